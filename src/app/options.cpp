@@ -1,0 +1,207 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include "backend/headless/clock.h"
+
+namespace vev {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What CLI11 gives before the script and the folder are looked at.
+struct RawOptions {
+    bool headless = false;
+    std::optional<std::string> keys;
+    std::optional<std::string> keysFile;
+    std::string snapshots = ".";
+    std::optional<std::string> trace;
+    std::optional<std::string> clock;
+    int scale = 0;
+    bool fullscreen = false;
+    double speed = 0;
+};
+
+const char* const description =
+    "Vev: an interactive 3-D wireframe engine on an emulated PC console.\n"
+    "Without --headless it opens a window; with it, the keys come from a key script.";
+
+// Keeps the text of every refusal in one form: "vev: WHAT: WHY".
+struct Refusal {
+    std::ostream& err;
+    CommandLine operator()(const std::string& what, const std::string& why) const
+    {
+        err << "vev: " << what << ": " << why << '\n';
+        return CommandLine{{}, exitBadCommandLine};
+    }
+};
+
+std::string clockCheck(const std::string& text)
+{
+    if (parseClock(text)) return {};
+    return "expected HH:MM:SS.CC (hours 00-23, minutes and seconds 00-59, hundredths 00-99), got \"" + text + "\"";
+}
+
+// CLI11's own range checks print the whole range of a double; say it plainly.
+std::string positiveCheck(const std::string& text)
+{
+    try {
+        size_t used = 0;
+        const double value = std::stod(text, &used);
+        if (used == text.size() && value > 0 && std::isfinite(value)) return {};
+    } catch (const std::exception&) {
+    }
+    return "expected a number above 0, got \"" + text + "\"";
+}
+
+void defineOptions(CLI::App& app, RawOptions& raw)
+{
+    app.set_version_flag("--version", "vev 1.0", "Print the version and exit");
+    app.add_flag("--headless", raw.headless, "Run with no window: the keys come from --keys or --keys-file");
+    auto* keys = app.add_option("--keys", raw.keys, "Key script to type (see the README for its syntax)")
+                     ->type_name("SCRIPT");
+    auto* keysFile = app.add_option("--keys-file", raw.keysFile, "File holding the key script")->type_name("FILE");
+    keys->excludes(keysFile);
+    app.add_option("--snapshots", raw.snapshots, "Folder for the snapshots of {shot NAME} and \"final\"")
+        ->type_name("DIR")
+        ->capture_default_str();
+    app.add_option("--trace", raw.trace, "Write one line per console operation to this file")->type_name("FILE");
+    app.add_option("--clock", raw.clock, "Fixed time of day for the program's clock")
+        ->type_name("HH:MM:SS.CC")
+        ->check(CLI::Validator(clockCheck, "", "clock"));
+    auto* scale = app.add_option("--scale", raw.scale, "Window size: N times 320 x 240, N from 1 to 16")
+                      ->type_name("N")
+                      ->check(CLI::Validator(
+                          [](const std::string& text) {
+                              return CLI::Range(1, 16)(text).empty()
+                                         ? std::string()
+                                         : "expected a whole number from 1 to 16, got \"" + text + "\"";
+                          },
+                          "", "scale"));
+    auto* fullscreen = app.add_flag("--fullscreen", raw.fullscreen, "Start in desktop fullscreen");
+    auto* speed = app.add_option("--speed", raw.speed, "At most N keyboard polls a second (default: no limit)")
+                      ->type_name("N")
+                      ->check(CLI::Validator(positiveCheck, "", "speed"));
+    // The window's options would silently do nothing without a window.
+    for (auto* windowOnly : {scale, fullscreen, speed}) windowOnly->excludes("--headless");
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return "vev: " + std::string(error.what()) + " (see vev --help)\n";
+    });
+}
+
+std::optional<std::string> readWholeFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+// "line L, column C" of a 1-based character position, for scripts in files.
+std::string lineAndColumn(const std::string& text, size_t position)
+{
+    size_t line = 1;
+    size_t column = 1;
+    for (size_t i = 0; i + 1 < position && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Makes sure snapshots can be written into `directory`: creates it when only
+// the folder itself is missing (not its parent, which is more likely a typo),
+// then writes and removes a probe file. Returns the complaint, if any.
+std::optional<std::string> checkSnapshotDirectory(const fs::path& directory)
+{
+    std::error_code error;
+    if (directory.empty()) return "no folder given";
+    if (!fs::exists(directory, error)) {
+        // "out/" names the folder out, not a file in it.
+        const fs::path folder = directory.has_filename() ? directory : directory.parent_path();
+        const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+        if (!fs::is_directory(parent, error)) return "the folder does not exist, nor does its parent folder";
+        if (!fs::create_directory(directory, error)) return "cannot create the folder: " + error.message();
+    } else if (!fs::is_directory(directory, error)) {
+        return "not a folder";
+    }
+    const fs::path probe = directory / (".vev-probe-" + std::to_string(getpid()));
+    {
+        std::ofstream out(probe, std::ios::binary);
+        out << "probe\n";
+        out.flush();
+        if (!out) {
+            fs::remove(probe, error);
+            return "cannot write files in this folder";
+        }
+    }
+    fs::remove(probe, error);
+    return std::nullopt;
+}
+
+} // namespace
+
+CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
+{
+    CLI::App app(description, "vev");
+    RawOptions raw;
+    defineOptions(app, raw);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // CLI11 has its own exit codes; ours are 0 for help and version, 2 for the rest.
+        const int status = app.exit(error, out, err);
+        return CommandLine{{}, status == 0 ? 0 : exitBadCommandLine};
+    }
+
+    const Refusal refuse{err};
+    Options options;
+    options.headless = raw.headless;
+    options.scale = raw.scale;
+    options.fullscreen = raw.fullscreen;
+    options.speed = raw.speed;
+    options.snapshotDirectory = raw.snapshots;
+    options.snapshotsGiven = app.count("--snapshots") > 0;
+    if (raw.trace) options.traceFile = *raw.trace;
+    if (raw.clock) options.clock = parseClock(*raw.clock);
+
+    if (raw.keys) {
+        try {
+            options.script = parseKeyScript(*raw.keys);
+        } catch (const KeyScriptError& error) {
+            return refuse("--keys", error.what());
+        }
+    } else if (raw.keysFile) {
+        const std::string what = "--keys-file " + *raw.keysFile;
+        const std::optional<std::string> text = readWholeFile(*raw.keysFile);
+        if (!text) return refuse(what, "cannot read the file");
+        try {
+            options.script = parseKeyScript(*text);
+        } catch (const KeyScriptError& error) {
+            return refuse(what, lineAndColumn(*text, error.position) + " (character " +
+                                    std::to_string(error.position) + "): " + error.reason);
+        }
+    }
+
+    if (options.snapshotsGiven || hasShots(options.script)) {
+        if (auto complaint = checkSnapshotDirectory(options.snapshotDirectory))
+            return refuse("--snapshots " + options.snapshotDirectory.string(), *complaint);
+    }
+    return CommandLine{std::move(options), std::nullopt};
+}
+
+} // namespace vev

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "backend/headless/key_script.h"
+
+namespace vev {
+
+inline constexpr int exitBadCommandLine = 2;
+
+// Everything the command line sets, checked and ready for the run.
+struct Options {
+    bool headless = false;
+    KeyScript script;                                // from --keys or --keys-file
+    std::filesystem::path snapshotDirectory = ".";
+    bool snapshotsGiven = false;                     // --snapshots was given: write "final" too
+    std::optional<std::filesystem::path> traceFile;
+    std::optional<double> clock;                     // seconds since midnight
+    int scale = 0;                                   // 0: the window's default size
+    bool fullscreen = false;
+    double speed = 0;                                // keyboard polls per second; 0: no limit
+};
+
+// Either the options to run with, or the status to exit with at once (after
+// --help or --version, or a refused command line).
+struct CommandLine {
+    Options options;
+    std::optional<int> exitStatus;
+};
+
+// Parses and checks the whole command line before anything runs: the options,
+// the key script (read from its file if need be), the clock and, when
+// snapshots will be written, the snapshot folder (created if only it is
+// missing, then tried with a probe file). Help and version go to `out`, every
+// complaint to `err` as one line naming the option or file; a refused command
+// line has exit status 2.
+CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+
+} // namespace vev

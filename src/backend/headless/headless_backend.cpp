@@ -1,0 +1,31 @@
+#include "backend/headless/headless_backend.h"
+
+#include <utility>
+
+#include "backend/headless/clock.h"
+#include "present/snapshot.h"
+
+namespace vev {
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+    : player_(std::move(options.script), std::move(options.snapshotDirectory)),
+      finalSnapshot_(options.finalSnapshot),
+      clock_(options.clock)
+{
+}
+
+void HeadlessBackend::keyboardRead(Console& console, bool)
+{
+    if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) return;
+    // A key still queued is the program's to take before the run can end.
+    if (console.queuedKeys() > 0) return;
+    if (finalSnapshot_) writeSnapshot(console, player_.snapshotDirectory(), "final");
+    throw RunEnded{0};
+}
+
+double HeadlessBackend::timeOfDay()
+{
+    return clock_ ? *clock_ : systemTimeOfDay();
+}
+
+} // namespace vev

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "backend/headless/key_script.h"
+#include "backend/headless/script_player.h"
+#include "screen/backend.h"
+
+namespace vev {
+
+struct HeadlessOptions {
+    KeyScript script;
+    std::filesystem::path snapshotDirectory = ".";
+    bool finalSnapshot = false;   // write the snapshot "final" when the script is used up
+    std::optional<double> clock;  // fixed time of day, seconds since midnight
+};
+
+// The back end with no window: the keys come from the script alone. When the
+// program reads the keyboard after the script is used up, nobody is left to
+// type, so the run ends there as its normal end does (RunEnded, status 0).
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(HeadlessOptions options);
+
+    void keyboardRead(Console& console, bool blocking) override;
+    double timeOfDay() override;
+    void bell() override {}
+
+private:
+    ScriptPlayer player_;
+    bool finalSnapshot_;
+    std::optional<double> clock_;
+};
+
+} // namespace vev

@@ -1,0 +1,131 @@
+#include "backend/headless/key_script.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace vev {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    Key key;
+};
+
+// Every name a script may write between braces for a key. Names are lower
+// case and compared exactly, so a typo never turns into some other key.
+const std::array<NamedKey, 26>& namedKeys()
+{
+    using keys::Special;
+    static const std::array<NamedKey, 26> table = {{
+        {"enter", keys::character(keys::enter)},
+        {"bs", keys::character(keys::backspace)},
+        {"esc", keys::character(keys::escape)},
+        {"tab", keys::character(keys::tab)},
+        {"up", keys::special(Special::Up)},
+        {"down", keys::special(Special::Down)},
+        {"left", keys::special(Special::Left)},
+        {"right", keys::special(Special::Right)},
+        {"home", keys::special(Special::Home)},
+        {"end", keys::special(Special::End)},
+        {"pgup", keys::special(Special::PageUp)},
+        {"pgdn", keys::special(Special::PageDown)},
+        {"ins", keys::special(Special::Insert)},
+        {"del", keys::special(Special::Delete)},
+        {"f1", keys::special(Special::F1)},
+        {"f2", keys::special(Special::F2)},
+        {"f3", keys::special(Special::F3)},
+        {"f4", keys::special(Special::F4)},
+        {"f5", keys::special(Special::F5)},
+        {"f6", keys::special(Special::F6)},
+        {"f7", keys::special(Special::F7)},
+        {"f8", keys::special(Special::F8)},
+        {"f9", keys::special(Special::F9)},
+        {"f10", keys::special(Special::F10)},
+        {"f11", keys::special(Special::F11)},
+        {"f12", keys::special(Special::F12)},
+    }};
+    return table;
+}
+
+// A wait longer than this is surely a typo; it also keeps the count an int.
+constexpr int maxWait = 1'000'000'000;
+
+ScriptStep keyStep(Key key) { return ScriptStep{ScriptStep::Kind::KeyPress, std::move(key), 0, {}}; }
+
+bool isNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+}
+
+// `body` is the text between the braces; `position` that of the opening brace.
+ScriptStep braceStep(std::string_view body, size_t position)
+{
+    const std::string quoted = "\"{" + std::string(body) + "}\"";
+    for (const NamedKey& named : namedKeys())
+        if (body == named.name) return keyStep(named.key);
+
+    if (body.starts_with("wait ")) {
+        const std::string_view count = body.substr(5);
+        if (count.empty() || count.size() > 10 || !std::all_of(count.begin(), count.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
+            throw KeyScriptError(position, "the count of " + quoted + " must be a whole number of 1 or more");
+        long long polls = 0;
+        for (char c : count) polls = polls * 10 + (c - '0');
+        if (polls < 1 || polls > maxWait)
+            throw KeyScriptError(position, "the count of " + quoted + " must be from 1 to " + std::to_string(maxWait));
+        return ScriptStep{ScriptStep::Kind::Wait, {}, static_cast<int>(polls), {}};
+    }
+
+    if (body.starts_with("shot ")) {
+        const std::string_view name = body.substr(5);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter))
+            throw KeyScriptError(position, "the name of " + quoted + " must be letters, digits, - and _ only");
+        return ScriptStep{ScriptStep::Kind::Shot, {}, 0, std::string(name)};
+    }
+
+    throw KeyScriptError(position, "unknown name " + quoted);
+}
+
+} // namespace
+
+KeyScriptError::KeyScriptError(size_t position_, const std::string& what)
+    : std::runtime_error("character " + std::to_string(position_) + ": " + what), position(position_), reason(what)
+{
+}
+
+KeyScript parseKeyScript(std::string_view text)
+{
+    KeyScript script;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            script.push_back(keyStep(keys::character(keys::enter)));
+        } else if (c != '{') {
+            // A lone '}' is an ordinary key: only '{' opens a name.
+            script.push_back(keyStep(keys::character(c)));
+        } else if (i + 1 < text.size() && text[i + 1] == '{') {
+            script.push_back(keyStep(keys::character('{')));
+            ++i;
+        } else {
+            const size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos)
+                throw KeyScriptError(i + 1, "\"{\" is not closed by \"}\" (write {{ for the key {)");
+            script.push_back(braceStep(text.substr(i + 1, close - i - 1), i + 1));
+            i = close;
+        }
+    }
+    return script;
+}
+
+bool hasShots(const KeyScript& script)
+{
+    return std::any_of(script.begin(), script.end(), [](const ScriptStep& step) {
+        return step.kind == ScriptStep::Kind::Shot;
+    });
+}
+
+} // namespace vev

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+#include "backend/headless/key_script.h"
+#include "screen/console.h"
+
+namespace vev {
+
+// Plays a key script into a console, one step per keyboard read, for any back
+// end (the headless one plays only the script; the window plays it before the
+// keyboard's keys). Typing one key per read keeps the console's key queue from
+// filling up, so whatever the program does with typed-ahead keys (a stopping
+// error discards them) leaves the rest of the script alone.
+class ScriptPlayer {
+public:
+    ScriptPlayer(KeyScript script, std::filesystem::path snapshotDirectory);
+
+    enum class Read {
+        Typed,  // one key was typed into the console
+        Waited, // a {wait N} used up one of its polls: no key this time
+        UsedUp, // nothing left to type or wait for
+    };
+
+    // Call at every keyboard read of the program. Writes every snapshot that is
+    // due (the {shot}s before the next key or wait), then takes one poll of a
+    // wait or types the next key. Throws std::runtime_error naming the file if
+    // a snapshot cannot be written.
+    Read keyboardRead(Console& console);
+
+    // No key and no wait left; snapshots at the very end are written by the
+    // next keyboardRead.
+    bool usedUp() const;
+    const std::filesystem::path& snapshotDirectory() const { return snapshotDirectory_; }
+
+private:
+    void writeDueShots(const Console& console);
+
+    KeyScript script_;
+    std::filesystem::path snapshotDirectory_;
+    size_t next_ = 0;      // the step to play next
+    int waitedPolls_ = 0;  // polls already taken by the wait at next_
+};
+
+} // namespace vev

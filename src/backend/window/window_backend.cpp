@@ -1,0 +1,448 @@
+#include "backend/window/window_backend.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <exception>
+#include <iostream>
+#include <thread>
+#include <utility>
+
+#include "backend/headless/clock.h"
+#include "backend/headless/script_player.h"
+#include "backend/window/frame_geometry.h"
+#include "backend/window/key_map.h"
+#include "backend/window/present_policy.h"
+#include "present/picture.h"
+#include "present/snapshot.h"
+#include "screen/console.h"
+
+namespace vev {
+
+namespace {
+
+constexpr const char* windowTitle = "Vev";
+constexpr double titleNoticeSeconds = 3.0;
+// A sleep on events wakes at least this often, so a title notice ends in time
+// even on a screen with nothing blinking.
+constexpr double longestSleep = 0.25;
+
+// SDL picks one of these when nothing else works and reports success, but
+// nobody can see their window ("evdev" is the dummy driver with a keyboard).
+bool isInvisibleDriver(const char* driver)
+{
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+// SDL's video drivers that can show a window here, in SDL's order of
+// preference. Wayland needs XDG_RUNTIME_DIR to find its socket; without it,
+// trying Wayland only makes its library print a complaint of its own.
+std::string visibleVideoDrivers()
+{
+    const bool waylandReachable = std::getenv("XDG_RUNTIME_DIR") != nullptr;
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (isInvisibleDriver(driver) || (!waylandReachable && std::strcmp(driver, "wayland") == 0)) continue;
+        if (!list.empty()) list += ',';
+        list += driver;
+    }
+    return list;
+}
+
+std::string noDisplayMessage(const std::string& why)
+{
+    return "vev: no display to open the window on (" + why + "); run with --headless to play without one";
+}
+
+bool anyCellBlinks(const Console& console)
+{
+    for (int row = 1; row <= gridRows; ++row)
+        for (int column = 1; column <= console.columns(); ++column)
+            if (console.cell(row, column).blinks()) return true;
+    return false;
+}
+
+class WindowBackend final : public Backend {
+public:
+    WindowBackend(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer);
+    ~WindowBackend() override;
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    void keyboardRead(Console& console, bool blocking) override;
+    double timeOfDay() override { return clock_ ? *clock_ : systemTimeOfDay(); }
+    void bell() override;
+
+    // A first, black frame, so the window never shows what lay in its memory.
+    void presentBlank();
+
+private:
+    double now() const;
+    void readKeyboard(Console& console, bool blocking);
+    void pacePoll(Console& console);
+    void sleepOnEvents(Console& console, double until);
+    void pumpEvents(Console& console);
+    void handleEvent(const SDL_Event& event, Console& console);
+    void typeKey(Console& console, const Key& key);
+    void presentIfDue(const Console& console, bool aboutToSleep);
+    Look lookOf(const Console& console, double at);
+    void present(const Console& console, const Look& look);
+    void toggleFullscreen();
+    void saveScreenshot(const Console& console);
+    void showTitle(const std::string& title, double seconds);
+    double wakeTime(const Console& console, double from);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* textTexture_ = nullptr;
+    SDL_Texture* graphicsTexture_ = nullptr;
+    std::array<Uint32, 256> argb_{};
+    IndexedImage indexed_;
+
+    std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
+    PresentPolicy policy_;
+    PollPacer pacer_;
+    KeyboardTranslator translator_;
+    ScriptPlayer player_;
+    bool scriptPlaying_;
+    std::deque<Key> keysAfterScript_; // typed on the keyboard while the script plays
+    std::optional<double> clock_;
+
+    bool fullscreen_ = false;
+    WindowSize windowedSize_;
+    std::optional<double> titleRestoreAt_;
+    uint64_t blinkCheckedVersion_ = ~uint64_t{0};
+    bool blinkingCells_ = false;
+};
+
+WindowBackend::WindowBackend(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window),
+      renderer_(renderer),
+      pacer_(options.speed),
+      player_(options.script, options.snapshotDirectory),
+      scriptPlaying_(!options.script.empty()),
+      clock_(options.clock),
+      fullscreen_(options.fullscreen),
+      windowedSize_(initialWindowSize(options.scale))
+{
+    const auto& palette = vgaPalette();
+    for (size_t i = 0; i < palette.size(); ++i)
+        argb_[i] = 0xFF000000u | Uint32{palette[i].r} << 16 | Uint32{palette[i].g} << 8 | Uint32{palette[i].b};
+    // Textures in the window's own format spare the software renderer a
+    // conversion on every frame; both formats keep red, green and blue in the
+    // same bits.
+    const Uint32 format =
+        SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    textTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, textPictureWidth, textPictureHeight);
+    graphicsTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
+    for (SDL_Texture* texture : {textTexture_, graphicsTexture_})
+        if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+}
+
+WindowBackend::~WindowBackend()
+{
+    if (textTexture_) SDL_DestroyTexture(textTexture_);
+    if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+double WindowBackend::now() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
+}
+
+void WindowBackend::bell()
+{
+    // The window has no sound of its own; a terminal beside it can beep.
+    if (isatty(STDERR_FILENO)) (void)!write(STDERR_FILENO, "\a", 1);
+}
+
+void WindowBackend::keyboardRead(Console& console, bool blocking)
+{
+    if (scriptPlaying_) {
+        if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
+            // The script types; the window still shows it and answers to events.
+            if (policy_.pumpDue(now())) pumpEvents(console);
+            presentIfDue(console, false);
+            return;
+        }
+        scriptPlaying_ = false;
+        for (const Key& key : keysAfterScript_) console.typeKey(key);
+        keysAfterScript_.clear();
+    }
+    readKeyboard(console, blocking);
+}
+
+void WindowBackend::readKeyboard(Console& console, bool blocking)
+{
+    if (!blocking && pacer_.limited()) pacePoll(console);
+    if (blocking && console.queuedKeys() == 0) {
+        pumpEvents(console);
+        if (console.queuedKeys() == 0) sleepOnEvents(console, wakeTime(console, now()));
+        return;
+    }
+    if (policy_.pumpDue(now())) pumpEvents(console);
+    presentIfDue(console, false);
+}
+
+// Holds the poll back until its turn under --speed, showing frames meanwhile.
+void WindowBackend::pacePoll(Console& console)
+{
+    for (;;) {
+        const double t = now();
+        const double release = pacer_.releaseTime(t);
+        if (t >= release) {
+            pacer_.released(t);
+            return;
+        }
+        presentIfDue(console, false);
+        const double wait = release - t;
+        if (wait >= 0.002) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(wait * 1000))) handleEvent(event, console);
+            pumpEvents(console);
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+    }
+}
+
+// When the picture next needs redrawing on its own: a blink toggle if
+// anything blinks, the end of a title notice, and never later than
+// longestSleep.
+double WindowBackend::wakeTime(const Console& console, double from)
+{
+    double wake = from + longestSleep;
+    const Look look = lookOf(console, from);
+    if (look != lookOf(console, from + blinkHalfPeriod)) wake = std::min(wake, nextBlinkToggle(from));
+    if (titleRestoreAt_) wake = std::min(wake, *titleRestoreAt_);
+    return wake;
+}
+
+void WindowBackend::sleepOnEvents(Console& console, double until)
+{
+    presentIfDue(console, true);
+    const double wait = std::max(0.0, until - now());
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)))) handleEvent(event, console);
+    pumpEvents(console);
+}
+
+void WindowBackend::pumpEvents(Console& console)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event, console);
+    const double t = now();
+    policy_.pumped(t);
+    if (titleRestoreAt_ && t >= *titleRestoreAt_) {
+        SDL_SetWindowTitle(window_, windowTitle);
+        titleRestoreAt_.reset();
+    }
+}
+
+void WindowBackend::handleEvent(const SDL_Event& event, Console& console)
+{
+    switch (event.type) {
+    case SDL_QUIT: // the close button, or Ctrl+C in the terminal
+        throw RunEnded{0};
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& keysym = event.key.keysym;
+        const KeyAction action = translator_.keyDown(keysym.scancode, keysym.mod, event.key.repeat != 0);
+        if (action.key) typeKey(console, *action.key);
+        if (action.command == WindowCommand::ToggleFullscreen) toggleFullscreen();
+        if (action.command == WindowCommand::Screenshot) saveScreenshot(console);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (const Key& key : translator_.textInput(event.text.text)) typeKey(console, key);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+        // Anything that may have lost or resized the picture gets a new frame.
+        policy_.invalidate();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        policy_.invalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowBackend::typeKey(Console& console, const Key& key)
+{
+    if (scriptPlaying_)
+        keysAfterScript_.push_back(key);
+    else
+        console.typeKey(key);
+}
+
+Look WindowBackend::lookOf(const Console& console, double at)
+{
+    Look look;
+    look.pictureVersion = console.pictureVersion();
+    const bool phase = blinkPhaseOn(at);
+    if (console.mode() == Mode::TextMode) {
+        if (blinkCheckedVersion_ != look.pictureVersion) {
+            blinkingCells_ = anyCellBlinks(console);
+            blinkCheckedVersion_ = look.pictureVersion;
+        }
+        if (blinkingCells_) look.blinkOn = phase;
+    }
+    look.cursorOn = console.editingLine() && phase;
+    return look;
+}
+
+void WindowBackend::presentIfDue(const Console& console, bool aboutToSleep)
+{
+    const double t = now();
+    if (!policy_.frameDue(t, aboutToSleep)) return;
+    const Look look = lookOf(console, t);
+    if (!policy_.needsPresent(look)) return;
+    present(console, look);
+    policy_.presented(look, t);
+}
+
+void WindowBackend::presentBlank()
+{
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::present(const Console& console, const Look& look)
+{
+    renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}, indexed_);
+    SDL_Texture* texture = indexed_.width == screenWidth ? graphicsTexture_ : textTexture_;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < indexed_.height; ++y) {
+            const uint8_t* source = indexed_.index.data() + static_cast<size_t>(y) * indexed_.width;
+            auto* target = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+            for (int x = 0; x < indexed_.width; ++x) target[x] = argb_[source[x]];
+        }
+        SDL_UnlockTexture(texture);
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height); // drawable pixels: sharp on high-DPI screens
+    const FrameRect frame = letterbox(width, height);
+    const SDL_Rect target{frame.x, frame.y, frame.w, frame.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture) SDL_RenderCopy(renderer_, texture, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::toggleFullscreen()
+{
+    if (fullscreen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
+    } else {
+        SDL_GetWindowSize(window_, &windowedSize_.width, &windowedSize_.height);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    fullscreen_ = !fullscreen_;
+    policy_.invalidate();
+}
+
+void WindowBackend::saveScreenshot(const Console& console)
+{
+    const std::time_t clockNow = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&clockNow, &local);
+    std::filesystem::path file;
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        file = screenshotFileName(local, attempt);
+        if (!std::filesystem::exists(file)) break;
+    }
+    try {
+        const Look look = lookOf(console, now());
+        const RgbImage picture = toRgb(renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}));
+        writeRgbPng(file, scaleNearest(picture, screenshotWidth, screenshotHeight));
+        std::cerr << "vev: screenshot saved as " << std::filesystem::absolute(file).string() << '\n';
+        showTitle(std::string(windowTitle) + " - screenshot saved as " + file.string(), titleNoticeSeconds);
+    } catch (const std::exception& error) {
+        std::cerr << "vev: screenshot not saved: " << error.what() << '\n';
+        showTitle(std::string(windowTitle) + " - screenshot not saved (see the terminal)", titleNoticeSeconds);
+    }
+}
+
+void WindowBackend::showTitle(const std::string& title, double seconds)
+{
+    SDL_SetWindowTitle(window_, title.c_str());
+    titleRestoreAt_ = now() + seconds;
+}
+
+} // namespace
+
+std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string& error)
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, windowTitle);
+    // With the software renderer, SDL would otherwise put the window's frame
+    // buffer on OpenGL, which recreates the window and, without a GPU, starts
+    // a software GL with a thread per core.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A driver the user names is taken as asked; otherwise SDL must not fall
+    // back on a driver whose window nobody sees.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const std::string drivers = visibleVideoDrivers();
+        if (drivers.empty()) {
+            error = noDisplayMessage("SDL has no video driver for a visible window");
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = noDisplayMessage(std::string("SDL: ") + SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver)) {
+        error = noDisplayMessage(std::string("only SDL's invisible \"") + (driver ? driver : "none") + "\" video driver");
+        SDL_Quit();
+        return nullptr;
+    }
+
+    const WindowSize size = initialWindowSize(options.scale);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window =
+        SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    if (!window) {
+        error = noDisplayMessage(std::string("SDL could not create the window: ") + SDL_GetError());
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        error = noDisplayMessage(std::string("SDL could not draw in the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    auto backend = std::make_unique<WindowBackend>(options, window, renderer);
+    backend->presentBlank();
+    return backend;
+}
+
+} // namespace vev

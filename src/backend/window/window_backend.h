@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/headless/key_script.h"
+#include "screen/backend.h"
+
+namespace vev {
+
+struct WindowOptions {
+    int scale = 0;                 // 0: the default 960 x 720 window; N: N times 320 x 240
+    bool fullscreen = false;       // start in desktop fullscreen
+    double speed = 0;              // keyboard polls per second at most; 0: no limit
+    KeyScript script;              // typed before the keyboard's keys
+    std::filesystem::path snapshotDirectory = ".";
+    std::optional<double> clock;   // fixed time of day, seconds since midnight
+};
+
+// Opens the window. Returns nullptr and sets `error` to a one-line message
+// when no display can be had.
+std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string& error);
+
+} // namespace vev

@@ -1,0 +1,40 @@
+#pragma once
+
+namespace vev {
+
+class Console;
+
+// The console's only way out to the world: a display back end presents the
+// console's state and feeds it keys and the time of day. The console never
+// presents anything itself; it bumps Console::pictureVersion() when the picture
+// changes, and the back end decides when to show it.
+//
+// Every keyboard read of the program passes through keyboardRead(), which is
+// therefore the back end's chance to present, pump its events and, when the
+// program blocks, to sleep (a window back end waits on its events; a browser
+// back end would yield to the page here, so the program's straight sequential
+// code stays as it is).
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The program is about to read the keyboard. The back end may queue keys
+    // with Console::typeKey(). `blocking` is true when the program will read
+    // again at once if no key was queued (line input, waitKey): the back end
+    // may sleep until something happens. Throws RunEnded to end the run.
+    virtual void keyboardRead(Console& console, bool blocking) = 0;
+
+    // Seconds since midnight, with hundredths.
+    virtual double timeOfDay() = 0;
+
+    // The edit line is full; the original machine beeped.
+    virtual void bell() {}
+};
+
+// Thrown by a back end to end the run as its normal end does (the script is
+// used up, the window was closed).
+struct RunEnded {
+    int exitStatus = 0;
+};
+
+} // namespace vev

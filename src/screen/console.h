@@ -1,0 +1,136 @@
+#pragma once
+
+// The emulated PC console: one state (text grid, 320 x 200 pixels, cursor,
+// colours, key queue, random generator) and the operations the program calls
+// on it. It knows nothing of how it is shown; a Backend presents it.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "screen/backend.h"
+#include "screen/keys.h"
+#include "screen/random.h"
+#include "screen/stopping_error.h"
+
+namespace vev {
+
+enum class Mode { TextMode, GraphicsMode };
+
+inline constexpr int screenWidth = 320;
+inline constexpr int screenHeight = 200;
+inline constexpr int gridRows = 25;
+inline constexpr int maxColumns = 80;
+inline constexpr int windowRows = 24; // rows that line ends scroll
+inline constexpr int editLineLimit = 255;
+
+// One character cell. The attribute byte is the PC's: bit 7 blink, bits 4-6
+// background, bits 0-3 foreground.
+struct Cell {
+    char character = ' ';
+    uint8_t attribute = 0x07;
+    bool operator==(const Cell&) const = default;
+
+    int foreground() const { return attribute & 0x0F; }
+    int background() const { return (attribute >> 4) & 0x07; }
+    bool blinks() const { return (attribute & 0x80) != 0; }
+};
+
+class Console {
+public:
+    explicit Console(Backend& backend);
+
+    // ---- the program's operations ----
+    void clearScreen();
+    void setCursor(int16_t row, int16_t column);
+    void setColours(int16_t foreground, int16_t background);
+    void printText(std::string_view text);
+    void printNumber(int16_t value);
+    void printNumber(float value);
+    int16_t readInteger(std::string_view prompt);
+    std::string readLine(std::string_view prompt);
+    Key pollKey();
+    void waitKey();
+    void setMode(Mode mode);
+    void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+    void drawCircle(int16_t x, int16_t y, float radius, int16_t colour);
+    float timeOfDay();
+    void seedRandom(double seed);
+    float nextRandom();
+
+    // Shows a stopping error as the runtime did: message and note, an empty
+    // row, "Hit any key to return to system", typed-ahead keys discarded, and
+    // a key. The caller then ends the run.
+    void showStoppingError(const StoppingError& error);
+
+    // Puts the console back into the mode and column count it started with,
+    // which clears the screen; does nothing when they are unchanged.
+    void endRun();
+
+    // ---- for back ends and tests ----
+    void typeKey(const Key& key);
+    void discardTypedKeys() { keyQueue_.clear(); }
+    size_t queuedKeys() const { return keyQueue_.size(); }
+
+    Mode mode() const { return mode_; }
+    int columns() const { return columns_; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    // Cells by 1-based row and column.
+    const Cell& cell(int row, int column) const { return grid_[row - 1][column - 1]; }
+    const uint8_t* pixels() const { return pixels_.data(); }
+    uint8_t pixel(int x, int y) const { return pixels_[y * screenWidth + x]; }
+    uint8_t textAttribute() const { return textAttribute_; }
+    int graphicsTextColour() const { return graphicsTextColour_; }
+    // True while line input waits for keys: a back end shows a cursor then.
+    bool editingLine() const { return editingLine_; }
+    // Grows whenever anything visible changes.
+    uint64_t pictureVersion() const { return pictureVersion_; }
+    RandomGenerator& random() { return random_; }
+
+    // Each program operation, as it returns, writes one line here.
+    void setTrace(std::ostream* trace) { trace_ = trace; }
+
+private:
+    // Untraced building blocks that the operations share.
+    void writeText(std::string_view text, bool roomTest);
+    void putCharacter(char c);
+    void lineEnd();
+    void scrollWindow();
+    void blankRow(int row);
+    void drawGlyph(int row, int column, char c);
+    void clearAll();
+    void fillSpan(int y, int x1, int x2, uint8_t colour);
+    void setPixel(int x, int y, uint8_t colour);
+    std::string editLine(std::string_view prompt);
+    void eraseEditedCharacter();
+    Key nextKey(bool blocking);
+    void changed() { ++pictureVersion_; }
+    void trace(std::string_view line);
+
+    Backend& backend_;
+    Mode mode_ = Mode::TextMode;
+    int columns_ = maxColumns;
+    int startColumns_ = maxColumns;
+    Mode startMode_ = Mode::TextMode;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    uint8_t textAttribute_ = 0x07;
+    int graphicsTextColour_ = 15;
+    std::array<std::array<Cell, maxColumns>, gridRows> grid_{};
+    std::array<uint8_t, screenWidth * screenHeight> pixels_{};
+    std::deque<Key> keyQueue_;
+    RandomGenerator random_;
+    bool editingLine_ = false;
+    uint64_t pictureVersion_ = 0;
+    std::ostream* trace_ = nullptr;
+};
+
+// Quotes a text for the trace: double quotes, \" \\ and \xHH escapes.
+std::string quoteForTrace(std::string_view text);
+
+} // namespace vev

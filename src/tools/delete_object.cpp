@@ -1,0 +1,55 @@
+#include "tools/delete_object.h"
+
+namespace vev {
+
+namespace {
+
+constexpr const char* frameEdge = "+==================================+";
+constexpr const char* frameMiddle = "|                                  |";
+
+// Only objects 0 to objectCount exist; a negative number would address a row
+// outside the tables, so it is refused like a number that is too large.
+bool namesObject(const Scene& scene, int16_t object)
+{
+    return object >= 0 && object <= scene.objectCount;
+}
+
+// The framed dialogue, asked again until the number names an object.
+int16_t askObjectToDelete(Console& console, const Scene& scene)
+{
+    for (;;) {
+        console.clearScreen();
+        console.printText(frameEdge);
+        console.printText(frameMiddle);
+        console.printText(frameEdge);
+        console.setCursor(2, 3);
+        const int16_t object = console.readInteger("Object to Delete      :");
+
+        const bool refused = !namesObject(scene, object);
+        console.setCursor(2, 3);
+        if (refused) console.printText("ERROR : Object does not exist"); // over the prompt, inside the frame
+        console.setCursor(5, 2);
+        if (refused) console.printText("Arrays must be Redimmed...");
+        if (!refused) return object;
+        console.waitKey();
+    }
+}
+
+} // namespace
+
+// Deletes the geometry only: the object keeps its point count, colours and
+// texture flags, and slot lineCount + 1 keeps its coordinates.
+void deleteObject(Console& console, Scene& scene, int16_t& objectIndex, int16_t& pointIndex)
+{
+    objectIndex = askObjectToDelete(console, scene);
+
+    pointIndex = 0;
+    do {
+        scene.pointX(objectIndex, pointIndex) = 0.0f;
+        scene.pointY(objectIndex, pointIndex) = 0.0f;
+        scene.pointZ(objectIndex, pointIndex) = 0.0f;
+        ++pointIndex;
+    } while (pointIndex < scene.lineCount + 1);
+}
+
+} // namespace vev

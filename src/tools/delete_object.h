@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "scene/scene.h"
+#include "scene/settings.h"
+#include "screen/console.h"
+
+namespace vev {
+
+void deleteObject(Console& console, Scene& scene, int16_t& objectIndex, int16_t& pointIndex);
+
+} // namespace vev

@@ -1,0 +1,36 @@
+#include "tools/random_colours.h"
+
+#include "screen/numbers.h"
+
+namespace vev {
+
+namespace {
+
+// The tables hold rows 0 to objectCount + 1, but only 0 to objectCount name
+// objects; a negative number names none and is refused as silently as a
+// number that is too large.
+bool namesObject(const Scene& scene, int16_t object)
+{
+    return object >= 0 && object <= scene.objectCount;
+}
+
+} // namespace
+
+void randomColours(Console& console, Scene& scene, int16_t& objectIndex, int16_t& pointIndex)
+{
+    // The prompt follows the menu's own prompt: the screen is left as it is.
+    objectIndex = console.readInteger("Object to Affect: ");
+    if (!namesObject(scene, objectIndex)) return;
+
+    pointIndex = 1;
+    do {
+        // Reseeding before every draw keeps the generator's low byte, so the
+        // slots coloured within one clock tick still get different draws.
+        console.seedRandom(console.timeOfDay());
+        // 256, not 255: every colour 0 to 255 can come out, 256 never does.
+        scene.lineColour(objectIndex, pointIndex) = floorToInt(console.nextRandom() * 256.0L);
+        ++pointIndex;
+    } while (pointIndex < scene.lineCount); // slot 1 is coloured even for lineCount 0 or 1
+}
+
+} // namespace vev

@@ -1,0 +1,170 @@
+#include "viewer/display.h"
+
+#include <array>
+#include <string_view>
+
+#include "screen/numbers.h"
+#include "texture/texture_erase.h"
+#include "texture/textured_face.h"
+#include "viewer/moves.h"
+#include "viewer/projection.h"
+
+namespace vev {
+
+namespace {
+
+constexpr std::array<std::string_view, 14> instructionBox{
+    "+=====================================+",
+    "|  INSTRUCTIONS                       |",
+    "|-------------------------------------|",
+    "|  2 - Active object backwards        |",
+    "|  8 - Active object forwards         |",
+    "|  4 - Active object left             |",
+    "|  6 - Active object right            |",
+    "|  A - Scroll through active objects  |",
+    "|  X - Increase Acceleration Factor   |",
+    "|  Z - Decrease Acceleration Factor   |",
+    "|  B - Break Texturing                |",
+    "|  Q - Quit                           |",
+    "|  M - Return to Main Menu            |",
+    "+=====================================+",
+};
+
+using MoveOperation = void (*)(Console&, Scene&, int16_t, int16_t, int16_t, int16_t&);
+
+struct MoveKey {
+    char key;
+    MoveOperation move;
+};
+
+constexpr std::array<MoveKey, 6> moveKeys{{
+    {'4', moveLeft},
+    {'6', moveRight},
+    {'2', moveBackwards},
+    {'8', moveForwards},
+    {'+', moveZPlus},
+    {'-', moveZMinus},
+}};
+
+bool isKey(const Key& key, char c) { return key.size() == 1 && key[0] == c; }
+
+MoveOperation moveFor(const Key& key)
+{
+    for (const MoveKey& entry : moveKeys)
+        if (isKey(key, entry.key)) return entry.move;
+    return nullptr;
+}
+
+// Whether the key wipes the active object's textured face before its move.
+// Only "-" asks whether the object is textured; the other move keys wipe
+// whether or not it is.
+bool erasesTexture(const Key& key, const Scene& scene, int16_t activeObject)
+{
+    if (isKey(key, '2') || isKey(key, '4') || isKey(key, '6') || isKey(key, '8') || isKey(key, '+')) return true;
+    return isKey(key, '-') && scene.faceTextured(activeObject, 1) == 1.0f;
+}
+
+void showInstructions(Console& console)
+{
+    console.clearScreen();
+    for (std::string_view line : instructionBox) console.printText(line);
+}
+
+void drawCrosshair(Console& console)
+{
+    console.drawLine(1, 100, 300, 100, 100);
+    console.drawLine(150, 1, 150, 200, 100);
+}
+
+void showStatus(Console& console, const Settings& settings)
+{
+    console.setCursor(1, 1);
+    console.printText("Active Object : ");
+    console.setCursor(1, 17);
+    console.printNumber(settings.activeObject);
+    console.setCursor(2, 1);
+    console.printText("Accel Factor  : ");
+    console.setCursor(2, 17);
+    console.printNumber(settings.accelFactor);
+}
+
+enum class StepResult { Continue, Leave };
+
+// The loop's state beyond the shell's two variables.
+struct DisplayState {
+    Scene& scene;
+    Settings& settings;
+    int16_t& objectIndex;
+    int16_t& pointIndex;
+    bool objectClipped = false;
+};
+
+// One step: crosshair, key, moves and settings, status lines, texture hook,
+// and the current segment.
+StepResult runStep(Console& console, DisplayState& state)
+{
+    Scene& scene = state.scene;
+    Settings& settings = state.settings;
+    const int16_t object = state.objectIndex;
+    int16_t& slot = state.pointIndex;
+
+    drawCrosshair(console);
+    const Key lastKey = console.pollKey();
+    if (isKey(lastKey, 'q')) return StepResult::Leave;
+
+    const bool wipesTexture = erasesTexture(lastKey, scene, settings.activeObject);
+    if (wipesTexture) eraseTexturedFaces(console, scene, settings.activeObject, scene.lineCount);
+    if (const MoveOperation move = moveFor(lastKey))
+        move(console, scene, settings.activeObject, settings.accelFactor, scene.lineCount, slot);
+    if (isKey(lastKey, 'x')) settings.accelFactor = static_cast<int16_t>(settings.accelFactor + 1);
+    if (isKey(lastKey, 'z')) settings.accelFactor = static_cast<int16_t>(settings.accelFactor - 1);
+    if (isKey(lastKey, 'a')) settings.activeObject = static_cast<int16_t>(settings.activeObject + 1);
+    if (isKey(lastKey, 'm')) return StepResult::Leave;
+
+    // The object being drawn, not the moved one, has its face redrawn.
+    if (wipesTexture) scene.textureDrawn(object) = 0.0f;
+    if (settings.accelFactor < 0) settings.accelFactor = 1;
+    if (settings.activeObject > scene.objectCount + 1) settings.activeObject = 0;
+    showStatus(console, settings);
+
+    if (settings.texturesOn == 1 && scene.faceTextured(object, 1) == 1.0f &&
+        static_cast<float>(slot + 2) < scene.pointCount(object) && scene.textureDrawn(object) == 0.0f)
+        renderTexturedFace(console, scene, object, slot, settings.texturesOn);
+
+    const int16_t nextSlot = static_cast<int16_t>(slot + 1);
+    const auto y1 = projectY(scene, object, slot);
+    if (settings.clippingOn == 1 && beyondClipLimit(y1)) state.objectClipped = true;
+    const auto y2 = projectY(scene, object, nextSlot);
+    if (settings.clippingOn == 1 && beyondClipLimit(y2)) state.objectClipped = true;
+    const auto x1 = projectX(scene, object, slot);
+    const auto x2 = projectX(scene, object, nextSlot);
+    if (!state.objectClipped && settings.texturesOn == 0 && x1 && y1 && x2 && y2)
+        console.drawLine(*x1, *y1, *x2, *y2, roundToInt(scene.lineColour(object, slot)));
+
+    slot = static_cast<int16_t>(slot + settings.drawStep);
+    return StepResult::Continue;
+}
+
+} // namespace
+
+void runDisplay(Console& console, Scene& scene, Settings& settings, int16_t& objectIndex, int16_t& pointIndex)
+{
+    showInstructions(console);
+    console.waitKey();
+    console.setMode(Mode::GraphicsMode);
+    console.clearScreen();
+    settings.activeObject = 1;
+
+    DisplayState state{scene, settings, objectIndex, pointIndex};
+    for (;;) {
+        for (objectIndex = 0; objectIndex <= scene.objectCount; ++objectIndex) {
+            pointIndex = 1;
+            state.objectClipped = false;
+            do {
+                if (runStep(console, state) == StepResult::Leave) return;
+            } while (static_cast<float>(pointIndex) < scene.pointCount(objectIndex));
+        }
+    }
+}
+
+} // namespace vev

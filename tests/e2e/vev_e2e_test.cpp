@@ -1,0 +1,407 @@
+// End-to-end runs of the vev binary: command lines, key scripts, snapshot
+// files, the trace and exit statuses, each run in a fresh folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1; // the exit status, or -1 if vev did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> fileLines(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string padded(const std::string& text, size_t width = 80) { return text + std::string(width - text.size(), ' '); }
+
+std::string repeated(const std::string& pair, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += pair;
+    return text;
+}
+
+class VevRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vev-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Runs vev in `folder` with these arguments (no shell in between), with
+    // no display, and gives up on a run that hangs.
+    RunResult run(const std::vector<std::string>& arguments)
+    {
+        const fs::path outFile = folder / ".stdout";
+        const fs::path errFile = folder / ".stderr";
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int none = open("/dev/null", O_RDONLY);
+            if (out < 0 || err < 0 || none < 0) _exit(127);
+            dup2(none, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            alarm(120);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(VEV_BINARY));
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(VEV_BINARY, argv.data());
+            _exit(127);
+        }
+        RunResult result;
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        result.out = readFile(outFile);
+        result.err = readFile(errFile);
+        fs::remove(outFile);
+        fs::remove(errFile);
+        return result;
+    }
+
+    // The parts of a snapshot text file.
+    struct Snapshot {
+        std::string modeLine, cursorLine;
+        std::vector<std::string> rows;       // rows[1] .. rows[25]; rows[0] unused
+        std::vector<std::string> attributes; // likewise, empty in GraphicsMode
+    };
+
+    Snapshot snapshot(const fs::path& file)
+    {
+        const std::vector<std::string> lines = fileLines(file);
+        Snapshot shot;
+        EXPECT_GE(lines.size(), 27u) << file;
+        if (lines.size() < 27) return shot;
+        shot.modeLine = lines[0];
+        shot.cursorLine = lines[1];
+        shot.rows.assign(lines.begin() + 1, lines.begin() + 27);
+        if (lines.size() >= 53) {
+            EXPECT_EQ(lines[27], "attributes") << file;
+            shot.attributes.assign(lines.begin() + 27, lines.begin() + 53);
+        }
+        return shot;
+    }
+
+    // Compares rows first..last of a snapshot with the expected texts and
+    // names the first row and column that differ.
+    static void expectRows(const std::vector<std::string>& rows, int first, const std::vector<std::string>& expected,
+                           const std::string& what)
+    {
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int row = first + static_cast<int>(i);
+            ASSERT_LT(static_cast<size_t>(row), rows.size()) << what;
+            const std::string& actual = rows[static_cast<size_t>(row)];
+            if (actual == expected[i]) continue;
+            size_t column = 0;
+            while (column < actual.size() && column < expected[i].size() && actual[column] == expected[i][column])
+                ++column;
+            ADD_FAILURE() << what << ": row " << row << " differs from column " << column + 1 << "\n  expected: \""
+                          << expected[i] << "\"\n  actual:   \"" << actual << "\"";
+        }
+    }
+
+    fs::path folder;
+};
+
+const std::vector<std::string> menuLines = {
+    "+==============================+", "| Basic Option Menu            |", "+------------------------------+",
+    "| 1 - All Random Color         |", "| 2 - Continuous Draw System   |", "| 3 - Staggered Draw System    |",
+    "| 4 - Create Cube              |", "| 5 - Clipping on              |", "| 6 - Clipping off             |",
+    "| 7 - Delete Object            |", "| 8 - Display                  |", "| 9 - Start Vozuz              |",
+    "| 10 - File Manager            |", "| 11 - Quit                    |", "| 12 - Texture Setup (tex ON)  |",
+    "| 13 - Textures OFF            |", "+==============================+",
+};
+
+const std::vector<std::string> turtleLines = {
+    "+======================================+", "<  Behold the turtle...                >",
+    "<    He only makes progress when he    >", "<      sticks his head out.            >",
+    "+======================================+",
+};
+
+const std::vector<std::string> creditLines = {"Vev v1.0", "First Revision", "Open Source", "Zevu Studios 2003"};
+
+// Width and height from a PNG's header, or 0 x 0 if it is no PNG.
+std::pair<unsigned, unsigned> pngSize(const fs::path& file)
+{
+    const std::string bytes = readFile(file);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    const auto word = [&](size_t at) {
+        unsigned value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(VevRun, MenuTurtleAndCredits)
+{
+    const RunResult result = run({"--headless", "--keys", "3{enter}8{enter}{shot menu}11{enter}{shot turtle} {shot credits} ",
+                                  "--snapshots", "out"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    // The menu: 17 lines from row 7, the prompt on row 24, all grey on black.
+    const Snapshot menu = snapshot(folder / "out" / "menu.txt");
+    EXPECT_EQ(menu.modeLine, "mode text 80x25");
+    EXPECT_EQ(menu.cursorLine, "cursor 24 22");
+    std::vector<std::string> menuScreen(25, padded(""));
+    for (size_t i = 0; i < menuLines.size(); ++i) menuScreen[6 + i] = padded(menuLines[i]);
+    menuScreen[23] = padded("Faites Voitre Choix: ");
+    expectRows(menu.rows, 1, menuScreen, "menu.txt");
+    expectRows(menu.attributes, 1, std::vector<std::string>(25, repeated("07", 80)), "menu.txt attributes");
+    EXPECT_EQ(pngSize(folder / "out" / "menu.png"), std::make_pair(720u, 400u));
+
+    // The answer 11 ended the line on row 24, which scrolled the menu up one
+    // row; the turtle box lies over it at rows 10-14, columns 5-44, black on grey.
+    const Snapshot turtle = snapshot(folder / "out" / "turtle.txt");
+    EXPECT_EQ(turtle.modeLine, "mode text 80x25");
+    EXPECT_EQ(turtle.cursorLine, "cursor 15 1");
+    std::vector<std::string> turtleScreen(25, padded(""));
+    std::vector<std::string> turtleAttributes(25, repeated("07", 80));
+    for (size_t i = 0; i < menuLines.size(); ++i) turtleScreen[5 + i] = padded(menuLines[i]);
+    turtleScreen[22] = padded("Faites Voitre Choix: 11");
+    for (size_t i = 0; i < turtleLines.size(); ++i) {
+        turtleScreen[9 + i] = turtleScreen[9 + i].substr(0, 4) + turtleLines[i] + std::string(36, ' ');
+        turtleAttributes[9 + i] = repeated("07", 4) + repeated("70", 40) + repeated("07", 36);
+    }
+    expectRows(turtle.rows, 1, turtleScreen, "turtle.txt");
+    expectRows(turtle.attributes, 1, turtleAttributes, "turtle.txt attributes");
+
+    // The credits on rows 1-4 of a screen cleared in black on grey.
+    const Snapshot credits = snapshot(folder / "out" / "credits.txt");
+    EXPECT_EQ(credits.cursorLine, "cursor 5 1");
+    std::vector<std::string> creditScreen(25, padded(""));
+    for (size_t i = 0; i < creditLines.size(); ++i) creditScreen[i] = padded(creditLines[i]);
+    expectRows(credits.rows, 1, creditScreen, "credits.txt");
+    expectRows(credits.attributes, 1, std::vector<std::string>(25, repeated("70", 80)), "credits.txt attributes");
+
+    // The last key ended the program itself, so the script was never found
+    // used up and no final snapshot was due.
+    EXPECT_FALSE(fs::exists(folder / "out" / "final.txt"));
+}
+
+TEST_F(VevRun, ASceneThatCannotBeCreatedStopsWithExitStatusOneAfterAKey)
+{
+    const RunResult result =
+        run({"--headless", "--keys=-1{enter}5{enter}{shot stop} ", "--snapshots", ".", "--trace", "trace.txt"});
+    EXPECT_EQ(result.status, 1) << result.err;
+
+    // The trace ends with the dots of stage 3 and the stop.
+    const std::vector<std::string> trace = fileLines(folder / "trace.txt");
+    ASSERT_GE(trace.size(), 3u);
+    expectRows(std::vector<std::string>(trace.end() - 3, trace.end()), 0,
+               {"setCursor 6 33", "printText \"...........\"", "stop \"Subscript out of range\""}, "trace.txt");
+
+    const Snapshot stop = snapshot(folder / "stop.txt");
+    // The dots of stages 1 to 3 fill columns 15-43 of the box's middle row;
+    // stage 4, which failed, wrote none.
+    expectRows(stop.rows, 1,
+               {padded("the Rizudav Eroriv v1.0"), padded("Number of Objects: -1"), padded("Number of Lines: 5"),
+                padded("Creating arrays-"), padded("             +====================================+"),
+                padded("             |" + std::string(29, '.') + std::string(7, ' ') + "|"),
+                padded("             +====================================+")},
+               "stop.txt");
+    ASSERT_GE(stop.rows.size(), 11u);
+    EXPECT_EQ(stop.rows[8].rfind("Subscript out of range", 0), 0u) << "row 8: " << stop.rows[8];
+    expectRows(stop.rows, 9, {padded(""), padded("Hit any key to return to system")}, "stop.txt");
+    // The run was still waiting for its last key when the shot was taken.
+    EXPECT_FALSE(fs::exists(folder / "final.txt"));
+}
+
+TEST_F(VevRun, AUsedUpScriptEndsTheRunWithTheFinalSnapshot)
+{
+    const RunResult result = run({"--headless", "--keys", "3{enter}8{enter}", "--snapshots", "shots"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Snapshot final = snapshot(folder / "shots" / "final.txt");
+    EXPECT_EQ(final.cursorLine, "cursor 24 22");
+    expectRows(final.rows, 7, {padded(menuLines.front())}, "final.txt");
+    expectRows(final.rows, 24, {padded("Faites Voitre Choix: ")}, "final.txt");
+    EXPECT_EQ(pngSize(folder / "shots" / "final.png"), std::make_pair(720u, 400u));
+
+    // Without --snapshots no final snapshot is written.
+    const RunResult quiet = run({"--headless", "--keys", "3{enter}8{enter}"});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_FALSE(fs::exists(folder / "final.txt"));
+}
+
+TEST_F(VevRun, AKeyFileWorksLikeTheSameScriptOnTheCommandLine)
+{
+    // Each newline of the file is Enter, its last one too.
+    std::ofstream(folder / "keys.txt") << "3\n8\n{shot menu}";
+    const RunResult result = run({"--headless", "--keys-file", "keys.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Snapshot menu = snapshot(folder / "menu.txt");
+    expectRows(menu.rows, 24, {padded("Faites Voitre Choix: ")}, "menu.txt");
+}
+
+TEST_F(VevRun, TheTraceHasOneLinePerOperationOfTheProgram)
+{
+    // "x" makes the first prompt ask again: still one line, with the answer taken.
+    const RunResult result = run({"--headless", "--keys", "x{enter}0{enter}1{enter}11{enter}  ", "--trace", "trace.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> expected = {
+        "clearScreen",
+        "printText \"the Rizudav Eroriv v1.0\"",
+        "readInteger \"Number of Objects: \" -> 0",
+        "readInteger \"Number of Lines: \" -> 1",
+        "printText \"Creating arrays-\"",
+        "printText \"             +====================================+\"",
+        "printText \"             |                                    |\"",
+        "printText \"             +====================================+\"",
+        "setCursor 6 15",
+        "printText \".........\"",
+        "setCursor 6 22",
+        "printText \"...........\"",
+        "setCursor 6 33",
+        "printText \"...........\"",
+        "setCursor 6 44",
+        "printText \".......\"",
+        "setCursor 8 1",
+        "printText \"Arrays Setup Successfully!\"",
+        "clearScreen",
+        "setCursor 7 1",
+    };
+    for (const std::string& line : menuLines) expected.push_back("printText \"" + line + "\"");
+    expected.push_back("readInteger \"Faites Voitre Choix: \" -> 11");
+    expected.push_back("setMode text");
+    expected.push_back("setColours 0 7");
+    for (size_t i = 0; i < turtleLines.size(); ++i) {
+        expected.push_back("setCursor " + std::to_string(10 + i) + " 5");
+        expected.push_back("printText \"" + turtleLines[i] + "\"");
+    }
+    expected.push_back("waitKey");
+    expected.push_back("clearScreen");
+    for (const std::string& line : creditLines) expected.push_back("printText \"" + line + "\"");
+    expected.push_back("waitKey");
+    expectRows(fileLines(folder / "trace.txt"), 0, expected, "trace.txt");
+    EXPECT_EQ(fileLines(folder / "trace.txt").size(), expected.size());
+}
+
+TEST_F(VevRun, HelpAndVersionExitWithZero)
+{
+    const RunResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--headless", "--keys", "--keys-file", "--snapshots", "--trace", "--clock", "--scale",
+                               "--fullscreen", "--speed", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << " is missing from:\n" << help.out;
+
+    const RunResult version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vev 1.0\n");
+}
+
+TEST_F(VevRun, ASnapshotFolderIsCreatedWhenOnlyItIsMissing)
+{
+    for (const std::string name : {"new", "other/"}) {
+        SCOPED_TRACE(name);
+        const RunResult result = run({"--headless", "--keys", "{shot start}", "--snapshots", name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(fs::exists(folder / name / "start.txt"));
+        EXPECT_TRUE(fs::exists(folder / name / "final.txt"));
+        // The probe file that checked the folder is gone.
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder / name)) files += entry.is_regular_file();
+        EXPECT_EQ(files, 4u);
+    }
+}
+
+struct Refused {
+    std::vector<std::string> arguments;
+    std::string inMessage; // a part of the one-line complaint
+};
+
+TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
+{
+    std::ofstream(folder / "bad-keys.txt") << "3\n8{bad}\n";
+    std::ofstream(folder / "a-file") << "not a folder\n";
+    const std::vector<Refused> cases = {
+        {{"--bogus"}, "--bogus"},
+        {{"--headless", "stray"}, "stray"},
+        {{"--headless", "--keys"}, "--keys"},
+        {{"--headless", "--keys", "{foo}"}, "--keys: character 1:"},
+        {{"--headless", "--keys", "12{wait 0}"}, "--keys: character 3:"},
+        {{"--headless", "--keys", "1{shot a.b}"}, "--keys: character 2:"},
+        {{"--headless", "--keys", "abc{enter"}, "--keys: character 4:"},
+        {{"--headless", "--keys-file", "missing.txt"}, "--keys-file missing.txt"},
+        {{"--headless", "--keys-file", "bad-keys.txt"}, "--keys-file bad-keys.txt: line 2, column 2 (character 4)"},
+        {{"--headless", "--keys", "1", "--keys-file", "bad-keys.txt"}, "--keys"},
+        {{"--headless", "--clock", "24:00:00.00"}, "--clock"},
+        {{"--headless", "--clock", "12:00:61.00"}, "--clock"},
+        {{"--headless", "--clock", "12:00"}, "--clock"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "two"}, "--scale"},
+        {{"--speed", "0"}, "--speed"},
+        {{"--speed", "-5"}, "--speed"},
+        {{"--headless", "--scale", "2"}, "--scale"},
+        {{"--headless", "--fullscreen"}, "--fullscreen"},
+        {{"--headless", "--snapshots", "no/such/folder"}, "--snapshots no/such/folder"},
+        {{"--headless", "--snapshots", "no/such/"}, "--snapshots no/such/"},
+        {{"--headless", "--snapshots", ""}, "--snapshots"},
+        {{"--headless", "--snapshots", "a-file"}, "--snapshots a-file"},
+        {{"--headless", "--keys", "{shot x}", "--snapshots", "a-file/x"}, "--snapshots a-file/x"},
+        {{"--headless", "--trace", "no/such/trace.txt"}, "--trace no/such/trace.txt"},
+    };
+    for (const Refused& c : cases) {
+        std::string commandLine;
+        for (const std::string& argument : c.arguments) commandLine += " " + argument;
+        SCOPED_TRACE("vev" + commandLine);
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.inMessage), std::string::npos) << "stderr: " << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    // Nothing ran: no snapshot, no trace, no folder was made.
+    EXPECT_FALSE(fs::exists(folder / "final.txt"));
+    EXPECT_FALSE(fs::exists(folder / "no"));
+}
+
+TEST_F(VevRun, WithoutADisplayTheWindowIsRefusedWithAHint)
+{
+    const RunResult result = run({"--keys", "3{enter}"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("--headless"), std::string::npos) << "stderr: " << result.err;
+}
+
+} // namespace

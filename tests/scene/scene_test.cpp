@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scene/scene.h"
+#include "screen/stopping_error.h"
+
+namespace vev {
+namespace {
+
+struct Bounds {
+    int upper1;
+    int upper2;
+};
+
+void expectBounds(const Table& table, Bounds bounds, const char* name)
+{
+    EXPECT_EQ(table.upper1(), bounds.upper1) << name;
+    EXPECT_EQ(table.upper2(), bounds.upper2) << name;
+}
+
+TEST(CreateScene, SmallestSceneHasEveryTable)
+{
+    const Scene scene = createScene(0, 0);
+    expectBounds(scene.pointX, {1, 1}, "pointX");
+    expectBounds(scene.lineColour, {1, 1}, "lineColour");
+    expectBounds(scene.pointCount, {1, 0}, "pointCount");
+    expectBounds(scene.faceTextured, {0, 0}, "faceTextured");
+    expectBounds(scene.textureDrawn, {0, 0}, "textureDrawn");
+    expectBounds(scene.textureMap, {50, 50}, "textureMap");
+}
+
+TEST(CreateScene, ThreeObjectsOfEightLines)
+{
+    const Scene scene = createScene(3, 8);
+    expectBounds(scene.pointX, {4, 9}, "pointX");
+    expectBounds(scene.pointY, {4, 9}, "pointY");
+    expectBounds(scene.pointZ, {4, 9}, "pointZ");
+    expectBounds(scene.faceTextured, {3, 8}, "faceTextured");
+    expectBounds(scene.textureDrawn, {3, 0}, "textureDrawn");
+
+    const std::vector<float> expectedCounts{1.0f, 1.0f, 1.0f, 1.0f, 0.0f};
+    for (int object = 0; object <= 4; ++object) EXPECT_EQ(scene.pointCount(object), expectedCounts[static_cast<size_t>(object)]) << object;
+    for (int p = 0; p <= 50; ++p)
+        for (int q = 0; q <= 50; ++q) ASSERT_EQ(scene.textureMap(p, q), 0.0f);
+    for (int object = 0; object <= 4; ++object)
+        for (int slot = 0; slot <= 9; ++slot) {
+            ASSERT_EQ(scene.pointX(object, slot), 0.0f);
+            ASSERT_EQ(scene.lineColour(object, slot), 0.0f);
+        }
+}
+
+TEST(CreateScene, StagesAreReportedInOrder)
+{
+    std::vector<int> stages;
+    createScene(2, 2, [&](int stage) { stages.push_back(stage); });
+    EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4}));
+}
+
+struct CreationCase {
+    int16_t objectCount;
+    int16_t lineCount;
+    int stagesDone;         // stages reported before the failure (4: none failed)
+    const char* message;    // nullptr: created
+};
+
+class CreationLimits : public testing::TestWithParam<CreationCase> {};
+
+TEST_P(CreationLimits, FailsAtTheFirstTableThatCannotBeMade)
+{
+    const CreationCase& c = GetParam();
+    int stagesDone = 0;
+    try {
+        createScene(c.objectCount, c.lineCount, [&](int stage) { stagesDone = stage; });
+        EXPECT_EQ(c.message, nullptr) << "created, but should have failed";
+    } catch (const StoppingError& error) {
+        ASSERT_NE(c.message, nullptr) << "failed with " << error.message;
+        EXPECT_EQ(error.message, c.message);
+    }
+    EXPECT_EQ(stagesDone, c.stagesDone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, CreationLimits,
+                         testing::Values(
+                             // 128 x 128 elements are exactly 65,536 bytes.
+                             CreationCase{126, 126, 4, nullptr},
+                             CreationCase{126, 127, 0, "Subscript out of range"},
+                             // The point tables still exist for -1 objects; faceTextured does not.
+                             CreationCase{-1, 5, 3, "Subscript out of range"},
+                             CreationCase{-2, 5, 0, "Subscript out of range"},
+                             CreationCase{3, -1, 3, "Subscript out of range"},
+                             CreationCase{32767, 0, 0, "Subscript out of range"},
+                             CreationCase{0, 32767, 0, "Subscript out of range"}));
+
+TEST(Table, AccessOutsideReadsZeroAndDropsWrites)
+{
+    Scene scene = createScene(1, 1);
+    scene.pointX(0, 0) = 5.0f;
+    scene.pointX(3, 0) = 7.0f;  // object past the table
+    scene.pointX(0, -1) = 7.0f; // slot before it
+    EXPECT_EQ(scene.pointX(3, 0), 0.0f);
+    EXPECT_EQ(scene.pointX(0, -1), 0.0f);
+    EXPECT_EQ(scene.pointX(-32768, 32767), 0.0f);
+    scene.textureDrawn(2) += 1.0f;
+    EXPECT_EQ(scene.textureDrawn(2), 0.0f);
+    EXPECT_EQ(scene.pointX(0, 0), 5.0f);
+    for (int slot = 1; slot <= 2; ++slot) EXPECT_EQ(scene.pointX(0, slot), 0.0f);
+
+    const Scene& view = scene;
+    EXPECT_EQ(view.pointX(9, 9), 0.0f);
+    EXPECT_EQ(view.pointX(0, 0), 5.0f);
+}
+
+} // namespace
+} // namespace vev

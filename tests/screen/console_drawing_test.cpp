@@ -1,0 +1,136 @@
+// Lines and circles on the 320 x 200 pixels.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "test_console.h"
+
+namespace vev {
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+Points pixelsOfColour(const Console& console, uint8_t colour)
+{
+    Points points;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            if (console.pixel(x, y) == colour) points.insert({x, y});
+    return points;
+}
+
+struct GraphicsConsole : test::TestConsole {
+    GraphicsConsole() { console.setMode(Mode::GraphicsMode); }
+};
+
+struct LineCase {
+    const char* name;
+    int16_t x1, y1, x2, y2;
+    Points expected;
+};
+
+class DrawLinePixels : public testing::TestWithParam<LineCase> {};
+
+TEST_P(DrawLinePixels, SetsExactlyThesePixels)
+{
+    const LineCase& c = GetParam();
+    GraphicsConsole g;
+    g.console.drawLine(c.x1, c.y1, c.x2, c.y2, 5);
+    EXPECT_EQ(pixelsOfColour(g.console, 5), c.expected) << c.name;
+    GraphicsConsole reversed;
+    reversed.console.drawLine(c.x2, c.y2, c.x1, c.y1, 5);
+    EXPECT_EQ(pixelsOfColour(reversed.console, 5), c.expected) << c.name << " drawn the other way";
+}
+
+// Worked by hand from the decision rule: start 4*minor - major; negative:
+// add 4*minor, straight step; otherwise add 4*(minor - major), diagonal step.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawLinePixels,
+    testing::Values(LineCase{"single point", 7, 9, 7, 9, {{7, 9}}},
+                    LineCase{"shallow", 0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+                    LineCase{"steep", 0, 0, 1, 3, {{0, 0}, {1, 1}, {1, 2}, {1, 3}}},
+                    LineCase{"rising", 10, 10, 14, 8, {{10, 10}, {11, 9}, {12, 9}, {13, 8}, {14, 8}}},
+                    LineCase{"diagonal", 3, 3, 6, 6, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
+                    LineCase{"clipped diagonal", -3, -3, 2, 2, {{0, 0}, {1, 1}, {2, 2}}},
+                    LineCase{"wholly outside", -5000, -5000, -4000, -4000, {}},
+                    LineCase{"beyond the right edge", 320, 0, 400, 199, {}},
+                    LineCase{"below the bottom", 0, 200, 319, 32767, {}}));
+
+TEST(DrawLine, ExamplesOfTheScreen)
+{
+    GraphicsConsole g;
+    g.console.drawLine(150, 1, 150, 200, 100);
+    Points column;
+    for (int y = 1; y <= 199; ++y) column.insert({150, y});
+    EXPECT_EQ(pixelsOfColour(g.console, 100), column);
+
+    GraphicsConsole h;
+    h.console.drawLine(1, 100, 300, 100, 100);
+    EXPECT_EQ(test::countPixels(h.console, 100), 300);
+    EXPECT_EQ(h.console.pixel(1, 100), 100);
+    EXPECT_EQ(h.console.pixel(300, 100), 100);
+    EXPECT_EQ(h.console.pixel(0, 100), 0);
+}
+
+TEST(DrawLine, ColourIsTheLowEightBitsAndMinusOneIsWhite)
+{
+    const std::vector<std::pair<int16_t, uint8_t>> cases{{300, 44}, {256, 0}, {255, 255}, {-1, 15}, {-2, 254}, {319, 63}};
+    for (auto [colour, expected] : cases) {
+        GraphicsConsole g;
+        g.console.drawLine(0, 0, 0, 30, colour);
+        EXPECT_EQ(g.console.pixel(0, 30), expected) << colour;
+    }
+}
+
+TEST(DrawLine, LongLinesAcrossTheScreenStayWithinOnePixelOfTheTrueLine)
+{
+    // End points far outside, the crossing computed in wide integers.
+    GraphicsConsole g;
+    g.console.drawLine(-32768, -32768, 32767, 32767, 9);
+    const Points drawn = pixelsOfColour(g.console, 9);
+    ASSERT_FALSE(drawn.empty());
+    for (auto [x, y] : drawn) EXPECT_LE(std::abs(x - y), 1) << x << "," << y;
+    EXPECT_TRUE(drawn.count({0, 0}) || drawn.count({1, 0}) || drawn.count({0, 1}));
+    EXPECT_TRUE(drawn.count({199, 199}) || drawn.count({198, 199}) || drawn.count({200, 199}));
+
+    GraphicsConsole h;
+    h.console.drawLine(-100, 100, 32767, 100, 9);
+    EXPECT_EQ(test::countPixels(h.console, 9), 320);
+}
+
+TEST(DrawCircle, EllipseWithTheScreenAspect)
+{
+    GraphicsConsole g;
+    g.console.drawCircle(100, 100, 10.0f, 100);
+    const Points drawn = pixelsOfColour(g.console, 100);
+    // Horizontal radius 10, vertical (10 * 213 + 128) / 256 = 8.
+    for (auto extreme : Points{{110, 100}, {90, 100}, {100, 108}, {100, 92}}) EXPECT_TRUE(drawn.count(extreme)) << extreme.first << "," << extreme.second;
+    int minX = 999, maxX = -1, minY = 999, maxY = -1;
+    for (auto [x, y] : drawn) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        EXPECT_EQ(drawn.count({200 - x, y}), 1u) << "mirror of " << x << "," << y;
+        EXPECT_EQ(drawn.count({x, 200 - y}), 1u) << "mirror of " << x << "," << y;
+        // Each point lies near the ellipse (x/10)^2 + (y/8)^2 = 1.
+        const double dx = (x - 100) / 10.0, dy = (y - 100) / 8.0;
+        EXPECT_NEAR(dx * dx + dy * dy, 1.0, 0.3) << x << "," << y;
+    }
+    EXPECT_EQ(std::make_pair(minX, maxX), std::make_pair(90, 110));
+    EXPECT_EQ(std::make_pair(minY, maxY), std::make_pair(92, 108));
+    EXPECT_FALSE(drawn.count({100, 100}));
+}
+
+TEST(DrawCircle, OffScreenPartsAreLeftOut)
+{
+    GraphicsConsole g;
+    g.console.drawCircle(0, 0, 10.0f, 7);
+    g.console.drawCircle(-32768, 32767, 10.0f, 7);
+    g.console.drawCircle(319, 199, 10.4f, 7);
+    EXPECT_EQ(g.console.pixel(10, 0), 7);
+    EXPECT_EQ(g.console.pixel(309, 199), 7);
+}
+
+} // namespace
+} // namespace vev

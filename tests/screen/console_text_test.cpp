@@ -1,0 +1,422 @@
+// The text side of the console: printing, line ends, scrolling, colours,
+// modes, line input and keys.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "test_console.h"
+
+namespace vev {
+namespace {
+
+using test::rowText;
+using test::rowTrimmed;
+using test::TestConsole;
+
+struct Cursor {
+    int row;
+    int column;
+    bool operator==(const Cursor&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Cursor& c) { return out << "(" << c.row << ", " << c.column << ")"; }
+Cursor cursorOf(const Console& console) { return {console.cursorRow(), console.cursorColumn()}; }
+
+void toFortyColumns(Console& console)
+{
+    console.setMode(Mode::GraphicsMode);
+    console.setMode(Mode::TextMode);
+}
+
+// ---- printText ----
+
+struct PrintCase {
+    const char* name;
+    int columns;     // 80 or 40
+    Cursor start;
+    int length;      // a text of this many 'x'
+    Cursor textStart;
+    Cursor end;
+};
+
+class PrintTextPlacement : public testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintTextPlacement, StartsWhereTheRoomTestSaysAndEndsTheLine)
+{
+    const PrintCase& c = GetParam();
+    TestConsole t;
+    if (c.columns == 40) toFortyColumns(t.console);
+    t.console.setCursor(static_cast<int16_t>(c.start.row), static_cast<int16_t>(c.start.column));
+    t.console.printText(std::string(static_cast<size_t>(c.length), 'x'));
+    if (c.length > 0) {
+        EXPECT_EQ(t.console.cell(c.textStart.row, c.textStart.column).character, 'x') << c.name;
+    }
+    if (c.textStart.column > 1) {
+        EXPECT_EQ(t.console.cell(c.textStart.row, c.textStart.column - 1).character, ' ') << c.name;
+    }
+    EXPECT_EQ(cursorOf(t.console), c.end) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintTextPlacement,
+    testing::Values(
+        PrintCase{"fits", 80, {3, 5}, 10, {3, 5}, {4, 1}},
+        PrintCase{"fills the rest of the row exactly", 80, {3, 71}, 10, {3, 71}, {4, 1}},
+        PrintCase{"too long for the rest: next row", 80, {3, 72}, 10, {4, 1}, {5, 1}},
+        PrintCase{"a whole row from column 1: one row down", 80, {3, 1}, 80, {3, 1}, {4, 1}},
+        PrintCase{"longer than a row wraps", 80, {3, 1}, 81, {3, 1}, {5, 1}},
+        PrintCase{"forty columns after graphics", 40, {10, 5}, 40, {11, 1}, {12, 1}},
+        PrintCase{"empty text only ends the line", 80, {3, 7}, 0, {3, 7}, {4, 1}}),
+    [](const testing::TestParamInfo<PrintCase>& param) { return "case" + std::to_string(param.index); });
+
+TEST(PrintText, LineEndOnRow24ScrollsTheWindow)
+{
+    TestConsole t;
+    t.console.setCursor(1, 1);
+    t.console.printText("top");
+    t.console.setCursor(25, 1);
+    t.console.printText("status");
+    t.console.setCursor(24, 1);
+    t.console.printText("bottom");
+    EXPECT_EQ(rowTrimmed(t.console, 23), "bottom");
+    EXPECT_EQ(rowTrimmed(t.console, 24), "");
+    EXPECT_EQ(rowTrimmed(t.console, 1), "");    // "top" scrolled away
+    EXPECT_EQ(rowTrimmed(t.console, 25), "status"); // row 25 never scrolls
+    EXPECT_EQ(cursorOf(t.console), (Cursor{24, 1}));
+}
+
+TEST(PrintText, TextOnRow25StaysWhileTheWindowScrolls)
+{
+    TestConsole t;
+    t.console.setCursor(2, 1);
+    t.console.printText("second");
+    t.console.setCursor(25, 3);
+    t.console.printText("status");
+    EXPECT_EQ(rowTrimmed(t.console, 25), "  status");
+    EXPECT_EQ(rowTrimmed(t.console, 1), "second");
+    EXPECT_EQ(cursorOf(t.console), (Cursor{24, 1}));
+}
+
+TEST(PrintText, ScrolledRowTakesTheCurrentColours)
+{
+    TestConsole t;
+    t.console.setColours(14, 1);
+    t.console.setCursor(24, 1);
+    t.console.printText("x");
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(t.console.cell(24, column).attribute, 0x1E) << column;
+}
+
+TEST(PrintNumber, WritesTheNumberFormatAndObeysTheRoomTest)
+{
+    TestConsole t;
+    t.console.printNumber(int16_t{-32768});
+    t.console.printNumber(0.1f);
+    t.console.setCursor(5, 76);
+    t.console.printNumber(int16_t{12345}); // " 12345 " needs 7 columns; 5 are left
+    EXPECT_EQ(rowText(t.console, 1).substr(0, 7), "-32768 ");
+    EXPECT_EQ(rowText(t.console, 2).substr(0, 4), " .1 ");
+    EXPECT_EQ(rowTrimmed(t.console, 5), "");
+    EXPECT_EQ(rowText(t.console, 6).substr(0, 7), " 12345 ");
+}
+
+// ---- colours and clearing ----
+
+TEST(SetColours, RedOnLightBlueClearsToBlue)
+{
+    TestConsole t;
+    t.console.setColours(4, 9);
+    t.console.clearScreen();
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) ASSERT_EQ(t.console.cell(row, column).attribute, 0x14) << row << "," << column;
+    EXPECT_EQ(cursorOf(t.console), (Cursor{1, 1}));
+}
+
+struct ColourCase {
+    int16_t foreground, background;
+    uint8_t attribute;
+};
+class ColourRules : public testing::TestWithParam<ColourCase> {};
+TEST_P(ColourRules, ForegroundModulo16WithBlinkBackgroundModulo8)
+{
+    TestConsole t;
+    t.console.setColours(GetParam().foreground, GetParam().background);
+    t.console.printText("a");
+    EXPECT_EQ(t.console.cell(1, 1).attribute, GetParam().attribute);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, ColourRules,
+                         testing::Values(ColourCase{7, 0, 0x07}, ColourCase{0, 7, 0x70}, ColourCase{15, 8, 0x0F},
+                                         ColourCase{16, 0, 0x80}, ColourCase{31, 15, 0xFF}, ColourCase{20, 9, 0x94}));
+
+TEST(SetColours, CellsAlreadyOnScreenKeepTheirColours)
+{
+    TestConsole t;
+    t.console.printText("old");
+    t.console.setColours(0, 7);
+    EXPECT_EQ(t.console.cell(1, 1).attribute, 0x07);
+}
+
+// ---- modes ----
+
+TEST(SetMode, SameModeChangesNothing)
+{
+    TestConsole t;
+    t.console.setColours(2, 1);
+    t.console.printText("kept");
+    t.console.setMode(Mode::TextMode);
+    EXPECT_EQ(rowTrimmed(t.console, 1), "kept");
+    EXPECT_EQ(cursorOf(t.console), (Cursor{2, 1}));
+    EXPECT_EQ(t.console.columns(), 80);
+    t.console.printText("x");
+    EXPECT_EQ(t.console.cell(2, 1).attribute, 0x12);
+}
+
+TEST(SetMode, GraphicsAndBackGivesFortyColumnsInSevenOnZero)
+{
+    TestConsole t;
+    t.console.setColours(4, 7);
+    t.console.printText("text");
+    t.console.setMode(Mode::GraphicsMode);
+    EXPECT_EQ(t.console.mode(), Mode::GraphicsMode);
+    EXPECT_EQ(t.console.columns(), 40);
+    EXPECT_EQ(cursorOf(t.console), (Cursor{1, 1}));
+    EXPECT_EQ(test::countPixels(t.console, 0), screenWidth * screenHeight);
+    t.console.drawLine(0, 0, 10, 0, 3);
+    t.console.setMode(Mode::TextMode);
+    EXPECT_EQ(t.console.columns(), 40);
+    EXPECT_EQ(rowTrimmed(t.console, 1), "");
+    t.console.printText("y");
+    EXPECT_EQ(t.console.cell(1, 1).attribute, 0x07);
+}
+
+TEST(EndRun, RestoresTheStartingScreenOnlyWhenItChanged)
+{
+    TestConsole unchanged;
+    unchanged.console.printText("stays");
+    unchanged.console.endRun();
+    EXPECT_EQ(rowTrimmed(unchanged.console, 1), "stays");
+
+    TestConsole changed;
+    toFortyColumns(changed.console);
+    changed.console.printText("goes");
+    changed.console.endRun();
+    EXPECT_EQ(changed.console.mode(), Mode::TextMode);
+    EXPECT_EQ(changed.console.columns(), 80);
+    EXPECT_EQ(rowTrimmed(changed.console, 1), "");
+}
+
+// ---- graphics text ----
+
+TEST(GraphicsText, GlyphsAreDrawnInTextColourOverColourZero)
+{
+    TestConsole t;
+    t.console.setMode(Mode::GraphicsMode);
+    t.console.drawLine(0, 0, 319, 0, 9); // picture under the first cell row
+    t.console.setCursor(1, 1);
+    t.console.printText("  ");           // blanks replace the picture with colour 0
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(t.console.pixel(x, 0), 0) << x;
+    EXPECT_EQ(t.console.pixel(16, 0), 9);
+
+    t.console.setCursor(3, 2);
+    t.console.printText("H");
+    int ink = 0;
+    for (int y = 16; y < 24; ++y)
+        for (int x = 8; x < 16; ++x) {
+            const uint8_t p = t.console.pixel(x, y);
+            EXPECT_TRUE(p == 0 || p == 15) << x << "," << y;
+            ink += p == 15;
+        }
+    EXPECT_GT(ink, 8);
+    EXPECT_EQ(t.console.cell(3, 2).character, 'H');
+}
+
+TEST(GraphicsText, ScrollingMovesThePictureOfRows1To24Only)
+{
+    TestConsole t;
+    t.console.setMode(Mode::GraphicsMode);
+    t.console.drawLine(5, 190, 5, 190, 7);   // in the band of row 24
+    t.console.drawLine(6, 195, 6, 195, 8);   // in the band of row 25
+    t.console.drawLine(7, 3, 7, 3, 9);       // in the band of row 1
+    t.console.setCursor(24, 40);
+    t.console.printText("");                 // a line end on row 24
+    EXPECT_EQ(t.console.pixel(5, 182), 7);
+    EXPECT_EQ(t.console.pixel(5, 190), 0);
+    EXPECT_EQ(t.console.pixel(6, 195), 8);
+    EXPECT_EQ(t.console.pixel(7, 3), 0);
+}
+
+// ---- line input ----
+
+struct IntegerInputCase {
+    const char* typed;     // the keys; '\n' is Enter
+    int16_t value;
+    int promptRowOfAnswer; // the row on which the accepted line was typed
+};
+
+class ReadIntegerInput : public testing::TestWithParam<IntegerInputCase> {};
+
+TEST_P(ReadIntegerInput, AcceptsOrAsksAgainRowsBelow)
+{
+    const IntegerInputCase& c = GetParam();
+    TestConsole t;
+    t.console.setCursor(3, 1);
+    t.backend.type(c.typed);
+    EXPECT_EQ(t.console.readInteger("N? "), c.value) << c.typed;
+    EXPECT_EQ(rowText(t.console, c.promptRowOfAnswer).substr(0, 3), "N? ") << c.typed;
+    EXPECT_EQ(cursorOf(t.console), (Cursor{c.promptRowOfAnswer + 1, 1})) << c.typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadIntegerInput,
+                         testing::Values(IntegerInputCase{"  12  \n", 12, 3}, IntegerInputCase{"2.5\n", 2, 3},
+                                         IntegerInputCase{"\n", 0, 3}, IntegerInputCase{"-7\n", -7, 3},
+                                         IntegerInputCase{"12abc\n5\n", 5, 6}, IntegerInputCase{"abc\n5\n", 5, 6},
+                                         IntegerInputCase{"1,2\n5\n", 5, 6}, IntegerInputCase{"40000\n5\n", 5, 7},
+                                         IntegerInputCase{"x\ny\n9\n", 9, 9}));
+
+TEST(ReadInteger, RedoFromStartLayout)
+{
+    TestConsole t;
+    t.console.setCursor(3, 1);
+    t.backend.type("40000\nabc\n4\n");
+    t.console.readInteger("N? ");
+    EXPECT_EQ(rowTrimmed(t.console, 3), "N? 40000");
+    EXPECT_EQ(rowTrimmed(t.console, 4), "");
+    EXPECT_EQ(rowTrimmed(t.console, 5), "Overflow");
+    EXPECT_EQ(rowTrimmed(t.console, 6), "Redo from start");
+    EXPECT_EQ(rowTrimmed(t.console, 7), "N? abc");
+    EXPECT_EQ(rowTrimmed(t.console, 8), "");
+    EXPECT_EQ(rowTrimmed(t.console, 9), "Redo from start");
+    EXPECT_EQ(rowTrimmed(t.console, 10), "N? 4");
+}
+
+TEST(ReadInteger, PromptIsShownWithoutTheRoomTestAndWraps)
+{
+    TestConsole t;
+    toFortyColumns(t.console);
+    t.console.setCursor(2, 30);
+    t.backend.type("7\n");
+    EXPECT_EQ(t.console.readInteger("Object to change: "), 7);
+    EXPECT_EQ(rowText(t.console, 2).substr(29), "Object to c");
+    EXPECT_EQ(rowTrimmed(t.console, 3), "hange: 7");
+}
+
+struct LineInputCase {
+    const char* typed;
+    const char* value;
+    bool askedAgain;
+};
+class ReadLineInput : public testing::TestWithParam<LineInputCase> {};
+TEST_P(ReadLineInput, TrimsQuotesAndRefusesCommas)
+{
+    const LineInputCase& c = GetParam();
+    TestConsole t;
+    t.backend.type(c.typed);
+    EXPECT_EQ(t.console.readLine("? "), c.value) << c.typed;
+    EXPECT_EQ(rowTrimmed(t.console, 3) == "Redo from start", c.askedAgain) << c.typed;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, ReadLineInput,
+                         testing::Values(LineInputCase{"  y  \n", "y", false}, LineInputCase{"a,b\nz\n", "z", true},
+                                         LineInputCase{"\"a,b\"\n", "a,b", false}, LineInputCase{"\n", "", false},
+                                         LineInputCase{"\" 2\"\n", " 2", false}));
+
+TEST(LineInput, BackspaceErasesOnScreenAndInTheLine)
+{
+    TestConsole t;
+    t.backend.type("13\b\b\b42\n");
+    EXPECT_EQ(t.console.readInteger("N: "), 42);
+    EXPECT_EQ(rowTrimmed(t.console, 1), "N: 42");
+}
+
+TEST(LineInput, KeysWithoutCharacterDoNotEdit)
+{
+    TestConsole t;
+    t.backend.typeKey(keys::special(keys::Special::Left));
+    t.backend.type("5\n");
+    EXPECT_EQ(t.console.readInteger("N: "), 5);
+}
+
+TEST(LineInput, FullLineRingsTheBellAndDropsTheKey)
+{
+    TestConsole t;
+    t.backend.type(std::string(255, '1').replace(0, 1, "\"") + "xy\n");
+    const std::string text = t.console.readLine("");
+    EXPECT_EQ(text.size(), 254u);
+    EXPECT_EQ(t.backend.bells, 2);
+}
+
+// ---- keys ----
+
+TEST(PollKey, NeverWaitsAndTakesKeysInOrder)
+{
+    TestConsole t;
+    EXPECT_EQ(t.console.pollKey(), "");
+    t.backend.type("46");
+    EXPECT_EQ(t.console.pollKey(), "4");
+    EXPECT_EQ(t.console.pollKey(), "6");
+    EXPECT_EQ(t.console.pollKey(), "");
+}
+
+TEST(WaitKey, DiscardsOneKey)
+{
+    TestConsole t;
+    t.backend.type("ab");
+    t.console.waitKey();
+    EXPECT_EQ(t.console.pollKey(), "b");
+}
+
+// ---- stopping error ----
+
+TEST(StoppingErrorScreen, MessageNoteEmptyRowAndPrompt)
+{
+    TestConsole t;
+    t.console.setCursor(5, 10);
+    t.console.typeKey("z"); // typed ahead: discarded
+    t.backend.type("k");
+    t.console.showStoppingError(StoppingError{"Overflow", "projectY"});
+    EXPECT_EQ(rowTrimmed(t.console, 6), "Overflow in projectY");
+    EXPECT_EQ(rowTrimmed(t.console, 7), "");
+    EXPECT_EQ(rowTrimmed(t.console, 8), "Hit any key to return to system");
+    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(t.console.queuedKeys(), 0u);
+}
+
+// ---- trace ----
+
+TEST(Trace, OneLinePerProgramOperationAsItReturns)
+{
+    TestConsole t;
+    std::ostringstream trace;
+    t.console.setTrace(&trace);
+    t.backend.type("x\n3\nq");
+    t.console.clearScreen();
+    t.console.setCursor(2, 3);
+    t.console.setColours(4, 9);
+    t.console.printText("a\"b\\");
+    t.console.printNumber(3.125f);
+    t.console.readInteger("N: ");
+    t.console.pollKey();
+    t.console.pollKey();
+    t.console.setMode(Mode::GraphicsMode);
+    t.console.drawLine(1, 2, 3, 4, 300);
+    t.console.drawCircle(10, 20, 10.0f, 100);
+    EXPECT_EQ(trace.str(),
+              "clearScreen\n"
+              "setCursor 2 3\n"
+              "setColours 4 9\n"
+              "printText \"a\\\"b\\\\\"\n"
+              "printNumber \" 3.125 \"\n"
+              "readInteger \"N: \" -> 3\n"
+              "pollKey \"q\"\n"
+              "setMode graphics\n"
+              "drawLine 1 2 3 4 300\n"
+              "drawCircle 10 20 10 100\n");
+}
+
+TEST(Trace, QuotesBytesOutsidePrintableAscii)
+{
+    EXPECT_EQ(quoteForTrace(std::string("\0H", 2)), "\"\\x00H\"");
+    EXPECT_EQ(quoteForTrace("\x7f\xff"), "\"\\x7F\\xFF\"");
+}
+
+} // namespace
+} // namespace vev

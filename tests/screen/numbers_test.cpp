@@ -1,0 +1,380 @@
+#include "screen/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <source_location>
+#include <string>
+
+#include "screen/keys.h"
+#include "screen/stopping_error.h"
+
+namespace vev {
+namespace {
+
+// ---- printNumber's format ----
+
+std::string referenceIntegerText(int value) {
+    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+TEST(FormatNumber, EverySixteenBitIntegerAndTheSameValueAsFloat) {
+    for (int value = -32768; value <= 32767; ++value) {
+        const std::string expected = referenceIntegerText(value);
+        ASSERT_EQ(formatNumber(static_cast<int16_t>(value)), expected);
+        // A whole number of at most seven digits prints alike as a float.
+        ASSERT_EQ(formatNumber(static_cast<float>(value)), expected);
+    }
+}
+
+TEST(FormatNumber, SixteenthsInPlainForm) {
+    // k / 16 is exact in binary and has at most four decimal places; below
+    // 1000 that is at most seven digits, all printed.
+    for (int k = -15999; k <= 15999; ++k) {
+        const int magnitude = k < 0 ? -k : k;
+        std::string fraction = std::to_string(10000 + (magnitude % 16) * 625).substr(1);
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+        std::string body = magnitude / 16 > 0 ? std::to_string(magnitude / 16) : "";
+        if (!fraction.empty())
+            body += "." + fraction;
+        if (body.empty())
+            body = "0";
+        const std::string expected = (k < 0 ? "-" : " ") + body + " ";
+        ASSERT_EQ(formatNumber(static_cast<float>(k) / 16.0f), expected) << "k = " << k;
+    }
+}
+
+struct FloatCase {
+    float value;
+    const char* text;
+};
+
+class FloatFormat : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatFormat, PrintsAsTheRuntimeDid) {
+    EXPECT_EQ(formatNumber(GetParam().value), GetParam().text) << "value " << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documented, FloatFormat, testing::Values(
+    FloatCase{200.0f, " 200 "},
+    FloatCase{-100.0f, "-100 "},
+    FloatCase{3.125f, " 3.125 "},
+    FloatCase{0.5f, " .5 "},
+    FloatCase{-0.05f, "-.05 "},
+    FloatCase{1234567.0f, " 1234567 "},
+    FloatCase{12345678.0f, " 1.234568E+07 "},
+    FloatCase{0.0000001f, " .0000001 "},
+    FloatCase{0.00000015f, " 1.5E-07 "},
+    FloatCase{1e20f, " 1E+20 "},
+    FloatCase{0.1f, " .1 "},
+    FloatCase{100000.0f, " 100000 "},
+    FloatCase{10000000.0f, " 1E+07 "},
+    FloatCase{0.0f, " 0 "}));
+
+INSTANTIATE_TEST_SUITE_P(Rounding, FloatFormat, testing::Values(
+    // 0.01f is 0.0099999997764...: the eighth digit carries into a new digit.
+    FloatCase{0.01f, " .01 "},
+    FloatCase{0.3f, " .3 "},         // 0.30000001192...
+    FloatCase{-0.001f, "-.001 "},    // 0.00100000004749...
+    // Exact ties go up, not to even.
+    FloatCase{12345665.0f, " 1.234567E+07 "},
+    FloatCase{1234566.5f, " 1234567 "},
+    FloatCase{-1234566.5f, "-1234567 "},
+    FloatCase{16777215.0f, " 1.677722E+07 "},
+    FloatCase{12345664.0f, " 1.234566E+07 "},
+    FloatCase{2.0f / 3.0f, " .6666667 "},
+    FloatCase{std::nextafter(10.0f, 0.0f), " 9.999999 "},  // 9.99999904...
+    FloatCase{std::nextafter(1.0f, 0.0f), " .9999999 "},   // 0.99999994...
+    FloatCase{16777216.0f * 16.0f, " 2.684355E+08 "}));     // 268435456
+
+INSTANTIATE_TEST_SUITE_P(FormBoundaries, FloatFormat, testing::Values(
+    FloatCase{9999999.0f, " 9999999 "},
+    FloatCase{15000000.0f, " 1.5E+07 "},
+    FloatCase{1e8f, " 1E+08 "},
+    FloatCase{1.5f, " 1.5 "},
+    FloatCase{0.1234567f, " .1234567 "},     // e = -7, n + e = 0
+    FloatCase{0.01234567f, " 1.234567E-02 "}, // e = -8
+    FloatCase{0.0000015f, " .0000015 "},
+    FloatCase{1e-8f, " 1E-08 "},
+    FloatCase{-1e20f, "-1E+20 "},
+    FloatCase{123.4567f, " 123.4567 "},
+    FloatCase{1e-10f, " 1E-10 "}));
+
+INSTANTIATE_TEST_SUITE_P(Extremes, FloatFormat, testing::Values(
+    FloatCase{-0.0f, " 0 "}, // negative zero is zero
+    FloatCase{std::numeric_limits<float>::max(), " 3.402823E+38 "},        // 3.4028234663...E+38
+    FloatCase{-std::numeric_limits<float>::max(), "-3.402823E+38 "},
+    FloatCase{std::numeric_limits<float>::min(), " 1.175494E-38 "},        // 1.17549435...E-38
+    FloatCase{std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "}, // 1.40129846...E-45
+    FloatCase{-std::numeric_limits<float>::denorm_min(), "-1.401298E-45 "}));
+
+TEST(FormatNumber, InfinityAndNaNGiveAText) {
+    // The program cannot produce them; they only must not break anything.
+    for (float value : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+        const std::string text = formatNumber(value);
+        EXPECT_GE(text.size(), 3u) << value;
+        EXPECT_EQ(text.back(), ' ') << value;
+    }
+}
+
+// ---- roundToInt and floorToInt ----
+
+struct RoundCase {
+    long double x;
+    int expected;
+};
+
+TEST(RoundToInt, NearestWithTiesToEven) {
+    const RoundCase cases[] = {
+        {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4}, {0.5L, 0}, {-0.5L, 0}, {1.5L, 2},
+        {2.4999999L, 2}, {2.5000001L, 3}, {-0.0L, 0}, {0.49999999999999999L, 0},
+        {32767.4L, 32767}, {std::nextafter(32767.5L, 0.0L), 32767}, {-32768.5L, -32768}, {-32767.5L, -32768},
+        {123.456L, 123}, {-123.5L, -124},
+    };
+    for (const RoundCase& c : cases) {
+        EXPECT_EQ(roundToInt(c.x), c.expected) << "x = " << static_cast<double>(c.x);
+        EXPECT_EQ(roundToIntChecked(c.x), std::optional<int16_t>(static_cast<int16_t>(c.expected)));
+    }
+}
+
+TEST(RoundToInt, EveryWholeNumberAndTheHalvesBesideIt) {
+    for (int k = -32768; k <= 32767; ++k) {
+        const long double x = k;
+        ASSERT_EQ(roundToInt(x), k);
+        ASSERT_EQ(roundToInt(x + 0.25L), k);
+        ASSERT_EQ(roundToInt(x - 0.25L), k);
+        const int upTie = k % 2 == 0 ? k : k + 1;
+        const long double tie = x + 0.5L;
+        ASSERT_EQ(roundToIntChecked(tie), upTie <= 32767 ? std::optional<int16_t>(static_cast<int16_t>(upTie))
+                                                         : std::nullopt)
+            << "k = " << k;
+        ASSERT_EQ(roundToInt(std::nextafter(tie, x)), k);
+        if (k < 32767) {
+            ASSERT_EQ(roundToInt(std::nextafter(tie, x + 1.0L)), k + 1);
+        }
+    }
+}
+
+int16_t overflowingOperation(long double x) { return roundToInt(x); }
+
+TEST(RoundToInt, OutsideTheRangeStopsWithOverflowWhereItWasCalled) {
+    const long double outside[] = {32767.5L, 32768.0L, -32768.5L - 1e-12L, -32769.0L, 1e30L, -1e300L,
+                                   std::numeric_limits<long double>::infinity(),
+                                   -std::numeric_limits<long double>::infinity(),
+                                   std::numeric_limits<long double>::quiet_NaN()};
+    for (long double x : outside) {
+        EXPECT_EQ(roundToIntChecked(x), std::nullopt) << static_cast<double>(x);
+        try {
+            overflowingOperation(x);
+            ADD_FAILURE() << "no stopping error for " << static_cast<double>(x);
+        } catch (const StoppingError& error) {
+            EXPECT_EQ(error.message, "Overflow");
+            EXPECT_EQ(error.where, "overflowingOperation");
+        }
+    }
+}
+
+TEST(FloorToInt, LargestWholeNumberNotAbove) {
+    const struct {
+        long double x;
+        float expected;
+    } cases[] = {
+        {2.7L, 2.0f}, {-2.3L, -3.0f}, {-2.0L, -2.0f}, {0.0L, 0.0f}, {-0.5L, -1.0f}, {0.999999L, 0.0f},
+        // The largest draw of the generator times 256 stays below 256.
+        {16777215.0L / 16777216.0L * 256.0L, 255.0f},
+        {1e10L + 0.5L, 1e10f}, {-1e10L - 0.5L, -1e10f}, {40000.5L, 40000.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(floorToInt(c.x), c.expected) << static_cast<double>(c.x);
+}
+
+// ---- the edit line of readInteger and readLine ----
+
+using Status = IntegerAnswer::Status;
+
+struct IntegerCase {
+    const char* line;
+    Status status;
+    int value;
+};
+
+class ParseInteger : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(ParseInteger, ReadsTheLine) {
+    const IntegerAnswer answer = parseInteger(GetParam().line);
+    EXPECT_EQ(answer.status, GetParam().status) << "line \"" << GetParam().line << "\"";
+    if (GetParam().status == Status::Accepted) {
+        EXPECT_EQ(answer.value, GetParam().value) << "line \"" << GetParam().line << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documented, ParseInteger, testing::Values(
+    IntegerCase{"  12  ", Status::Accepted, 12},
+    IntegerCase{"12abc", Status::Unusable, 0},
+    IntegerCase{"abc", Status::Unusable, 0},
+    IntegerCase{"1,2", Status::Unusable, 0},
+    IntegerCase{"40000", Status::Overflow, 0},
+    IntegerCase{"2.5", Status::Accepted, 2},
+    IntegerCase{"", Status::Accepted, 0}));
+
+INSTANTIATE_TEST_SUITE_P(Syntax, ParseInteger, testing::Values(
+    IntegerCase{"   ", Status::Accepted, 0},
+    IntegerCase{"\t7\n", Status::Accepted, 7},
+    IntegerCase{"+7", Status::Accepted, 7},
+    IntegerCase{"-7", Status::Accepted, -7},
+    IntegerCase{"-0", Status::Accepted, 0},
+    IntegerCase{"007", Status::Accepted, 7},
+    IntegerCase{"5.", Status::Accepted, 5},
+    IntegerCase{".51", Status::Accepted, 1},
+    IntegerCase{"1e3", Status::Accepted, 1000},
+    IntegerCase{"1E+3", Status::Accepted, 1000},
+    IntegerCase{"1.5e1", Status::Accepted, 15},
+    IntegerCase{"-.5E1", Status::Accepted, -5},
+    // A sign or point without digits reads as 0, an exponent mark without
+    // digits as exponent 0.
+    IntegerCase{"+", Status::Accepted, 0},
+    IntegerCase{"-", Status::Accepted, 0},
+    IntegerCase{".", Status::Accepted, 0},
+    IntegerCase{" -. ", Status::Accepted, 0},
+    IntegerCase{"1E", Status::Accepted, 1},
+    IntegerCase{"E5", Status::Unusable, 0},
+    IntegerCase{"12 3", Status::Unusable, 0},
+    IntegerCase{"- 5", Status::Unusable, 0},
+    IntegerCase{"1.2.3", Status::Unusable, 0},
+    IntegerCase{"++1", Status::Unusable, 0},
+    IntegerCase{"0x10", Status::Unusable, 0},
+    IntegerCase{"40000abc", Status::Unusable, 0},
+    IntegerCase{"y", Status::Unusable, 0}));
+
+INSTANTIATE_TEST_SUITE_P(RangeAndRounding, ParseInteger, testing::Values(
+    IntegerCase{"3.5", Status::Accepted, 4},
+    IntegerCase{"-2.5", Status::Accepted, -2},
+    IntegerCase{"-3.5", Status::Accepted, -4},
+    IntegerCase{"0.5", Status::Accepted, 0},
+    IntegerCase{"2.51", Status::Accepted, 3},
+    IntegerCase{"25e-1", Status::Accepted, 2},
+    IntegerCase{"35E-1", Status::Accepted, 4},
+    // Rounded as typed: no binary float in between flattens these.
+    IntegerCase{"2.5000000000000000000001", Status::Accepted, 3},
+    IntegerCase{"2.4999999999999999999999", Status::Accepted, 2},
+    IntegerCase{"32767", Status::Accepted, 32767},
+    IntegerCase{"32767.49", Status::Accepted, 32767},
+    IntegerCase{"32767.5", Status::Overflow, 0},
+    IntegerCase{"32768", Status::Overflow, 0},
+    IntegerCase{"-32768", Status::Accepted, -32768},
+    IntegerCase{"-32768.5", Status::Accepted, -32768},
+    IntegerCase{"-32768.51", Status::Overflow, 0},
+    IntegerCase{"-32769", Status::Overflow, 0},
+    IntegerCase{"100000", Status::Overflow, 0},
+    IntegerCase{"99999999999999999999999999", Status::Overflow, 0},
+    IntegerCase{"000000000000000000000032767", Status::Accepted, 32767},
+    IntegerCase{"1e5", Status::Overflow, 0},
+    IntegerCase{"1e999999999999999999", Status::Overflow, 0},
+    IntegerCase{"1e-999999999999999999", Status::Accepted, 0},
+    IntegerCase{"0e999999", Status::Accepted, 0},
+    IntegerCase{"0.0499", Status::Accepted, 0}));
+
+struct LineCase {
+    const char* line;
+    std::optional<std::string> value;
+};
+
+class ParseLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseLine, ReadsTheLine) {
+    EXPECT_EQ(parseLine(GetParam().line), GetParam().value) << "line \"" << GetParam().line << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ParseLine, testing::Values(
+    LineCase{"  y  ", "y"},
+    LineCase{"a,b", std::nullopt},
+    LineCase{"\"a,b\"", "a,b"},
+    LineCase{"", ""},
+    LineCase{"   ", ""},
+    LineCase{"\ty", "y"},
+    LineCase{"a b  ", "a b"},
+    LineCase{"y,", std::nullopt},
+    LineCase{",", std::nullopt},
+    LineCase{"a\"b", "a\"b"},           // a quote not first is an ordinary character
+    LineCase{"  \"a,b\"  ", "a,b"},
+    LineCase{"\"  x  \"", "  x  "},     // quoted text is taken literally
+    LineCase{"\"\"", ""},
+    LineCase{"\"a\"\t", "a"},
+    LineCase{"\"a\"b", std::nullopt},   // only blanks may follow the closing quote
+    LineCase{"\"a\",b", std::nullopt},
+    LineCase{"\"abc", "abc"},           // an open quote runs to the end of the line
+    LineCase{"\"a,b  ", "a,b  "}));
+
+// ---- the note of a stopping error ----
+
+namespace probe {
+
+std::source_location freeFunction(const std::string&, int) { return std::source_location::current(); }
+
+struct Widget {
+    Widget() : built(std::source_location::current()) {}
+    std::source_location member() const { return std::source_location::current(); }
+    std::source_location operator==(const Widget&) const { return std::source_location::current(); }
+    std::source_location operator()(int) { return std::source_location::current(); }
+    std::source_location operator<(const Widget&) const { return std::source_location::current(); }
+    std::source_location built;
+};
+
+template <typename T>
+std::source_location templated(T) { return std::source_location::current(); }
+
+std::source_location fromLambda() {
+    return [](int) { return std::source_location::current(); }(1);
+}
+
+} // namespace probe
+
+TEST(OperationName, TheUnqualifiedFunctionName) {
+    probe::Widget widget;
+    const struct {
+        std::source_location where;
+        const char* name;
+    } cases[] = {
+        {probe::freeFunction("", 1), "freeFunction"},
+        {widget.member(), "member"},
+        {widget == widget, "operator=="},
+        {widget(1), "operator()"},
+        {widget < widget, "operator<"},
+        {widget.built, "Widget"},
+        {probe::templated(2.5), "templated"},
+        {probe::fromLambda(), "fromLambda"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(operationName(c.where), c.name) << c.where.function_name();
+}
+
+// ---- keys without a character ----
+
+TEST(SpecialKeys, NulAndTheScanCode) {
+    using keys::Special;
+    const struct {
+        Special key;
+        unsigned char scanCode;
+    } cases[] = {
+        {Special::Up, 0x48}, {Special::Down, 0x50}, {Special::Left, 0x4B}, {Special::Right, 0x4D},
+        {Special::Home, 0x47}, {Special::End, 0x4F}, {Special::PageUp, 0x49}, {Special::PageDown, 0x51},
+        {Special::Insert, 0x52}, {Special::Delete, 0x53}, {Special::F1, 0x3B}, {Special::F2, 0x3C},
+        {Special::F3, 0x3D}, {Special::F4, 0x3E}, {Special::F5, 0x3F}, {Special::F6, 0x40},
+        {Special::F7, 0x41}, {Special::F8, 0x42}, {Special::F9, 0x43}, {Special::F10, 0x44},
+        {Special::F11, 0x85}, {Special::F12, 0x86},
+    };
+    for (const auto& c : cases) {
+        const Key key = keys::special(c.key);
+        ASSERT_EQ(key.size(), 2u);
+        EXPECT_EQ(key[0], '\0');
+        EXPECT_EQ(static_cast<unsigned char>(key[1]), c.scanCode) << "key " << static_cast<int>(c.key);
+    }
+}
+
+} // namespace
+} // namespace vev

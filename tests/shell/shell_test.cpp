@@ -1,0 +1,244 @@
+// The start-up dialogue, the main menu and the exit screens, driven through
+// the whole program with scripted keys.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "shell/shell.h"
+#include "test_console.h"
+
+namespace vev {
+namespace {
+
+using test::rowAttributes;
+using test::rowText;
+using test::rowTrimmed;
+using test::TestConsole;
+
+constexpr std::array<std::string_view, 17> menuLines{
+    "+==============================+", "| Basic Option Menu            |", "+------------------------------+",
+    "| 1 - All Random Color         |", "| 2 - Continuous Draw System   |", "| 3 - Staggered Draw System    |",
+    "| 4 - Create Cube              |", "| 5 - Clipping on              |", "| 6 - Clipping off             |",
+    "| 7 - Delete Object            |", "| 8 - Display                  |", "| 9 - Start Vozuz              |",
+    "| 10 - File Manager            |", "| 11 - Quit                    |", "| 12 - Texture Setup (tex ON)  |",
+    "| 13 - Textures OFF            |", "+==============================+",
+};
+
+std::string repeatedAttribute(const char* pair, int cells)
+{
+    std::string text;
+    for (int i = 0; i < cells; ++i) text += pair;
+    return text;
+}
+
+// Runs start-up and the menu until the keys run out at a prompt.
+struct ProgramRun {
+    explicit ProgramRun(std::string_view keys)
+    {
+        t.backend.type(keys);
+        try {
+            runStartup(t.console, session);
+            runMainMenu(t.console, session);
+        } catch (const RunEnded&) {
+        }
+    }
+    TestConsole t;
+    Session session;
+};
+
+void expectMenuOnScreen(const Console& console)
+{
+    for (size_t line = 0; line < menuLines.size(); ++line) {
+        EXPECT_EQ(rowTrimmed(console, static_cast<int>(7 + line)), menuLines[line]) << "row " << 7 + line;
+    }
+    EXPECT_EQ(rowTrimmed(console, 24), "Faites Voitre Choix:");
+}
+
+TEST(MainMenu, SeventeenLinesFromRow7AndThePromptOnRow24)
+{
+    ProgramRun run("3\n8\n");
+    expectMenuOnScreen(run.t.console);
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(rowTrimmed(run.t.console, row), "") << row;
+    EXPECT_EQ(run.t.console.cursorRow(), 24);
+    EXPECT_EQ(run.t.console.cursorColumn(), 22);
+}
+
+TEST(Startup, DialogueProgressBoxAndDots)
+{
+    // Stop before the menu by failing at the last stage: the box stays.
+    TestConsole t;
+    t.backend.type("-1\n5\n");
+    EXPECT_EQ(runProgram(t.console), 1);
+    EXPECT_EQ(rowTrimmed(t.console, 1), "the Rizudav Eroriv v1.0");
+    EXPECT_EQ(rowTrimmed(t.console, 2), "Number of Objects: -1");
+    EXPECT_EQ(rowTrimmed(t.console, 3), "Number of Lines: 5");
+    EXPECT_EQ(rowTrimmed(t.console, 4), "Creating arrays-");
+    EXPECT_EQ(rowTrimmed(t.console, 5), "             +====================================+");
+    // The dots of stages 1 to 3 cover columns 15 to 43.
+    EXPECT_EQ(rowTrimmed(t.console, 6), "             |" + std::string(29, '.') + "       |");
+    EXPECT_EQ(rowTrimmed(t.console, 7), "             +====================================+");
+    EXPECT_EQ(rowTrimmed(t.console, 8), "Subscript out of range in createScene");
+    EXPECT_EQ(rowTrimmed(t.console, 9), "");
+    EXPECT_EQ(rowTrimmed(t.console, 10), "Hit any key to return to system");
+}
+
+TEST(Startup, AllFourStagesFillTheBoxAndReportSuccess)
+{
+    TestConsole t;
+    t.backend.type("1\n1\n");
+    Session session;
+    runStartup(t.console, session);
+    EXPECT_EQ(rowTrimmed(t.console, 6), "             |" + std::string(36, '.') + "|");
+    EXPECT_EQ(rowTrimmed(t.console, 8), "Arrays Setup Successfully!");
+    EXPECT_EQ(session.scene.objectCount, 1);
+    EXPECT_EQ(session.scene.lineCount, 1);
+    EXPECT_EQ(session.settings.drawStep, 2);
+    EXPECT_EQ(session.settings.accelFactor, 4);
+    EXPECT_EQ(session.settings.clippingOn, 0);
+    EXPECT_EQ(session.settings.activeObject, 0);
+    EXPECT_EQ(session.settings.texturesOn, 0);
+}
+
+TEST(Startup, RepeatedPromptMovesTheBoxButNotTheDots)
+{
+    TestConsole t;
+    t.backend.type("x\n1\n1\n");
+    Session session;
+    runStartup(t.console, session);
+    EXPECT_EQ(rowTrimmed(t.console, 4), "Redo from start");
+    EXPECT_EQ(rowTrimmed(t.console, 7), "Creating arrays-");
+    // "Arrays Setup Successfully!" goes to its fixed row 8, over the moved box.
+    EXPECT_EQ(rowTrimmed(t.console, 8), "Arrays Setup Successfully!========================+");
+    EXPECT_EQ(rowTrimmed(t.console, 9), "             |                                    |");
+    EXPECT_EQ(rowTrimmed(t.console, 6), "Number of Line" + std::string(36, '.'));
+}
+
+TEST(Startup, CountsOfZeroMakeAScene)
+{
+    ProgramRun run("0\n0\n");
+    expectMenuOnScreen(run.t.console);
+    EXPECT_EQ(run.session.scene.pointX.upper1(), 1);
+}
+
+struct SettingCase {
+    const char* choices;
+    int16_t drawStep, clippingOn, texturesOn;
+};
+class SettingChoices : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(SettingChoices, ChangeOnlyTheirSettingAndRedrawTheMenu)
+{
+    const SettingCase& c = GetParam();
+    ProgramRun run(std::string("3\n8\n") + c.choices);
+    EXPECT_EQ(run.session.settings.drawStep, c.drawStep) << c.choices;
+    EXPECT_EQ(run.session.settings.clippingOn, c.clippingOn) << c.choices;
+    EXPECT_EQ(run.session.settings.texturesOn, c.texturesOn) << c.choices;
+    EXPECT_EQ(run.session.settings.accelFactor, 4);
+    expectMenuOnScreen(run.t.console);
+    EXPECT_EQ(run.t.console.cursorRow(), 24) << "the menu was drawn anew after each choice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingChoices,
+                         testing::Values(SettingCase{"3\n6\n13\n", 2, 0, 0}, SettingCase{"2\n", 1, 0, 0},
+                                         SettingCase{"2\n3\n", 2, 0, 0}, SettingCase{"5\n", 2, 1, 0},
+                                         SettingCase{"5\n6\n", 2, 0, 0}, SettingCase{"0\n14\n-5\n", 2, 0, 0},
+                                         SettingCase{"32767\n-32768\n", 2, 0, 0}));
+
+TEST(ExitScreens, TurtleOverTheTextMenuThenCredits)
+{
+    TestConsole t;
+    t.backend.type("3\n8\n11\n");
+    Session session;
+    runStartup(t.console, session);
+    runMainMenu(t.console, session);
+    t.backend.type(" ");
+    // Stop at the second key wait to look at the turtle box, then go on.
+    try {
+        runExitScreens(t.console);
+    } catch (const RunEnded&) {
+    }
+    EXPECT_EQ(rowText(t.console, 1).substr(0, 8), "Vev v1.0");
+    EXPECT_EQ(rowTrimmed(t.console, 2), "First Revision");
+    EXPECT_EQ(rowTrimmed(t.console, 3), "Open Source");
+    EXPECT_EQ(rowTrimmed(t.console, 4), "Zevu Studios 2003");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(t.console, row), repeatedAttribute("70", 80)) << row;
+}
+
+TEST(ExitScreens, TurtleBoxCoversColumns5To44InBlackOnGrey)
+{
+    TestConsole t;
+    t.backend.type("3\n8\n11\n");
+    Session session;
+    runStartup(t.console, session);
+    runMainMenu(t.console, session);
+    try {
+        runExitScreens(t.console); // the keys end at the first key wait
+    } catch (const RunEnded&) {
+    }
+    // The Enter of the choice on row 24 scrolled the menu up one row.
+    EXPECT_EQ(rowText(t.console, 10).substr(0, 44), "| 2 +======================================+");
+    EXPECT_EQ(rowText(t.console, 11).substr(0, 44), "| 3 <  Behold the turtle...                >");
+    EXPECT_EQ(rowText(t.console, 14).substr(0, 44), "| 6 +======================================+");
+    EXPECT_EQ(rowText(t.console, 9).substr(0, 32), menuLines[3]);
+    EXPECT_EQ(rowText(t.console, 15).substr(0, 32), menuLines[9]);
+    EXPECT_EQ(rowTrimmed(t.console, 23), "Faites Voitre Choix: 11");
+    const std::string attributes = rowAttributes(t.console, 12);
+    EXPECT_EQ(attributes.substr(0, 8), repeatedAttribute("07", 4));
+    EXPECT_EQ(attributes.substr(8, 80), repeatedAttribute("70", 40));
+    EXPECT_EQ(attributes.substr(88, 8), repeatedAttribute("07", 4));
+}
+
+TEST(ExitScreens, FromGraphicsTheBoxMovesToColumn1OfTheRowsBelow)
+{
+    TestConsole t;
+    t.console.setMode(Mode::GraphicsMode);
+    t.backend.type(" ");
+    try {
+        runExitScreens(t.console);
+    } catch (const RunEnded&) {
+    }
+    // After the first key the credits replace the box; look at the credits
+    // and redo the box alone to see where it lies.
+    EXPECT_EQ(t.console.columns(), 40);
+    EXPECT_EQ(rowTrimmed(t.console, 4), "Zevu Studios 2003");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(t.console, row), repeatedAttribute("70", 40)) << row;
+
+    TestConsole box;
+    box.console.setMode(Mode::GraphicsMode);
+    try {
+        runExitScreens(box.console);
+    } catch (const RunEnded&) {
+    }
+    EXPECT_EQ(rowTrimmed(box.console, 10), "");
+    EXPECT_EQ(rowText(box.console, 11), "+======================================+");
+    EXPECT_EQ(rowText(box.console, 12), "<  Behold the turtle...                >");
+    EXPECT_EQ(rowText(box.console, 15), "+======================================+");
+    EXPECT_EQ(rowAttributes(box.console, 13), repeatedAttribute("70", 40));
+}
+
+TEST(RunProgram, EndsThroughTheExitScreensWithStatus0)
+{
+    TestConsole t;
+    t.backend.type("2\n2\n11\n  ");
+    EXPECT_EQ(runProgram(t.console), 0);
+    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(rowTrimmed(t.console, 1), "Vev v1.0");
+}
+
+TEST(RunProgram, StoppingErrorEndsWithStatus1AfterAKey)
+{
+    TestConsole t;
+    t.backend.type("126\n127\nk");
+    EXPECT_EQ(runProgram(t.console), 1);
+    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(rowTrimmed(t.console, 6), "             |                                    |");
+    // The line ends first: the message lies one row below the cursor.
+    EXPECT_EQ(rowTrimmed(t.console, 8), "");
+    EXPECT_EQ(rowTrimmed(t.console, 9), "Subscript out of range in createScene");
+}
+
+} // namespace
+} // namespace vev

@@ -1,0 +1,44 @@
+#pragma once
+
+// Expected screen rows for the tools' snapshot tests, written out as text and
+// attribute runs so that a failure names the row that differs.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "test_console.h"
+
+namespace vev::test {
+
+// `text` padded with blanks to `width` columns.
+inline std::string padded(std::string_view text, int width)
+{
+    std::string row(text);
+    row.resize(static_cast<size_t>(width), ' ');
+    return row;
+}
+
+// Attribute runs as rowAttributes() spells them: {{"74", 34}, {"07", 46}}.
+inline std::string attributeRuns(std::initializer_list<std::pair<std::string_view, int>> runs)
+{
+    std::string text;
+    for (const auto& [attribute, count] : runs)
+        for (int i = 0; i < count; ++i) text += attribute;
+    return text;
+}
+
+inline void expectRowText(const Console& console, int row, std::string_view text)
+{
+    EXPECT_EQ(rowText(console, row), padded(text, console.columns())) << "text of row " << row;
+}
+
+inline void expectRowAttributes(const Console& console, int row, const std::string& attributes)
+{
+    EXPECT_EQ(rowAttributes(console, row), attributes) << "attributes of row " << row;
+}
+
+} // namespace vev::test

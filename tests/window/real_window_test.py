@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+"""The window on a real (virtual) X display.
+
+Starts Xvfb, plays a session on vev's window with xdotool, grabs the window's
+pixels at each step and compares them with the headless snapshots of the same
+keys (up to the scaling); checks the end of the run by the last key, by the
+window manager's close request and by Ctrl+C, and the refusal without a
+display; measures the start-up time to the first picture and the idle CPU at
+the menu prompt.
+
+usage: real_window_test.py VEV [--keep DIR]   (DIR receives the window's pictures)
+"""
+
+import argparse
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    from Xlib import X, display as xdisplay
+    from Xlib.protocol import event as xevent
+except ImportError:
+    xdisplay = None
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+SKIP = 77
+START_LIMIT = 0.3      # seconds from exec to the first picture
+IDLE_CPU_LIMIT = 2.0   # per cent of one core while a prompt waits
+BUSY_COST_LIMIT = 20.0 # per cent of the display loop's headless step rate lost to presenting
+BUSY_POLLS = 300000    # display-loop steps timed with and without the window
+MATCH_TIMEOUT = 10.0   # seconds for the window to show a step's picture
+
+# The session: each step is what xdotool presses, the same keys in the key
+# script's notation (with waits where the display loop must go round), and the
+# snapshot both must show afterwards.
+SESSION = [
+    ([], "", "counts"),
+    ([("type", "2"), ("key", "Return"), ("type", "10"), ("key", "Return")], "2{enter}10{enter}", "menu"),
+    ([("type", "4"), ("key", "Return"), ("type", "1"), ("key", "Return")], "4{enter}1{enter}", "cube"),
+    ([("type", "n"), ("key", "Return"), ("type", "8"), ("key", "Return")], "n{enter}8{enter}", "instructions"),
+    ([("key", "space")], " {wait 3000}", "display"),
+    # The keypad steers whatever NumLock says: 4 with it off, 8 with it on,
+    # each press one move (a doubled key would move twice as far).
+    ([("key", "KP_4")], "4{wait 3000}", "left"),
+    ([("key", "Num_Lock"), ("key", "KP_8")], "8{wait 3000}", "forwards"),
+    ([("type", "q")], "q", "graphics-menu"),
+    ([("type", "11"), ("key", "Return")], "11{enter}", "turtle"),
+    ([("key", "space")], " ", "credits"),
+]
+LAST_KEY = ([("key", "space")], " ")  # leaves the credits: the run ends
+
+
+class Failure(Exception):
+    pass
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    ready, _, _ = select.select([read_end], [], [], 20)
+    number = os.read(read_end, 64).decode().strip() if ready else ""
+    os.close(read_end)
+    if not number:
+        server.kill()
+        raise Failure("Xvfb did not start")
+    return server, ":" + number
+
+
+def headless_reference(vev, directory):
+    script = "".join(keys + "{shot %s}" % name for _, keys, name in SESSION) + LAST_KEY[1]
+    run = subprocess.run([vev, "--headless", "--keys", script, "--snapshots", directory,
+                          "--clock", "12:00:00.00"], capture_output=True, text=True, timeout=60)
+    if run.returncode != 0:
+        raise Failure(f"headless run failed ({run.returncode}): {run.stderr.strip()}")
+
+
+def cursor_mask(snapshot_text, width, height):
+    """The cursor cell of a snapshot, where the window shows its line-input cursor."""
+    lines = snapshot_text.splitlines()
+    mode = lines[0].split()
+    row, column = (int(v) for v in lines[1].split()[1:3])
+    columns = int(mode[2].split("x")[0]) if mode[1] == "text" else 40
+    cell_w, cell_h = width // columns, height // 25
+    return [((column - 1) * cell_w, (row - 1) * cell_h, cell_w, cell_h)]
+
+
+class Window:
+    def __init__(self, vev, env, display_name):
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([vev], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.display = xdisplay.Display(display_name)
+        self.env = env
+        self.window = self._find()
+        geometry = self.window.get_geometry()
+        self.width, self.height = geometry.width, geometry.height
+        self.first_picture = self._first_picture()
+        subprocess.run(["xdotool", "windowfocus", str(self.window.id)], env=env, check=True)
+
+    def _find(self):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise Failure(f"vev ended at start with status {self.process.returncode}: "
+                              f"{self.process.stderr.read().decode().strip()}")
+            for child in self.display.screen().root.query_tree().children:
+                try:
+                    if child.get_wm_name() == "Vev" and child.get_attributes().map_state == X.IsViewable:
+                        return child
+                except Exception:
+                    pass
+            time.sleep(0.002)
+        raise Failure("no window titled Vev appeared")
+
+    def _first_picture(self):
+        """Seconds from the start to the first frame with something on it (the banner row)."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            top = self.window.get_image(0, 0, self.width, 40, X.ZPixmap, 0xFFFFFFFF).data
+            if any(top):
+                return time.monotonic() - self.started
+            time.sleep(0.002)
+        raise Failure("the window showed no picture")
+
+    def press(self, actions):
+        for kind, what in actions:
+            command = ["xdotool", kind, "--delay", "30", what] if kind == "type" else ["xdotool", "key", what]
+            subprocess.run(command, env=self.env, check=True)
+
+    def grab(self):
+        import xshots
+        return xshots.grab_window(self.window, self.width, self.height)
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.process.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def close_request(self):
+        protocols = self.display.intern_atom("WM_PROTOCOLS")
+        delete = self.display.intern_atom("WM_DELETE_WINDOW")
+        message = xevent.ClientMessage(window=self.window, client_type=protocols,
+                                       data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(message, event_mask=X.NoEventMask)
+        self.display.flush()
+
+    def wait_end(self, seconds):
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure(f"vev did not end within {seconds} s")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.display.close()
+
+
+def expect_picture(window, reference_dir, name, keep):
+    import xshots
+    expected = xshots.read_png(os.path.join(reference_dir, name + ".png"))
+    with open(os.path.join(reference_dir, name + ".txt")) as f:
+        masked = cursor_mask(f.read(), expected.width, expected.height)
+    deadline = time.monotonic() + MATCH_TIMEOUT
+    while True:
+        grabbed = window.grab()
+        count, first = xshots.differences(expected, xshots.sample(grabbed, expected.width, expected.height), masked)
+        if count == 0 and xshots.bars_black(grabbed):
+            break
+        if time.monotonic() > deadline:
+            if keep:
+                xshots.write_png(os.path.join(keep, name + "-window.png"), grabbed)
+            what = f"{count} pixels differ, the first at {first[:2]}: expected {first[2]}, window {first[3]}" \
+                if count else "the bars beside the picture are not black"
+            raise Failure(f"step {name}: the window never showed the headless picture ({what})")
+        time.sleep(0.05)
+    if keep:
+        xshots.write_png(os.path.join(keep, name + ".png"), grabbed)
+    print(f"  {name}: same pixels as the headless snapshot ({expected.width} x {expected.height} "
+          f"in {window.width} x {window.height})")
+
+
+def idle_cpu(window, seconds=3.0):
+    time.sleep(0.5)  # let the last echo settle
+    before, start = window.cpu_seconds(), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (window.cpu_seconds() - before) / (time.monotonic() - start)
+
+
+def check_session(vev, env, display_name, reference, keep):
+    print("session typed with xdotool:")
+    window = Window(vev, env, display_name)
+    try:
+        start = window.first_picture
+        for actions, _, name in SESSION:
+            window.press(actions)
+            expect_picture(window, reference, name, keep)
+        window.press(LAST_KEY[0])
+        status = window.wait_end(5)
+        if status != 0:
+            raise Failure(f"the last key ended the run with status {status}")
+        print("  the last key ended the run with status 0")
+        return start
+    finally:
+        window.stop()
+
+
+def check_close_and_idle(vev, env, display_name, reference):
+    window = Window(vev, env, display_name)
+    try:
+        start = window.first_picture
+        window.press(SESSION[1][0])
+        expect_picture(window, reference, "menu", None)
+        cpu = idle_cpu(window)
+        window.close_request()
+        status = window.wait_end(5)
+        if status != 0:
+            raise Failure(f"closing the window ended the run with status {status}")
+        print("  WM_DELETE_WINDOW ended the run with status 0")
+        return start, cpu
+    finally:
+        window.stop()
+
+
+def check_interrupt(vev, env, display_name):
+    window = Window(vev, env, display_name)
+    try:
+        window.process.send_signal(signal.SIGINT)
+        status = window.wait_end(5)
+        if status != 0:
+            raise Failure(f"Ctrl+C ended the run with status {status}")
+        print("  Ctrl+C (SIGINT) ended the run with status 0")
+    finally:
+        window.stop()
+
+
+def check_no_display(vev, env):
+    cases = {"no DISPLAY": {}, "SDL's offscreen driver": {"SDL_VIDEODRIVER": "offscreen"},
+             "SDL's dummy driver": {"SDL_VIDEODRIVER": "dummy"}, "SDL's evdev driver": {"SDL_VIDEODRIVER": "evdev"}}
+    for what, extra in cases.items():
+        bare = {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        bare.update(extra)
+        run = subprocess.run([vev], env=bare, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+        lines = run.stderr.strip().splitlines()
+        if run.returncode != 2 or len(lines) != 1 or "--headless" not in lines[0]:
+            raise Failure(f"{what}: expected status 2 and one line naming --headless, got "
+                          f"{run.returncode} and {run.stderr.strip()!r}")
+        print(f"  {what}: status 2, \"{lines[0]}\"")
+
+
+def busy_cost(vev, env):
+    """How much slower the display loop steps in the window than headless, in per cent.
+
+    Each run builds a cube, enters the display loop, steps it `polls` times by
+    a key script and leaves; a run with one step gives the cost of everything
+    else (start-up, menus), which is taken off. Best of three against noise."""
+    def best(polls, headless):
+        script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % polls
+        command = [vev] + (["--headless"] if headless else []) + ["--keys", script, "--clock", "12:00:00.00"]
+        times = []
+        for _ in range(3):
+            start = time.monotonic()
+            run = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            times.append(time.monotonic() - start)
+            if run.returncode != 0:
+                raise Failure(f"the timed run ended with status {run.returncode}: {run.stderr.decode().strip()}")
+        return min(times)
+    headless = best(BUSY_POLLS, True) - best(1, True)
+    window = best(BUSY_POLLS, False) - best(1, False)
+    return headless, window, 100.0 * (1.0 - headless / window)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("vev")
+    parser.add_argument("--keep", help="folder for the window's pictures")
+    args = parser.parse_args()
+    vev = os.path.abspath(args.vev)
+
+    missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
+    if xdisplay is None:
+        missing.append("python3-xlib")
+    if missing:
+        print("missing: " + ", ".join(missing) + " (scripts/debian-packages.txt lists them)")
+        return 1 if os.environ.get("CI") else SKIP
+
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    server, display_name = start_xvfb()
+    env = dict(os.environ, DISPLAY=display_name, SDL_RENDER_DRIVER="software")
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    # For a vev built with the sanitizers: SDL's D-Bus connection lives to the end.
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                 f"suppressions={suppressions}", "print_suppressions=0"]))
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            reference = os.path.join(work, "headless")
+            headless_reference(vev, reference)
+            session_start = check_session(vev, env, display_name, reference, args.keep)
+            print("closing, interrupting, no display:")
+            close_start, cpu = check_close_and_idle(vev, env, display_name, reference)
+            check_interrupt(vev, env, display_name)
+            check_no_display(vev, env)
+            headless_time, window_time, cost = busy_cost(vev, env)
+        start = max(session_start, close_start)
+        print(f"start-up to the first picture: {session_start:.3f} s and {close_start:.3f} s "
+              f"(limit {START_LIMIT} s)")
+        print(f"idle CPU at the menu prompt: {cpu:.2f} % of a core (limit {IDLE_CPU_LIMIT} %)")
+        print(f"display loop, {BUSY_POLLS} steps: {headless_time:.3f} s headless, {window_time:.3f} s in the window: "
+              f"presenting costs {cost:.1f} % of the step rate (limit {BUSY_COST_LIMIT:.0f} %)")
+        if start >= START_LIMIT:
+            raise Failure(f"start-up took {start:.3f} s")
+        if cpu >= IDLE_CPU_LIMIT:
+            raise Failure(f"idle CPU {cpu:.2f} %")
+        if cost >= BUSY_COST_LIMIT:
+            raise Failure(f"presenting costs {cost:.1f} % of the display loop's step rate")
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

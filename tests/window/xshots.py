@@ -1,0 +1,154 @@
+"""Pictures for the real-window test: the window's pixels from the X server,
+the headless snapshots' PNG files, and how the two are compared."""
+
+import struct
+import zlib
+
+from Xlib import X
+
+
+class Picture:
+    """RGB pixels, row by row: `data` holds width * height * 3 bytes."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def rgb(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.data[at:at + 3])
+
+
+def grab_window(window, width, height, top=0):
+    """The window's pixels from row `top` on, as a Picture (ZPixmap, 32 bits a pixel, BGRX)."""
+    raw = window.get_image(0, top, width, height - top, X.ZPixmap, 0xFFFFFFFF).data
+    rgb = bytearray(width * (height - top) * 3)
+    rgb[0::3] = raw[2::4]
+    rgb[1::3] = raw[1::4]
+    rgb[2::3] = raw[0::4]
+    return Picture(width, height - top, bytes(rgb))
+
+
+def _paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def read_png(path):
+    """An 8-bit palette or RGB(A) PNG, non-interlaced, as a Picture."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    if blob[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG file")
+    at, idat, palette = 8, b"", None
+    while at < len(blob):
+        length, kind = struct.unpack(">I4s", blob[at:at + 8])
+        body = blob[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or interlace or colour not in (2, 3, 6):
+                raise ValueError(f"{path}: PNG kind {colour}/{depth}/{interlace} not handled")
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    step = {2: 3, 3: 1, 6: 4}[colour]
+    stride = width * step
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up = previous[i]
+            corner = previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                line[i] = (line[i] + _paeth(left, up, corner)) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    pixels = b"".join(rows)
+    if colour == 3:
+        pixels = b"".join(palette[3 * i:3 * i + 3] for i in pixels)
+    elif colour == 6:
+        pixels = bytes(b for i, b in enumerate(pixels) if i % 4 != 3)
+    return Picture(width, height, pixels)
+
+
+def write_png(path, picture):
+    """An RGB PNG of the picture."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    stride = picture.width * 3
+    raw = b"".join(b"\0" + picture.data[y * stride:(y + 1) * stride] for y in range(picture.height))
+    header = struct.pack(">IIBBBBB", picture.width, picture.height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                chunk(b"IEND", b""))
+
+
+def letterbox(width, height):
+    """The 4:3 frame centred in the window, as the window draws it."""
+    w, h = width, height
+    if width * 3 > height * 4:
+        w = height * 4 // 3
+    else:
+        h = width * 3 // 4
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def sample(window_picture, width, height):
+    """The window's frame sampled at the centre of each of width x height source pixels."""
+    fx, fy, fw, fh = letterbox(window_picture.width, window_picture.height)
+    columns = [(fx + (2 * x + 1) * fw // (2 * width)) * 3 for x in range(width)]
+    out = bytearray(width * height * 3)
+    for y in range(height):
+        wy = fy + (2 * y + 1) * fh // (2 * height)
+        row = window_picture.data[wy * window_picture.width * 3:(wy + 1) * window_picture.width * 3]
+        line = bytearray(width * 3)
+        line[0::3] = bytes(row[c] for c in columns)
+        line[1::3] = bytes(row[c + 1] for c in columns)
+        line[2::3] = bytes(row[c + 2] for c in columns)
+        out[y * width * 3:(y + 1) * width * 3] = line
+    return Picture(width, height, bytes(out))
+
+
+def bars_black(window_picture):
+    """True when everything outside the 4:3 frame is black."""
+    fx, fy, fw, fh = letterbox(window_picture.width, window_picture.height)
+    w = window_picture.width
+    for y in range(window_picture.height):
+        row = window_picture.data[y * w * 3:(y + 1) * w * 3]
+        if fy <= y < fy + fh:
+            if any(row[:fx * 3]) or any(row[(fx + fw) * 3:]):
+                return False
+        elif any(row):
+            return False
+    return True
+
+
+def differences(expected, actual, masked=()):
+    """Pixels that differ, outside the masked rectangles (x, y, w, h): a count and the first one."""
+    count, first = 0, None
+    w = expected.width
+    for y in range(expected.height):
+        a = expected.data[y * w * 3:(y + 1) * w * 3]
+        b = actual.data[y * w * 3:(y + 1) * w * 3]
+        if a == b:
+            continue
+        for x in range(w):
+            if a[x * 3:x * 3 + 3] != b[x * 3:x * 3 + 3] and not any(
+                    mx <= x < mx + mw and my <= y < my + mh for mx, my, mw, mh in masked):
+                count += 1
+                if first is None:
+                    first = (x, y, tuple(a[x * 3:x * 3 + 3]), tuple(b[x * 3:x * 3 + 3]))
+    return count, first
