@@ -282,6 +282,18 @@ def busy_cost(vev, env):
     return headless, window, 100.0 * (1.0 - headless / window)
 
 
+def check_speed(vev, env):
+    """--speed 500 holds 1000 display-loop steps to about two seconds."""
+    script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait 1000}q11{enter}  "
+    start = time.monotonic()
+    run = subprocess.run([vev, "--speed", "500", "--keys", script], env=env, stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=60)
+    took = time.monotonic() - start
+    if run.returncode != 0 or not 1.9 <= took <= 3.0:
+        raise Failure(f"--speed 500: 1000 steps took {took:.2f} s (status {run.returncode}), expected about 2 s")
+    print(f"  --speed 500: 1000 display-loop steps in {took:.2f} s")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("vev")
@@ -315,6 +327,7 @@ def main():
             close_start, cpu = check_close_and_idle(vev, env, display_name, reference)
             check_interrupt(vev, env, display_name)
             check_no_display(vev, env)
+            check_speed(vev, env)
             headless_time, window_time, cost = busy_cost(vev, env)
         start = max(session_start, close_start)
         print(f"start-up to the first picture: {session_start:.3f} s and {close_start:.3f} s "

@@ -171,6 +171,7 @@ void WindowBackend::bell()
 
 void WindowBackend::keyboardRead(Console& console, bool blocking)
 {
+    if (!blocking && pacer_.limited()) pacePoll(console);
     if (scriptPlaying_) {
         if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
             // The script types; the window still shows it and answers to events.
@@ -187,7 +188,6 @@ void WindowBackend::keyboardRead(Console& console, bool blocking)
 
 void WindowBackend::readKeyboard(Console& console, bool blocking)
 {
-    if (!blocking && pacer_.limited()) pacePoll(console);
     if (blocking && console.queuedKeys() == 0) {
         pumpEvents(console);
         if (console.queuedKeys() == 0) sleepOnEvents(console, wakeTime(console, now()));
