@@ -130,13 +130,20 @@ void Console::lineEnd()
 
 void Console::drawGlyph(int row, int column, char c)
 {
+    // Each glyph row byte expands to eight bytes, 0xFF where a dot is set.
+    static const auto masks = [] {
+        std::array<uint64_t, 256> table{};
+        for (unsigned bits = 0; bits < 256; ++bits)
+            for (int x = 0; x < 8; ++x)
+                if (bits & (0x80u >> x)) table[bits] |= uint64_t{0xFF} << (8 * x);
+        return table;
+    }();
     const uint8_t* glyph = graphicsGlyph(static_cast<unsigned char>(c));
-    const auto ink = static_cast<uint8_t>(graphicsTextColour_);
+    const uint64_t ink = 0x0101010101010101ull * static_cast<uint8_t>(graphicsTextColour_);
     uint8_t* cellOrigin = &pixels_[static_cast<size_t>((row - 1) * cellSize * screenWidth + (column - 1) * cellSize)];
     for (int y = 0; y < cellSize; ++y) {
-        uint8_t* line = cellOrigin + y * screenWidth;
-        const unsigned bits = glyph[y];
-        for (int x = 0; x < cellSize; ++x) line[x] = (bits & (0x80u >> x)) ? ink : 0;
+        const uint64_t line = masks[glyph[y]] & ink;
+        std::memcpy(cellOrigin + y * screenWidth, &line, 8);
     }
 }
 

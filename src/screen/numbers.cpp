@@ -30,10 +30,13 @@ std::string signCharacter(bool negative) { return negative ? "-" : " "; }
 std::optional<int16_t> roundToIntChecked(long double x) {
     // nearbyint rounds in the default mode, to nearest with ties to even; a
     // NaN fails both comparisons and is refused like any other misfit.
-    const long double rounded = std::nearbyint(x);
+    if (!(x > -40000.0L && x < 40000.0L)) return std::nullopt;
+    const long double rounded = (x + 0x1.8p63L) - 0x1.8p63L;
     if (!(rounded >= smallestInt && rounded <= largestInt))
         return std::nullopt;
-    return static_cast<int16_t>(rounded);
+    // A whole number in range: through double, which converts without the
+    // x87 control-word switch that a direct conversion needs.
+    return static_cast<int16_t>(static_cast<int>(static_cast<double>(rounded)));
 }
 
 int16_t roundToInt(long double x, std::source_location where) {

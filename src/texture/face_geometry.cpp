@@ -27,7 +27,7 @@ std::optional<TexturePoint> edgePoint(const Table& x, const Table& y, const Tabl
 
 std::optional<int16_t> stepCoordinate(int16_t start, int16_t end, int step)
 {
-    const auto difference = static_cast<int16_t>(end - start); // wraps past 32767, as it did
+    const auto difference = static_cast<int16_t>(end - start); // a 16-bit difference: wraps past 32767
     return roundToIntChecked(start + static_cast<long double>(step) * difference / 50.0L);
 }
 
@@ -54,7 +54,7 @@ std::optional<TexturePoint> stepPoint(TexturePoint start, TexturePoint end, int 
 
 std::optional<ScreenPoint> projectTexturePoint(TexturePoint point)
 {
-    const auto doubledX = static_cast<int16_t>(2 * point.x); // wraps past 32767, as it did
+    const auto doubledX = static_cast<int16_t>(2 * point.x); // a 16-bit value: wraps past 32767
     const long double py = point.y;
     const long double pz = point.z;
     const auto x = roundToIntChecked(((doubledX / 10.0L + (-100.0L)) * py / 10.0L + 10000.0L) / 125.0L + 70.0L);

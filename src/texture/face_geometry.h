@@ -5,8 +5,8 @@
 // from a point on the edge (s+1 -> s) to a point on the edge (s+3 -> s+2), and
 // the integer points on it are projected much like the wireframe.
 //
-// Every value here that the original held in a 16-bit integer is one here
-// too, and wraps where it wrapped (the coordinate differences, the doubled x).
+// The coordinate differences and the doubled x are 16-bit integers and wrap
+// past 32767; the pictures of far-apart corners depend on it.
 // A value that had to be rounded into 16 bits and does not fit comes back as
 // nothing: it lies far off the screen, and the callers leave its line out.
 
