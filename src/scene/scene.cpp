@@ -1,5 +1,6 @@
 #include "scene/scene.h"
 
+#include <cstdint>
 #include <new>
 
 #include "screen/stopping_error.h"
@@ -8,15 +9,16 @@ namespace vev {
 
 namespace {
 
-constexpr long tableByteLimit = 65536; // the original's limit for one table
-constexpr long elementBytes = 4;
+constexpr int64_t tableByteLimit = 65536; // the original's limit for one table
+constexpr int64_t elementBytes = 4;
 
 } // namespace
 
 Table::Table(int upper1, int upper2)
 {
     if (upper1 < 0 || upper2 < 0) throw StoppingError{"Subscript out of range", "createScene"};
-    const long elements = (static_cast<long>(upper1) + 1) * (static_cast<long>(upper2) + 1);
+    // In 64 bits: two bounds near 32767 make a product that a 32-bit long cannot hold.
+    const int64_t elements = (int64_t{upper1} + 1) * (int64_t{upper2} + 1);
     if (elements * elementBytes > tableByteLimit) throw StoppingError{"Subscript out of range", "createScene"};
     try {
         values_.assign(static_cast<size_t>(elements), 0.0f);

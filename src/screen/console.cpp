@@ -1,6 +1,7 @@
 #include "screen/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -130,12 +131,16 @@ void Console::lineEnd()
 
 void Console::drawGlyph(int row, int column, char c)
 {
-    // Each glyph row byte expands to eight bytes, 0xFF where a dot is set.
+    // Each glyph row byte expands to eight bytes, 0xFF where a dot is set,
+    // stored as one word: the pixel at x lies in the word's byte at address
+    // offset x, whichever end of the word that is on this machine.
     static const auto masks = [] {
         std::array<uint64_t, 256> table{};
         for (unsigned bits = 0; bits < 256; ++bits)
-            for (int x = 0; x < 8; ++x)
-                if (bits & (0x80u >> x)) table[bits] |= uint64_t{0xFF} << (8 * x);
+            for (int x = 0; x < 8; ++x) {
+                const int byte = std::endian::native == std::endian::little ? x : 7 - x;
+                if (bits & (0x80u >> x)) table[bits] |= uint64_t{0xFF} << (8 * byte);
+            }
         return table;
     }();
     const uint8_t* glyph = graphicsGlyph(static_cast<unsigned char>(c));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "screen/stopping_error.h"
 
@@ -27,11 +28,23 @@ std::string signCharacter(bool negative) { return negative ? "-" : " "; }
 
 } // namespace
 
+// 1.5 x 2^(p-1) for a p-bit significand: every long double from 2^(p-1) to
+// 2^p is a whole number, so adding this to a small x and taking it away again
+// rounds x to a whole number in the default mode, to nearest with ties to even.
+// Worked out from the significand's width, as long double is 64 bits wide on
+// some machines and 113 on others.
+constexpr long double roundingShift = [] {
+    long double shift = 1.5L;
+    for (int bit = 1; bit < std::numeric_limits<long double>::digits; ++bit)
+        shift *= 2.0L;
+    return shift;
+}();
+
 std::optional<int16_t> roundToIntChecked(long double x) {
-    // nearbyint rounds in the default mode, to nearest with ties to even; a
-    // NaN fails both comparisons and is refused like any other misfit.
+    // Far enough outside the range to need no rounding, and small enough for
+    // the shift; a NaN fails both comparisons and is refused like any misfit.
     if (!(x > -40000.0L && x < 40000.0L)) return std::nullopt;
-    const long double rounded = (x + 0x1.8p63L) - 0x1.8p63L;
+    const long double rounded = (x + roundingShift) - roundingShift;
     if (!(rounded >= smallestInt && rounded <= largestInt))
         return std::nullopt;
     // A whole number in range: through double, which converts without the

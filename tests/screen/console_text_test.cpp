@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "present/font.h"
 #include "test_console.h"
 
 namespace vev {
@@ -230,6 +231,36 @@ TEST(GraphicsText, GlyphsAreDrawnInTextColourOverColourZero)
     EXPECT_EQ(t.console.cell(3, 2).character, 'H');
 }
 
+TEST(GraphicsText, EveryGlyphIsTheFontsDotsLeftToRight)
+{
+    TestConsole t;
+    t.console.setMode(Mode::GraphicsMode);
+    for (int16_t y = 0; y < 48; ++y) t.console.drawLine(0, y, 319, y, 9); // a picture under rows 1-6
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c) printable += c;
+    t.console.setCursor(2, 1);
+    t.console.printText(printable); // 95 characters: rows 2 and 3 whole, 15 cells of row 4
+
+    const Font& font = font8x8();
+    int dots = 0;
+    for (size_t i = 0; i < printable.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(printable[i]);
+        const int left = static_cast<int>(i % 40) * 8;
+        const int top = (2 + static_cast<int>(i / 40) - 1) * 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int expected = font.pixel(c, x, y) ? 15 : 0;
+                dots += expected != 0;
+                ASSERT_EQ(t.console.pixel(left + x, top + y), expected)
+                    << "'" << printable[i] << "' dot x " << x << ", y " << y << " (pixel " << left + x << ","
+                    << top + y << ")";
+            }
+    }
+    EXPECT_GT(dots, 500); // the font really has dots to compare
+    EXPECT_EQ(t.console.pixel(0, 7), 9);       // row 1 keeps its picture
+    EXPECT_EQ(t.console.pixel(15 * 8, 24), 9); // and so does row 4 after its last character
+}
+
 TEST(GraphicsText, ScrollingMovesThePictureOfRows1To24Only)
 {
     TestConsole t;
@@ -327,6 +358,32 @@ TEST(LineInput, BackspaceErasesOnScreenAndInTheLine)
     EXPECT_EQ(rowTrimmed(t.console, 1), "N: 42");
 }
 
+struct BackspaceCase {
+    const char* typed;
+    const char* value;
+    const char* promptRowTail; // row 5 from column 39
+    const char* nextRow;       // row 6, trimmed
+};
+class BackspaceAcrossRows : public testing::TestWithParam<BackspaceCase> {};
+
+// The prompt leaves two columns on its row: the third typed character wraps.
+TEST_P(BackspaceAcrossRows, ErasesBackOverTheRowBoundary)
+{
+    const BackspaceCase& c = GetParam();
+    TestConsole t;
+    toFortyColumns(t.console);
+    t.console.setCursor(5, 1);
+    t.backend.type(c.typed);
+    EXPECT_EQ(t.console.readLine(std::string(37, 'P') + ":"), c.value) << c.typed;
+    EXPECT_EQ(rowText(t.console, 5).substr(38), c.promptRowTail) << c.typed;
+    EXPECT_EQ(rowTrimmed(t.console, 6), c.nextRow) << c.typed;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, BackspaceAcrossRows,
+                         testing::Values(BackspaceCase{"abcd\b\b\bZ\n", "aZ", "aZ", ""},
+                                         BackspaceCase{"ab\bZ\n", "aZ", "aZ", ""},
+                                         BackspaceCase{"abc\b\bZc\n", "aZc", "aZ", "c"},
+                                         BackspaceCase{"abc\b\b\b\b\bx\n", "x", "x ", ""}));
+
 TEST(LineInput, KeysWithoutCharacterDoNotEdit)
 {
     TestConsole t;
@@ -410,6 +467,36 @@ TEST(Trace, OneLinePerProgramOperationAsItReturns)
               "setMode graphics\n"
               "drawLine 1 2 3 4 300\n"
               "drawCircle 10 20 10 100\n");
+}
+
+TEST(Trace, LineInputKeysModesAndTheStop)
+{
+    TestConsole t;
+    std::ostringstream trace;
+    t.console.setTrace(&trace);
+    t.backend.type("a,b\n\"a,b\"\nk40000\n-2\n");
+    t.console.readLine("? ");
+    t.console.waitKey();
+    t.console.readInteger("N: ");
+    t.console.printNumber(int16_t{-2});
+    t.console.setMode(Mode::GraphicsMode);
+    t.console.drawCircle(1, 2, 10.5f, -1);
+    t.console.drawLine(-5, 0, 400, 0, -1);
+    t.console.setMode(Mode::TextMode);
+    t.console.setMode(Mode::TextMode);
+    t.backend.type("x");
+    t.console.showStoppingError(StoppingError{"Overflow", "projectY"});
+    EXPECT_EQ(trace.str(),
+              "readLine \"? \" -> \"a,b\"\n"
+              "waitKey\n"
+              "readInteger \"N: \" -> -2\n"
+              "printNumber \"-2 \"\n"
+              "setMode graphics\n"
+              "drawCircle 1 2 10.5 -1\n"
+              "drawLine -5 0 400 0 -1\n"
+              "setMode text\n"
+              "setMode text\n"
+              "stop \"Overflow\"\n");
 }
 
 TEST(Trace, QuotesBytesOutsidePrintableAscii)

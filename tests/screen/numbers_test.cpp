@@ -135,6 +135,16 @@ TEST(RoundToInt, NearestWithTiesToEven) {
         {2.4999999L, 2}, {2.5000001L, 3}, {-0.0L, 0}, {0.49999999999999999L, 0},
         {32767.4L, 32767}, {std::nextafter(32767.5L, 0.0L), 32767}, {-32768.5L, -32768}, {-32767.5L, -32768},
         {123.456L, 123}, {-123.5L, -124},
+        // One step of the long double beside each tie and each end of the range.
+        {std::nextafter(0.5L, 1.0L), 1}, {std::nextafter(-0.5L, -1.0L), -1},
+        {std::nextafter(0.5L, 0.0L), 0}, {std::nextafter(-0.5L, 0.0L), 0},
+        {std::nextafter(-32768.5L, 0.0L), -32768}, {std::nextafter(-32767.5L, 0.0L), -32767},
+        {32766.5L, 32766}, {-32766.5L, -32766}, {32767.0L, 32767}, {-32768.0L, -32768},
+        // Far below one, down to the denormals.
+        {std::numeric_limits<long double>::denorm_min(), 0}, {-std::numeric_limits<long double>::denorm_min(), 0},
+        {std::numeric_limits<long double>::min(), 0}, {1e-4000L, 0}, {-1e-300L, 0},
+        // Inputs that come in as 32-bit floats.
+        {32767.49f, 32767}, {-32768.49f, -32768}, {1e-45f, 0},
     };
     for (const RoundCase& c : cases) {
         EXPECT_EQ(roundToInt(c.x), c.expected) << "x = " << static_cast<double>(c.x);
@@ -166,7 +176,14 @@ TEST(RoundToInt, OutsideTheRangeStopsWithOverflowWhereItWasCalled) {
     const long double outside[] = {32767.5L, 32768.0L, -32768.5L - 1e-12L, -32769.0L, 1e30L, -1e300L,
                                    std::numeric_limits<long double>::infinity(),
                                    -std::numeric_limits<long double>::infinity(),
-                                   std::numeric_limits<long double>::quiet_NaN()};
+                                   std::numeric_limits<long double>::quiet_NaN(),
+                                   -std::numeric_limits<long double>::quiet_NaN(),
+                                   std::nextafter(32767.5L, 32768.0L), std::nextafter(-32768.5L, -32769.0L),
+                                   39999.9L, -39999.9L, 40000.0L, -40000.0L, 65535.0L, 65536.0L, -65536.5L,
+                                   0x1p63L, -0x1p63L, 0x1.8p63L, 0x1p64L, 1e4000L,
+                                   std::numeric_limits<long double>::max(),
+                                   std::numeric_limits<long double>::lowest(),
+                                   32767.5f, -32769.0f};
     for (long double x : outside) {
         EXPECT_EQ(roundToIntChecked(x), std::nullopt) << static_cast<double>(x);
         try {
