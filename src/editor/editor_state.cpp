@@ -32,14 +32,14 @@ const View& entryViewFor(std::string_view viewLetter)
     return view.title.empty() ? frontView : view;
 }
 
-int16_t screenX(float horizontal)
+std::optional<int16_t> screenX(float horizontal)
 {
-    return roundToInt(static_cast<long double>(horizontal) / columnWidth);
+    return roundToIntChecked(static_cast<long double>(horizontal) / columnWidth);
 }
 
-int16_t screenY(float vertical)
+std::optional<int16_t> screenY(float vertical)
 {
-    return roundToInt(static_cast<long double>(vertical) / rowHeight);
+    return roundToIntChecked(static_cast<long double>(vertical) / rowHeight);
 }
 
 float pointerHorizontal(int16_t pointerColumn)

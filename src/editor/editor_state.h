@@ -5,6 +5,7 @@
 // the view and the pointer from it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,15 +42,17 @@ const View& viewFor(std::string_view viewLetter);
 const View& entryViewFor(std::string_view viewLetter);
 
 // Screen position of a world value: across, world 0..1000 spans 320 pixels;
-// down, 200 pixels. Ties round to even; a result beyond 16 bits stops the run
-// with "Overflow", as every float-to-screen conversion does.
-int16_t screenX(float horizontal);
-int16_t screenY(float vertical);
+// down, 200 pixels. Ties round to even. A value whose position does not fit
+// in 16 bits lies far off the screen and gives no position: what ends there
+// is not drawn, and the run goes on (as in the display).
+std::optional<int16_t> screenX(float horizontal);
+std::optional<int16_t> screenY(float vertical);
 
 // The world values under the pointer, the inverse of the screen mapping.
 float pointerHorizontal(int16_t pointerColumn);
-// An integer product; it is kept wider than 16 bits, so a pointer moved far
-// below the screen gives its true value instead of stopping the run.
+// An integer product, kept wider than 16 bits: in 16 bits it would wrap for a
+// pointer far off the screen, and a point plotted there would not land under
+// the cross.
 int32_t pointerVertical(int16_t pointerRow);
 
 } // namespace vev

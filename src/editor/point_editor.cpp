@@ -57,8 +57,14 @@ void printLines(Console& console, const std::array<std::string_view, N>& lines)
     for (std::string_view line : lines) console.printText(line);
 }
 
-// The pointer has no bounds, but it lives in 16 bits: at the ends of that
-// range it stops instead of wrapping to the other side.
+// The pointer has no bounds: like every 16-bit value of the program it wraps
+// past +-32767, far off the screen on either side, where the cross, the
+// read-out and a plotted point still agree.
+int16_t wrapped(int value) { return static_cast<int16_t>(value); }
+
+// An end of the cross beyond the 16-bit range lies off the screen as surely as
+// one at the range's end, so it is held there: wrapped, it would land on the
+// far side and draw the cross as a line across the whole screen.
 int16_t saturated(int value)
 {
     return static_cast<int16_t>(
@@ -112,20 +118,23 @@ void printInfoLines(Console& console, const Settings& settings, const EditorStat
 }
 
 // The segment from `slot` to `slot` + 1, and the two circles when it is the
-// marked one.
+// marked one. An end too far off the screen for a 16-bit position (a point
+// moved far away in the display) leaves out the segment and that end's
+// circle instead of stopping the run.
 void drawSegment(Console& console, const Scene& scene, const Settings& settings, const EditorState& state,
                  const View& view, int16_t object, int16_t slot)
 {
     const Table& across = scene.*view.horizontal;
     const Table& down = scene.*view.vertical;
-    const int16_t x1 = screenX(across(object, slot));
-    const int16_t x2 = screenX(across(object, slot + 1));
-    const int16_t y1 = screenY(down(object, slot));
-    const int16_t y2 = screenY(down(object, slot + 1));
-    console.drawLine(x1, y1, x2, y2, roundToInt(scene.lineColour(object, slot)));
+    const auto x1 = screenX(across(object, slot));
+    const auto x2 = screenX(across(object, slot + 1));
+    const auto y1 = screenY(down(object, slot));
+    const auto y2 = screenY(down(object, slot + 1));
+    const int16_t colour = roundToInt(scene.lineColour(object, slot));
+    if (x1 && y1 && x2 && y2) console.drawLine(*x1, *y1, *x2, *y2, colour);
     if (slot == state.activePoint && object == settings.activeObject) {
-        console.drawCircle(x1, y1, markRadius, markColour);
-        console.drawCircle(x2, y2, markRadius, markColour);
+        if (x1 && y1) console.drawCircle(*x1, *y1, markRadius, markColour);
+        if (x2 && y2) console.drawCircle(*x2, *y2, markRadius, markColour);
     }
 }
 
@@ -142,10 +151,10 @@ void drawCross(Console& console, const EditorState& state, int16_t colour)
 void movePointer(EditorState& state)
 {
     const Key& key = state.editorKey;
-    if (key == "2") state.pointerRow = saturated(state.pointerRow + pointerStep);
-    if (key == "8") state.pointerRow = saturated(state.pointerRow - pointerStep);
-    if (key == "4") state.pointerColumn = saturated(state.pointerColumn - pointerStep);
-    if (key == "6") state.pointerColumn = saturated(state.pointerColumn + pointerStep);
+    if (key == "2") state.pointerRow = wrapped(state.pointerRow + pointerStep);
+    if (key == "8") state.pointerRow = wrapped(state.pointerRow - pointerStep);
+    if (key == "4") state.pointerColumn = wrapped(state.pointerColumn - pointerStep);
+    if (key == "6") state.pointerColumn = wrapped(state.pointerColumn + pointerStep);
 }
 
 // Objects 0 and objectCount + 1 can be active (and take points) though no

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,20 @@ TEST(ScreenMapping, DividesByTheCellSizeAndRoundsTiesToEven)
     EXPECT_EQ(pointerVertical(100), 500);
     EXPECT_EQ(pointerHorizontal(104), 325.0f);
     EXPECT_EQ(pointerVertical(98), 490);
+}
+
+// Beyond 16 bits a world value has no screen position: the mapping says so
+// instead of stopping the run.
+TEST(ScreenMapping, PositionsBeyondSixteenBitsAreLeftOut)
+{
+    EXPECT_EQ(screenX(102396.875f), 32767);
+    EXPECT_EQ(screenX(-102400.0f), -32768);
+    EXPECT_EQ(screenX(102400.0f), std::nullopt);
+    EXPECT_EQ(screenX(-102420.0f), std::nullopt);
+    EXPECT_EQ(screenY(163835.0f), 32767);
+    EXPECT_EQ(screenY(-163840.0f), -32768);
+    EXPECT_EQ(screenY(163837.5f), std::nullopt); // 32767.5 rounds to even, 32768
+    EXPECT_EQ(screenY(-1.0e9f), std::nullopt);
 }
 
 // A white segment of object 1 from pixel (2, 2) to (10, 2) in the top view,
@@ -232,6 +247,69 @@ TEST(EditorStep, InfoLinesAndPointerReadOut)
         EXPECT_EQ(test::rowTrimmed(bench.t.console, 21), " 312.5");
         EXPECT_EQ(test::rowTrimmed(bench.t.console, 22), " 500");
         EXPECT_EQ(test::rowTrimmed(bench.t.console, 23), "");
+    }
+}
+
+// A segment with an end far off the screen (moved away in the display, say)
+// is left out with that end's circle; the run goes on and the near end keeps
+// its circle.
+TEST(EditorStep, AFarEndLeavesOutItsSegmentAndCircle)
+{
+    struct Case {
+        const char* name;
+        const char* viewLetter;
+        float far[3]; // X, Y, Z of slot 2
+    };
+    const Case cases[] = {
+        {"far across in the top view", "z", {200000.0f, 250.0f, 0.0f}},
+        {"far down in the top view", "z", {312.5f, -1.0e6f, 0.0f}},
+        {"far across in the front view", "x", {0.0f, 102400.0f, 250.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorBench bench(3, 10);
+        bench.state.viewLetter = c.viewLetter;
+        // Slot 1 at pixel (100, 50) in either view.
+        bench.setPoint(1, 1, 312.5f, c.viewLetter == std::string("x") ? 312.5f : 250.0f, 250.0f);
+        bench.setPoint(1, 2, c.far[0], c.far[1], c.far[2]);
+        bench.scene.lineColour(1, 1) = 15.0f;
+        EXPECT_NO_THROW(bench.step());
+        EXPECT_EQ(test::countPixels(bench.t.console, 15), 0) << "no segment";
+        expectPixels(bench.t.console, circlePixels(100, 50), 100, "circle on the near end");
+        EXPECT_NO_THROW(bench.step()) << "the next step runs as well";
+    }
+}
+
+// The pointer wraps past +-32767 like any 16-bit value; the cross there is
+// off the screen and draws nothing, where ends computed in 16 bits would wrap
+// to the far side and draw a line across the whole screen.
+TEST(EditorStep, PointerWrapsAtTheEndsOfSixteenBitsAndItsCrossStaysOffScreen)
+{
+    struct Case {
+        const char* key;
+        int16_t column, row;
+        int16_t wrappedColumn, wrappedRow;
+        const char* horizontalReadOut;
+    };
+    const Case cases[] = {
+        {"6", 32766, 100, -32768, 100, "-102400"},
+        {"4", -32767, 100, 32767, 100, " 102396.9"},
+        {"2", 100, 32767, 100, -32767, " 312.5"},
+        {"8", 100, -32768, 100, 32766, " 312.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + c.key);
+        EditorBench bench(3, 10);
+        bench.state.pointerColumn = c.column;
+        bench.state.pointerRow = c.row;
+        bench.state.infoOn = true;
+        bench.settings.activeObject = 0; // never drawn: no circles
+        bench.step(c.key);
+        EXPECT_EQ(bench.state.pointerColumn, c.wrappedColumn);
+        EXPECT_EQ(bench.state.pointerRow, c.wrappedRow);
+        bench.step();
+        EXPECT_EQ(test::countPixels(bench.t.console, 100), 0) << "the cross is off the screen";
+        EXPECT_EQ(test::rowTrimmed(bench.t.console, 21), c.horizontalReadOut);
     }
 }
 

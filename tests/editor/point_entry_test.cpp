@@ -132,6 +132,33 @@ TEST(PlotPoint, TheObjectBeyondTheLastTakesPointsFromSlotZero)
             EXPECT_EQ(bench.scene.faceTextured(object, slot), 0.0f) << "object " << object << " slot " << slot;
 }
 
+// The 33 blanks of row 1 wipe the picture under them, cells 1 to 33, and no
+// further.
+TEST(PlotPoint, BlanksThirtyThreeCellsOfRowOne)
+{
+    EditorBench bench(3, 10);
+    bench.state.viewLetter = "x";
+    bench.t.console.drawLine(0, 3, 319, 3, 9);
+    bench.t.backend.type("40\n");
+    plotPoint(bench.t.console, bench.scene, bench.state, 1);
+    for (int x = 0; x <= 319; ++x) EXPECT_EQ(bench.pixel(x, 3), x < 33 * 8 ? 0 : 9) << "pixel (" << x << ", 3)";
+    EXPECT_EQ(bench.t.console.cursorRow(), 2);
+    EXPECT_EQ(bench.t.console.cursorColumn(), 1);
+}
+
+// Far below the screen 5 x pointerRow leaves 16 bits; the point still lands
+// under the cross.
+TEST(PlotPoint, APointFarBelowTheScreenLandsUnderTheCross)
+{
+    EditorBench bench(3, 10);
+    bench.state.viewLetter = "z";
+    bench.state.pointerRow = 6554;
+    bench.t.backend.type("1\n");
+    plotPoint(bench.t.console, bench.scene, bench.state, 1);
+    expectSlot(bench.scene, 1, 1, {312.5f, 32770.0f, 1.0f});
+    EXPECT_EQ(screenY(bench.scene.pointY(1, 1)), 6554);
+}
+
 // lineColour is left alone: a fresh object's new segment has colour 0.
 TEST(PlotPoint, LeavesColoursAndOtherObjectsAlone)
 {
