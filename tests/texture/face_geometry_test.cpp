@@ -51,6 +51,20 @@ TEST(FaceGeometry, StepPointsRunFromRowStartToRowEnd)
     EXPECT_EQ(stepPoint(start, end, 50), end);
 }
 
+TEST(FaceGeometry, EdgeAndStepPointsRoundTiesToEven)
+{
+    // Halves: 25 / 50 = 0.5 -> 0, 75 / 50 = 1.5 -> 2, -25 / 50 = -0.5 -> 0.
+    EXPECT_EQ(stepPoint({0, 0, 0}, {25, 75, -25}, 1), (TexturePoint{0, 2, 0}));
+    EXPECT_EQ(stepPoint({0, 0, 0}, {25, 75, -25}, 3), (TexturePoint{2, 4, -2})); // 1.5, 4.5, -1.5
+
+    Scene scene = createScene(1, 4);
+    scene.pointX(1, 1) = 25; // the start edge runs from slot 2 (the origin) towards slot 1
+    scene.pointY(1, 3) = 75; // the end edge runs from slot 4 (the origin) towards slot 3
+    EXPECT_EQ(rowStart(scene, 1, 1, 1), (TexturePoint{0, 0, 0}));
+    EXPECT_EQ(rowStart(scene, 1, 1, 3), (TexturePoint{2, 0, 0}));
+    EXPECT_EQ(rowEnd(scene, 1, 1, 1), (TexturePoint{0, 2, 0}));
+}
+
 TEST(FaceGeometry, ProjectsIntegerPointsLikeTheWireframe)
 {
     struct {

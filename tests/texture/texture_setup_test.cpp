@@ -183,6 +183,17 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     EXPECT_EQ(pixel(51, 10), 0);
     EXPECT_EQ(t.console.mode(), Mode::GraphicsMode);
     EXPECT_EQ(test::countPixels(t.console, 0), 320 * 200) << "cleared after the key";
+
+    // The first index is the horizontal position: a texture that is not the
+    // same along both diagonals shows which way round it is read.
+    PacedConsole u;
+    scene.textureMap(10, 20) = 7;
+    scene.textureMap(20, 10) = 9;
+    u.backend.onRead = t.backend.onRead;
+    u.backend.keys(" ");
+    viewTexture(u.console, scene);
+    EXPECT_EQ(pixel(10, 20), 7) << "texel (10, 20) at x 10, y 20";
+    EXPECT_EQ(pixel(20, 10), 9) << "texel (20, 10) at x 20, y 10";
 }
 
 } // namespace

@@ -60,6 +60,21 @@ TEST(TexturedFace, WorkedExampleOfTheRectangleFace)
     EXPECT_EQ(r.texturesOn, 1);
 }
 
+TEST(TexturedFace, TheFirstTextureIndexIsTheRowTheSecondTheColumn)
+{
+    RenderRun r;
+    r.scene.textureMap(0, 1) = 200; // row 0, column 1
+    r.scene.textureMap(1, 0) = 201; // row 1, column 0
+    r.t.backend.idle(2500);
+    r.render();
+    const Lines lines = r.t.traced("drawLine");
+    ASSERT_EQ(lines.size(), 7300u);
+    EXPECT_TRUE(lines[1].ends_with(" 200")) << "segment 1 of row 0: " << lines[1];
+    EXPECT_TRUE(lines[linesPerRow].ends_with(" 201")) << "segment 0 of row 1: " << lines[linesPerRow];
+    EXPECT_TRUE(lines[linesPerRow + 3].ends_with(" 201")) << "it thickens segment 1 of row 1: " << lines[linesPerRow + 3];
+    EXPECT_TRUE(lines[linesPerRow + 4].ends_with(" 201")) << lines[linesPerRow + 4];
+}
+
 TEST(TexturedFace, AFaceOfOnePointDrawsOnThatPixelAndItsNeighbours)
 {
     RenderRun r;

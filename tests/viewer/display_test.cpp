@@ -362,6 +362,37 @@ TEST(DisplayTextures, DrawsATexturedFaceOnceUntilAMove)
     EXPECT_EQ(d.t.backend.reads, 1 + 9 + 2500);
 }
 
+TEST(DisplayTextures, TheHookNeedsAllFourConditionsComparedExactly)
+{
+    struct {
+        float pointCount, faceTextured, textureDrawn;
+        int16_t texturesOn;
+        bool rendered;
+    } cases[] = {
+        {4.0f, 1.0f, 0.0f, 1, true},   // slot 1 + 2 < 4
+        {3.0f, 1.0f, 0.0f, 1, false},  // 3 < 3 fails
+        {3.25f, 1.0f, 0.0f, 1, true},  // compared as floats
+        {6.0f, 0.5f, 0.0f, 1, false},  // the mark must be exactly 1.0
+        {6.0f, 1.0f, 0.5f, 1, false},  // the flag must be exactly 0.0
+        {6.0f, 1.0f, 0.0f, 0, false},  // texturing off
+    };
+    for (const auto& c : cases) {
+        DisplayRun d(1, 10);
+        prepareTexturedCube(d);
+        d.scene.pointCount(1) = c.pointCount;
+        d.scene.faceTextured(1, 1) = c.faceTextured;
+        d.scene.textureDrawn(1) = c.textureDrawn;
+        d.settings.texturesOn = c.texturesOn;
+        d.t.backend.keys(" ").idle(2 + 2500).keys("q");
+        d.run();
+        const Lines lines = d.drawnLines();
+        const auto faces = std::count(lines.begin(), lines.end(), "drawLine 94 149 96 149 0");
+        EXPECT_EQ(faces, c.rendered ? 1 : 0) << "pointCount " << c.pointCount << " faceTextured " << c.faceTextured
+                                             << " textureDrawn " << c.textureDrawn << " texturesOn " << c.texturesOn;
+        EXPECT_EQ(d.scene.textureDrawn(1), c.rendered ? 1.0f : c.textureDrawn);
+    }
+}
+
 TEST(DisplayTextures, AMoveKeyRedrawsTheFaceInTheSameStep)
 {
     DisplayRun d(1, 10);
