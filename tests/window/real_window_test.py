@@ -8,7 +8,12 @@ window manager's close request and by Ctrl+C, and the refusal without a
 display; measures the start-up time to the first picture and the idle CPU at
 the menu prompt.
 
-usage: real_window_test.py VEV [--keep DIR]   (DIR receives the window's pictures)
+usage: real_window_test.py VEV [--keep DIR] [--sanitized]
+  --keep DIR    DIR receives the window's pictures
+  --sanitized   VEV was built with the sanitizers: the timings are printed,
+                not held to their limits (the sanitizers slow vev's own code
+                several times over and SDL's and the X server's not at all,
+                so the figures would say nothing about the program)
 """
 
 import argparse
@@ -33,7 +38,7 @@ SKIP = 77
 START_LIMIT = 0.3      # seconds from exec to the first picture
 IDLE_CPU_LIMIT = 2.0   # per cent of one core while a prompt waits
 BUSY_COST_LIMIT = 20.0 # per cent of the display loop's headless step rate lost to presenting
-BUSY_POLLS = 300000    # display-loop steps timed with and without the window
+BUSY_POLLS = 1000000   # display-loop steps timed with and without the window (long enough to outweigh start-up noise)
 MATCH_TIMEOUT = 10.0   # seconds for the window to show a step's picture
 
 # The session: each step is what xdotool presses, the same keys in the key
@@ -136,6 +141,21 @@ class Window:
             command = ["xdotool", kind, "--delay", "30", what] if kind == "type" else ["xdotool", "key", what]
             subprocess.run(command, env=self.env, check=True)
 
+    def resize(self, width, height):
+        """Resizes the window (no window manager to ask) and waits until it has the new size.
+
+        The window goes to the screen's corner first: X grabs only what lies on the screen."""
+        subprocess.run(["xdotool", "windowmove", str(self.window.id), "0", "0"], env=self.env, check=True)
+        subprocess.run(["xdotool", "windowsize", str(self.window.id), str(width), str(height)], env=self.env,
+                       check=True)
+        deadline = time.monotonic() + 5
+        while (self.width, self.height) != (width, height):
+            if time.monotonic() > deadline:
+                raise Failure(f"the window did not take the size {width} x {height}")
+            time.sleep(0.01)
+            geometry = self.window.get_geometry()
+            self.width, self.height = geometry.width, geometry.height
+
     def grab(self):
         import xshots
         return xshots.grab_window(self.window, self.width, self.height)
@@ -224,10 +244,15 @@ def check_close_and_idle(vev, env, display_name, reference):
         window.press(SESSION[1][0])
         expect_picture(window, reference, "menu", None)
         cpu = idle_cpu(window)
+        # Other shapes than 4:3: the picture centred between black bars.
+        for width, height in ((1200, 720), (800, 960)):
+            window.resize(width, height)
+            expect_picture(window, reference, "menu", None)
         window.close_request()
         status = window.wait_end(5)
         if status != 0:
-            raise Failure(f"closing the window ended the run with status {status}")
+            raise Failure(f"closing the window ended the run with status {status}: "
+                          f"{window.process.stderr.read().decode().strip()}")
         print("  WM_DELETE_WINDOW ended the run with status 0")
         return start, cpu
     finally:
@@ -298,6 +323,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("vev")
     parser.add_argument("--keep", help="folder for the window's pictures")
+    parser.add_argument("--sanitized", action="store_true", help="report the timings without their limits")
     args = parser.parse_args()
     vev = os.path.abspath(args.vev)
 
@@ -335,11 +361,13 @@ def main():
         print(f"idle CPU at the menu prompt: {cpu:.2f} % of a core (limit {IDLE_CPU_LIMIT} %)")
         print(f"display loop, {BUSY_POLLS} steps: {headless_time:.3f} s headless, {window_time:.3f} s in the window: "
               f"presenting costs {cost:.1f} % of the step rate (limit {BUSY_COST_LIMIT:.0f} %)")
-        if start >= START_LIMIT:
+        if args.sanitized:
+            print("a sanitizer build: the timings are not held to their limits")
+        elif start >= START_LIMIT:
             raise Failure(f"start-up took {start:.3f} s")
-        if cpu >= IDLE_CPU_LIMIT:
+        elif cpu >= IDLE_CPU_LIMIT:
             raise Failure(f"idle CPU {cpu:.2f} %")
-        if cost >= BUSY_COST_LIMIT:
+        elif cost >= BUSY_COST_LIMIT:
             raise Failure(f"presenting costs {cost:.1f} % of the display loop's step rate")
     except Failure as failure:
         print(f"FAILED: {failure}")

@@ -59,6 +59,18 @@ std::string visibleVideoDrivers()
     return list;
 }
 
+// SDL wakes its own event wait with messages to the window over a second X
+// connection, and SDL_Quit can meet an X error about one of them once the
+// window is gone; Xlib's default handler then ends the process with status 1,
+// so a closed window would end the run as if it had failed. On X the process
+// is about to exit anyway and the server frees the window and everything else
+// of ours when the connection drops, so SDL is not shut down there.
+bool sdlQuitAtTheEnd()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "x11") != 0;
+}
+
 std::string noDisplayMessage(const std::string& why)
 {
     return "vev: no display to open the window on (" + why + "); run with --headless to play without one";
@@ -94,7 +106,7 @@ private:
     void pumpEvents(Console& console);
     void handleEvent(const SDL_Event& event, Console& console);
     void typeKey(Console& console, const Key& key);
-    void presentIfDue(const Console& console, bool aboutToSleep);
+    void presentIfDue(const Console& console, bool aboutToSleep, double t);
     Look lookOf(const Console& console, double at);
     void present(const Console& console, const Look& look);
     void toggleFullscreen();
@@ -145,17 +157,23 @@ WindowBackend::WindowBackend(const WindowOptions& options, SDL_Window* window, S
         SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     textTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, textPictureWidth, textPictureHeight);
     graphicsTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
-    for (SDL_Texture* texture : {textTexture_, graphicsTexture_})
-        if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    // The picture is opaque: copying it must not blend, which would also cost
+    // the software renderer a blend per pixel.
+    for (SDL_Texture* texture : {textTexture_, graphicsTexture_}) {
+        if (!texture) continue;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    }
 }
 
 WindowBackend::~WindowBackend()
 {
     if (textTexture_) SDL_DestroyTexture(textTexture_);
     if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
+    const bool quit = sdlQuitAtTheEnd();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (quit) SDL_Quit();
 }
 
 double WindowBackend::now() const
@@ -175,8 +193,9 @@ void WindowBackend::keyboardRead(Console& console, bool blocking)
     if (scriptPlaying_) {
         if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
             // The script types; the window still shows it and answers to events.
-            if (policy_.pumpDue(now())) pumpEvents(console);
-            presentIfDue(console, false);
+            const double t = now();
+            if (policy_.pumpDue(t)) pumpEvents(console);
+            presentIfDue(console, false, t);
             return;
         }
         scriptPlaying_ = false;
@@ -193,8 +212,11 @@ void WindowBackend::readKeyboard(Console& console, bool blocking)
         if (console.queuedKeys() == 0) sleepOnEvents(console, wakeTime(console, now()));
         return;
     }
-    if (policy_.pumpDue(now())) pumpEvents(console);
-    presentIfDue(console, false);
+    // One clock read per poll: the display loop polls about a million times a
+    // second, and reading the clock is a good part of what a poll costs here.
+    const double t = now();
+    if (policy_.pumpDue(t)) pumpEvents(console);
+    presentIfDue(console, false, t);
 }
 
 // Holds the poll back until its turn under --speed, showing frames meanwhile.
@@ -207,7 +229,7 @@ void WindowBackend::pacePoll(Console& console)
             pacer_.released(t);
             return;
         }
-        presentIfDue(console, false);
+        presentIfDue(console, false, t);
         const double wait = release - t;
         if (wait >= 0.002) {
             SDL_Event event;
@@ -233,7 +255,7 @@ double WindowBackend::wakeTime(const Console& console, double from)
 
 void WindowBackend::sleepOnEvents(Console& console, double until)
 {
-    presentIfDue(console, true);
+    presentIfDue(console, true, now());
     const double wait = std::max(0.0, until - now());
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)))) handleEvent(event, console);
@@ -306,9 +328,8 @@ Look WindowBackend::lookOf(const Console& console, double at)
     return look;
 }
 
-void WindowBackend::presentIfDue(const Console& console, bool aboutToSleep)
+void WindowBackend::presentIfDue(const Console& console, bool aboutToSleep, double t)
 {
-    const double t = now();
     if (!policy_.frameDue(t, aboutToSleep)) return;
     const Look look = lookOf(console, t);
     if (!policy_.needsPresent(look)) return;
@@ -342,8 +363,12 @@ void WindowBackend::present(const Console& console, const Look& look)
     SDL_GetRendererOutputSize(renderer_, &width, &height); // drawable pixels: sharp on high-DPI screens
     const FrameRect frame = letterbox(width, height);
     const SDL_Rect target{frame.x, frame.y, frame.w, frame.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Only bars need the clear; a 4:3 window is covered by the picture, and
+    // the software renderer would fill every pixel twice.
+    if (!texture || frame.w != width || frame.h != height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (texture) SDL_RenderCopy(renderer_, texture, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }
