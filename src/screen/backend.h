@@ -29,6 +29,12 @@ public:
 
     // The edit line is full; the original machine beeped.
     virtual void bell() {}
+
+    // The program is about to discard every key typed so far (the stopping
+    // error does). A back end queues the keys it has received but not yet
+    // handed over, so that they are discarded too. A script's keys are not
+    // typed ahead and stay where they are.
+    virtual void collectTypedKeys(Console& /*console*/) {}
 };
 
 // Thrown by a back end to end the run as its normal end does (the script is

@@ -544,6 +544,7 @@ void Console::showStoppingError(const StoppingError& error)
     lineEnd();
     lineEnd();
     writeText("Hit any key to return to system", false);
+    backend_.collectTypedKeys(*this);
     keyQueue_.clear();
     nextKey(true);
 }

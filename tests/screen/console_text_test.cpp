@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "present/font.h"
 #include "test_console.h"
@@ -435,6 +436,30 @@ TEST(StoppingErrorScreen, MessageNoteEmptyRowAndPrompt)
     EXPECT_EQ(rowTrimmed(t.console, 8), "Hit any key to return to system");
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
     EXPECT_EQ(t.console.queuedKeys(), 0u);
+}
+
+// A back end that holds on to keys it received until asked for them, as a
+// window holds the events it has not pumped yet.
+class HoldingBackend : public test::ScriptedBackend {
+public:
+    void collectTypedKeys(Console& console) override
+    {
+        for (const Key& key : held) console.typeKey(key);
+        held.clear();
+    }
+    std::vector<Key> held;
+};
+
+TEST(StoppingErrorScreen, KeysTheBackEndStillHoldsAreDiscardedToo)
+{
+    HoldingBackend backend;
+    Console console(backend);
+    backend.held = {"a", "b"};
+    backend.type("k");
+    console.showStoppingError(StoppingError{"Overflow", "projectX"});
+    EXPECT_TRUE(backend.held.empty());
+    EXPECT_EQ(backend.pendingKeys(), 0u) << "the key after the message ends the screen";
+    EXPECT_EQ(console.queuedKeys(), 0u);
 }
 
 // ---- trace ----

@@ -94,6 +94,7 @@ public:
     void keyboardRead(Console& console, bool blocking) override;
     double timeOfDay() override { return clock_ ? *clock_ : systemTimeOfDay(); }
     void bell() override;
+    void collectTypedKeys(Console& console) override;
 
     // A first, black frame, so the window never shows what lay in its memory.
     void presentBlank();
@@ -185,6 +186,15 @@ void WindowBackend::bell()
 {
     // The window has no sound of its own; a terminal beside it can beep.
     if (isatty(STDERR_FILENO)) (void)!write(STDERR_FILENO, "\a", 1);
+}
+
+// Keys still waiting in the window's events, and those typed while a script
+// played, were typed ahead as much as those in the console's queue.
+void WindowBackend::collectTypedKeys(Console& console)
+{
+    pumpEvents(console);
+    for (const Key& key : keysAfterScript_) console.typeKey(key);
+    keysAfterScript_.clear();
 }
 
 void WindowBackend::keyboardRead(Console& console, bool blocking)
