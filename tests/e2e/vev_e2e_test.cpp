@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "screen_texts.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,20 +146,8 @@ protected:
     fs::path folder;
 };
 
-const std::vector<std::string> menuLines = {
-    "+==============================+", "| Basic Option Menu            |", "+------------------------------+",
-    "| 1 - All Random Color         |", "| 2 - Continuous Draw System   |", "| 3 - Staggered Draw System    |",
-    "| 4 - Create Cube              |", "| 5 - Clipping on              |", "| 6 - Clipping off             |",
-    "| 7 - Delete Object            |", "| 8 - Display                  |", "| 9 - Start Vozuz              |",
-    "| 10 - File Manager            |", "| 11 - Quit                    |", "| 12 - Texture Setup (tex ON)  |",
-    "| 13 - Textures OFF            |", "+==============================+",
-};
-
-const std::vector<std::string> turtleLines = {
-    "+======================================+", "<  Behold the turtle...                >",
-    "<    He only makes progress when he    >", "<      sticks his head out.            >",
-    "+======================================+",
-};
+const std::vector<std::string>& menuLines = vev::test::mainMenuLines;
+const std::vector<std::string>& turtleLines = vev::test::turtleBoxLines;
 
 const std::vector<std::string> creditLines = {"Vev v1.0", "First Revision", "Open Source", "Zevu Studios 2003"};
 

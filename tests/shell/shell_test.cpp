@@ -6,8 +6,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/shell.h"
+#include "screen_texts.h"
 #include "test_console.h"
 
 namespace vev {
@@ -18,14 +20,7 @@ using test::rowText;
 using test::rowTrimmed;
 using test::TestConsole;
 
-constexpr std::array<std::string_view, 17> menuLines{
-    "+==============================+", "| Basic Option Menu            |", "+------------------------------+",
-    "| 1 - All Random Color         |", "| 2 - Continuous Draw System   |", "| 3 - Staggered Draw System    |",
-    "| 4 - Create Cube              |", "| 5 - Clipping on              |", "| 6 - Clipping off             |",
-    "| 7 - Delete Object            |", "| 8 - Display                  |", "| 9 - Start Vozuz              |",
-    "| 10 - File Manager            |", "| 11 - Quit                    |", "| 12 - Texture Setup (tex ON)  |",
-    "| 13 - Textures OFF            |", "+==============================+",
-};
+const std::vector<std::string>& menuLines = test::mainMenuLines;
 
 std::string repeatedAttribute(const char* pair, int cells)
 {
