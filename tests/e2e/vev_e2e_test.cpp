@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "screen_texts.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vev::test::fileLines;
 
 struct RunResult {
     int status = -1; // the exit status, or -1 if vev did not exit normally
@@ -34,14 +36,6 @@ std::string readFile(const fs::path& file)
     return text.str();
 }
 
-std::vector<std::string> fileLines(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::string padded(const std::string& text, size_t width = 80) { return text + std::string(width - text.size(), ' '); }
 
 std::string repeated(const std::string& pair, int count)
@@ -53,18 +47,6 @@ std::string repeated(const std::string& pair, int count)
 
 class VevRun : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vev-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     // Runs vev in `folder` with these arguments (no shell in between), with
     // no display, and gives up on a run that hangs.
     RunResult run(const std::vector<std::string>& arguments)
@@ -143,7 +125,8 @@ protected:
         }
     }
 
-    fs::path folder;
+    vev::test::TempFolder scratch;
+    const fs::path folder = scratch.path();
 };
 
 const std::vector<std::string>& menuLines = vev::test::mainMenuLines;

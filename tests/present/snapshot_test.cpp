@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "png_reader.h"
 #include "present/snapshot.h"
 #include "test_console.h"
@@ -107,20 +108,6 @@ TEST(SnapshotText, GivesModeCursorGridAndTextAttributes)
     }
 }
 
-// A scratch folder removed when the test ends.
-struct ScratchDirectory {
-    std::filesystem::path path;
-    ScratchDirectory()
-    {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        path = std::filesystem::temp_directory_path() /
-               ("vev-present-" + std::string(test->name()) + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDirectory() { std::filesystem::remove_all(path); }
-};
-
 void drawColourfulGraphics(Console& console)
 {
     console.setMode(Mode::GraphicsMode);
@@ -159,11 +146,11 @@ TEST(Png, IndexedPicturesKeepTheirColourNumbersAndTheWholePalette)
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
-        ScratchDirectory scratch;
+        test::TempFolder scratch;
         TestConsole t;
         picture.draw(t.console);
         const IndexedImage image = renderIndexed(t.console);
-        const auto file = scratch.path / "picture.png";
+        const auto file = scratch.path() / "picture.png";
         writeIndexedPng(file, image);
         expectPaletteIndices(test::readPng(file), image);
     }
@@ -171,11 +158,11 @@ TEST(Png, IndexedPicturesKeepTheirColourNumbersAndTheWholePalette)
 
 TEST(Png, RgbPicturesKeepTheirColours)
 {
-    ScratchDirectory scratch;
+    test::TempFolder scratch;
     TestConsole t;
     drawColourfulGraphics(t.console);
     const RgbImage image = toRgb(renderIndexed(t.console));
-    const auto file = scratch.path / "rgb.png";
+    const auto file = scratch.path() / "rgb.png";
     writeRgbPng(file, image);
 
     const test::DecodedPng png = test::readPng(file);
@@ -191,23 +178,23 @@ TEST(Png, RgbPicturesKeepTheirColours)
 
 TEST(Snapshot, WritesTheTextAndThePicture)
 {
-    ScratchDirectory scratch;
+    test::TempFolder scratch;
     TestConsole t;
     drawColourfulGraphics(t.console);
-    writeSnapshot(t.console, scratch.path, "menu-1_b");
+    writeSnapshot(t.console, scratch.path(), "menu-1_b");
 
-    std::ifstream text(scratch.path / "menu-1_b.txt", std::ios::binary);
+    std::ifstream text(scratch.path() / "menu-1_b.txt", std::ios::binary);
     ASSERT_TRUE(text);
     std::ostringstream written;
     written << text.rdbuf();
     EXPECT_EQ(written.str(), snapshotText(t.console));
-    expectPaletteIndices(test::readPng(scratch.path / "menu-1_b.png"), renderIndexed(t.console));
+    expectPaletteIndices(test::readPng(scratch.path() / "menu-1_b.png"), renderIndexed(t.console));
 }
 
 TEST(Snapshot, FilesThatCannotBeWrittenAreNamedInTheError)
 {
-    ScratchDirectory scratch;
-    const auto missing = scratch.path / "no-such-folder";
+    test::TempFolder scratch;
+    const auto missing = scratch.path() / "no-such-folder";
     TestConsole t;
     const IndexedImage image = renderIndexed(t.console);
     const struct {
@@ -218,7 +205,7 @@ TEST(Snapshot, FilesThatCannotBeWrittenAreNamedInTheError)
         {"indexed PNG", [&] { writeIndexedPng(missing / "a.png", image); }, missing / "a.png"},
         {"RGB PNG", [&] { writeRgbPng(missing / "b.png", toRgb(image)); }, missing / "b.png"},
         {"snapshot", [&] { writeSnapshot(t.console, missing, "shot"); }, missing / "shot.txt"},
-        {"PNG over a folder", [&] { writeIndexedPng(scratch.path, image); }, scratch.path},
+        {"PNG over a folder", [&] { writeIndexedPng(scratch.path(), image); }, scratch.path()},
     };
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
@@ -234,13 +221,13 @@ TEST(Snapshot, FilesThatCannotBeWrittenAreNamedInTheError)
 
 TEST(Png, APictureWhoseSizeDisagreesWithItsPixelsIsRefused)
 {
-    ScratchDirectory scratch;
+    test::TempFolder scratch;
     IndexedImage image;
     image.width = 4;
     image.height = 4;
     image.index.assign(15, 0);
-    EXPECT_THROW(writeIndexedPng(scratch.path / "short.png", image), std::runtime_error);
-    EXPECT_FALSE(std::filesystem::exists(scratch.path / "short.png"));
+    EXPECT_THROW(writeIndexedPng(scratch.path() / "short.png", image), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "short.png"));
 }
 
 } // namespace

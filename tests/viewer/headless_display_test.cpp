@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run.h"
+#include "temp_folder.h"
 
 namespace vev {
 namespace {
@@ -19,28 +20,16 @@ struct HeadlessRun {
     std::vector<std::string> shot; // the lines of the snapshot "shot.txt"
 };
 
-std::vector<std::string> readLines(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 HeadlessRun runHeadless(const std::string& keys)
 {
-    const auto directory = std::filesystem::temp_directory_path() /
-                           ("vev-display-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory);
+    const test::TempFolder scratch;
+    const std::filesystem::path& directory = scratch.path();
     const std::string trace = (directory / "trace.txt").string();
     const std::string snapshots = directory.string();
     const char* const argv[] = {"vev", "--headless", "--keys", keys.c_str(), "--trace", trace.c_str(),
                                 "--snapshots", snapshots.c_str()};
     EXPECT_EQ(runVev(static_cast<int>(std::size(argv)), argv), 0);
-    HeadlessRun run{readLines(trace), readLines(directory / "shot.txt")};
-    std::filesystem::remove_all(directory);
-    return run;
+    return HeadlessRun{test::fileLines(trace), test::fileLines(directory / "shot.txt")};
 }
 
 size_t find(const std::vector<std::string>& lines, const std::string& line, size_t from = 0)
