@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "present/font.h"
+#include "fonts/font.h"
 #include "screen/console.h"
 
 namespace vev {

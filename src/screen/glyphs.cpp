@@ -1,6 +1,6 @@
 #include "screen/glyphs.h"
 
-#include "present/font.h"
+#include "fonts/font.h"
 
 namespace vev {
 

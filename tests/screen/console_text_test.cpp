@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "present/font.h"
+#include "fonts/font.h"
 #include "test_console.h"
 
 namespace vev {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "present/font.h"
+#include "fonts/font.h"
 
 namespace vev {
 namespace {

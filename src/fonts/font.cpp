@@ -1,4 +1,4 @@
-#include "present/font.h"
+#include "fonts/font.h"
 
 namespace vev {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The two console fonts, built into the program. Kept apart from the rest of
-// the presenting code so that the console itself, which draws its GraphicsMode
-// text into its pixels, can use them without depending on the renderer.
+// The console's character set: its two fonts, built into the program. The
+// console draws its GraphicsMode text with them into its own pixels, and the
+// presenting code draws TextMode pictures with them, so they sit below both.
 
 #include <cstdint>
 
