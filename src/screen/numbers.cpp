@@ -159,14 +159,17 @@ struct NumberText {
     long pointPosition = 0; // digits before the point, shifted by the exponent
 };
 
-// Reads an exponent's digits, saturating: an edit line has at most 255
-// characters, so anything beyond a few thousand cannot change the outcome.
-long readExponent(std::string_view& rest) {
+// Reads an exponent's sign and digits, saturating: an edit line has at most
+// 255 characters, so anything beyond a few thousand cannot change the
+// outcome. nullopt when no digit follows the mark and its sign.
+std::optional<long> readExponent(std::string_view& rest) {
     bool negative = false;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
         negative = rest.front() == '-';
         rest.remove_prefix(1);
     }
+    if (rest.empty() || !isDigit(rest.front()))
+        return std::nullopt;
     long exponent = 0;
     while (!rest.empty() && isDigit(rest.front())) {
         if (exponent < 100000)
@@ -210,11 +213,11 @@ std::optional<int16_t> roundDecimal(const NumberText& number) {
 } // namespace
 
 // The answer is a decimal number: optional sign, digits, optional point and
-// fraction digits, optional exponent (E or e, optional sign, digits). As the
-// runtime's reader did, a sign or point without digits reads as 0 ("+", "-",
-// "." and "-." are 0), and so does an exponent mark without digits ("1E" is
-// 1); but there must be something before an exponent, so "E5" alone is not a
-// number. The value is rounded exactly as typed, not through a binary float.
+// fraction digits, optional exponent (E or e, optional sign, digits). The
+// digits are not optional: there must be one before or after the point, and
+// one after an exponent mark, so "+", "-.", "." and "1E" do not fit and are
+// typed again. The value is rounded exactly as typed, not through a binary
+// float.
 IntegerAnswer parseInteger(std::string_view line) {
     using Status = IntegerAnswer::Status;
     std::string_view rest = skipBlanks(line);
@@ -222,28 +225,28 @@ IntegerAnswer parseInteger(std::string_view line) {
         return {Status::Accepted, 0};
 
     NumberText number;
-    bool mantissaSeen = false;
     if (rest.front() == '+' || rest.front() == '-') {
         number.negative = rest.front() == '-';
         rest.remove_prefix(1);
-        mantissaSeen = true;
     }
-    for (; !rest.empty() && isDigit(rest.front()); rest.remove_prefix(1)) {
+    for (; !rest.empty() && isDigit(rest.front()); rest.remove_prefix(1))
         number.digits += rest.front();
-        mantissaSeen = true;
-    }
     number.pointPosition = static_cast<long>(number.digits.size());
     if (!rest.empty() && rest.front() == '.') {
         rest.remove_prefix(1);
-        mantissaSeen = true;
         for (; !rest.empty() && isDigit(rest.front()); rest.remove_prefix(1))
             number.digits += rest.front();
     }
-    if (mantissaSeen && !rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
+    if (number.digits.empty())
+        return {Status::Unusable, 0};
+    if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
         rest.remove_prefix(1);
-        number.pointPosition += readExponent(rest);
+        const std::optional<long> exponent = readExponent(rest);
+        if (!exponent)
+            return {Status::Unusable, 0};
+        number.pointPosition += *exponent;
     }
-    if (!mantissaSeen || !skipBlanks(rest).empty())
+    if (!skipBlanks(rest).empty())
         return {Status::Unusable, 0};
 
     if (const auto value = roundDecimal(number))

@@ -303,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadIntegerInput,
                                          IntegerInputCase{"\n", 0, 3}, IntegerInputCase{"-7\n", -7, 3},
                                          IntegerInputCase{"12abc\n5\n", 5, 6}, IntegerInputCase{"abc\n5\n", 5, 6},
                                          IntegerInputCase{"1,2\n5\n", 5, 6}, IntegerInputCase{"40000\n5\n", 5, 7},
-                                         IntegerInputCase{"x\ny\n9\n", 9, 9}));
+                                         IntegerInputCase{"x\ny\n9\n", 9, 9},
+                                         IntegerInputCase{"-\n.\n1E\n8\n", 8, 12}));
 
 TEST(ReadInteger, RedoFromStartLayout)
 {

@@ -252,13 +252,20 @@ INSTANTIATE_TEST_SUITE_P(Syntax, ParseInteger, testing::Values(
     IntegerCase{"1E+3", Status::Accepted, 1000},
     IntegerCase{"1.5e1", Status::Accepted, 15},
     IntegerCase{"-.5E1", Status::Accepted, -5},
-    // A sign or point without digits reads as 0, an exponent mark without
-    // digits as exponent 0.
-    IntegerCase{"+", Status::Accepted, 0},
-    IntegerCase{"-", Status::Accepted, 0},
-    IntegerCase{".", Status::Accepted, 0},
-    IntegerCase{" -. ", Status::Accepted, 0},
-    IntegerCase{"1E", Status::Accepted, 1},
+    // The digits are not optional: a sign or point alone, or an exponent
+    // mark with no digit after it, does not fit the rule.
+    IntegerCase{"+", Status::Unusable, 0},
+    IntegerCase{"-", Status::Unusable, 0},
+    IntegerCase{".", Status::Unusable, 0},
+    IntegerCase{" -. ", Status::Unusable, 0},
+    IntegerCase{"+.", Status::Unusable, 0},
+    IntegerCase{"1E", Status::Unusable, 0},
+    IntegerCase{"2e+", Status::Unusable, 0},
+    IntegerCase{"2e-", Status::Unusable, 0},
+    IntegerCase{".e1", Status::Unusable, 0},
+    IntegerCase{"-.0", Status::Accepted, 0},
+    IntegerCase{"+5.e-0", Status::Accepted, 5},
+    IntegerCase{"99999e", Status::Unusable, 0},
     IntegerCase{"E5", Status::Unusable, 0},
     IntegerCase{"12 3", Status::Unusable, 0},
     IntegerCase{"- 5", Status::Unusable, 0},
