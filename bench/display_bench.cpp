@@ -24,10 +24,10 @@ public:
     void keyboardRead(Console& console, bool blocking) override
     {
         if (blocking) {
-            console.typeKey(" "); // the key after the instruction box
+            console.typeKey(Key(' ')); // the key after the instruction box
             return;
         }
-        if (!state_.KeepRunning()) console.typeKey("q");
+        if (!state_.KeepRunning()) console.typeKey(Key('q'));
     }
     double timeOfDay() override { return 43200.0; }
 

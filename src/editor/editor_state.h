@@ -15,7 +15,7 @@
 namespace vev {
 
 struct EditorState {
-    Key editorKey;            // the key polled in this step ("" when none)
+    Key editorKey;            // the key polled in this step (none when none)
     std::string viewLetter;   // "x", "y", "z", or "" until a view is chosen
     bool infoOn = false;      // title, info lines and read-outs are printed
     int16_t pointerColumn = 100; // the pointer cross, in pixels

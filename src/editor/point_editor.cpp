@@ -71,7 +71,8 @@ int16_t saturated(int value)
         std::clamp(value, int{std::numeric_limits<int16_t>::min()}, int{std::numeric_limits<int16_t>::max()}));
 }
 
-bool isViewKey(const Key& key) { return key == "x" || key == "y" || key == "z"; }
+bool isViewKey(Key key) { return key == 'x' || key == 'y' || key == 'z'; }
+bool isViewLetter(std::string_view answer) { return answer == "x" || answer == "y" || answer == "z"; }
 
 // The banner, the key help and the view question. Returns false when the
 // answer was q.
@@ -93,10 +94,10 @@ bool runEntryDialogue(Console& console, Settings& settings, EditorState& state)
     printLines(console, keyHelp);
 
     console.setColours(7, 0);
-    state.editorKey = console.readLine(viewQuestion);
-    if (state.editorKey == "q") return false;
-    if (isViewKey(state.editorKey)) state.viewLetter = state.editorKey;
-    if (state.editorKey == "v") state.infoOn = true;
+    const std::string answer = console.readLine(viewQuestion);
+    if (answer == "q") return false;
+    if (isViewLetter(answer)) state.viewLetter = answer;
+    if (answer == "v") state.infoOn = true;
 
     console.clearScreen();
     console.setMode(Mode::GraphicsMode);
@@ -150,11 +151,11 @@ void drawCross(Console& console, const EditorState& state, int16_t colour)
 
 void movePointer(EditorState& state)
 {
-    const Key& key = state.editorKey;
-    if (key == "2") state.pointerRow = wrapped(state.pointerRow + pointerStep);
-    if (key == "8") state.pointerRow = wrapped(state.pointerRow - pointerStep);
-    if (key == "4") state.pointerColumn = wrapped(state.pointerColumn - pointerStep);
-    if (key == "6") state.pointerColumn = wrapped(state.pointerColumn + pointerStep);
+    const Key key = state.editorKey;
+    if (key == '2') state.pointerRow = wrapped(state.pointerRow + pointerStep);
+    if (key == '8') state.pointerRow = wrapped(state.pointerRow - pointerStep);
+    if (key == '4') state.pointerColumn = wrapped(state.pointerColumn - pointerStep);
+    if (key == '6') state.pointerColumn = wrapped(state.pointerColumn + pointerStep);
 }
 
 // Objects 0 and objectCount + 1 can be active (and take points) though no
@@ -216,23 +217,23 @@ bool runEditorStep(Console& console, Scene& scene, Settings& settings, EditorSta
 {
     const Scene& tables = scene; // for the reads: only g and h write
     state.editorKey = console.pollKey();
-    const Key& key = state.editorKey;
+    const Key key = state.editorKey;
     const View& view = viewFor(state.viewLetter);
 
     printInfoLines(console, settings, state, view);
     drawSegment(console, tables, settings, state, view, objectIndex, pointIndex);
     drawCross(console, state, markColour);
-    if (!key.empty()) drawCross(console, state, 0);
+    if (key) drawCross(console, state, 0);
     movePointer(state);
     pointIndex = static_cast<int16_t>(pointIndex + settings.drawStep);
 
     if (isViewKey(key)) {
-        state.viewLetter = key;
+        state.viewLetter = key.text();
         console.clearScreen();
     }
-    if (key == "v") state.infoOn = true;
-    if (key == "q") return true;
-    if (key == "a") {
+    if (key == 'v') state.infoOn = true;
+    if (key == 'q') return true;
+    if (key == 'a') {
         nextActiveObject(tables, settings);
         console.clearScreen();
     }
@@ -241,16 +242,16 @@ bool runEditorStep(Console& console, Scene& scene, Settings& settings, EditorSta
     console.setCursor(21, 1);
     if (state.infoOn) printPointer(console, state);
 
-    if (key == "g") {
+    if (key == 'g') {
         zeroMarkedSegment(scene, settings, state);
         console.clearScreen();
     }
     if (static_cast<float>(state.activePoint) > tables.pointCount(settings.activeObject)) state.activePoint = 1;
-    if (key == "p") {
+    if (key == 'p') {
         console.clearScreen();
         state.activePoint = static_cast<int16_t>(state.activePoint + 2);
     }
-    if (key == "h") plotPoint(console, scene, state, settings.activeObject);
+    if (key == 'h') plotPoint(console, scene, state, settings.activeObject);
 
     advanceToNextSegment(tables, objectIndex, pointIndex);
     return false;

@@ -196,7 +196,7 @@ void Console::printNumber(float value)
 
 // ---- keyboard ----
 
-void Console::typeKey(const Key& key)
+void Console::typeKey(Key key)
 {
     keyQueue_.push_back(key);
 }
@@ -208,7 +208,7 @@ Key Console::nextKey(bool blocking)
     for (;;) {
         backend_.keyboardRead(*this, blocking);
         if (!keyQueue_.empty()) {
-            Key key = std::move(keyQueue_.front());
+            const Key key = keyQueue_.front();
             keyQueue_.pop_front();
             return key;
         }
@@ -219,7 +219,7 @@ Key Console::nextKey(bool blocking)
 Key Console::pollKey()
 {
     Key key = nextKey(false);
-    if (!key.empty() && trace_ != nullptr) trace("pollKey " + quoteForTrace(key));
+    if (key && trace_ != nullptr) trace("pollKey " + quoteForTrace(key.text()));
     return key;
 }
 
@@ -251,8 +251,8 @@ std::string Console::editLine(std::string_view prompt)
     changed();
     for (;;) {
         const Key key = nextKey(true);
-        if (key.size() != 1) continue; // keys without a character do not edit
-        const char c = key[0];
+        if (!key.isCharacter()) continue; // keys without a character do not edit
+        const char c = key.character();
         if (c == keys::enter) break;
         if (c == keys::backspace) {
             if (!line.empty()) {

@@ -72,7 +72,7 @@ public:
     void endRun();
 
     // ---- for back ends and tests ----
-    void typeKey(const Key& key);
+    void typeKey(Key key);
     void discardTypedKeys() { keyQueue_.clear(); }
     size_t queuedKeys() const { return keyQueue_.size(); }
 

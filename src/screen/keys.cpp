@@ -1,9 +1,36 @@
 #include "screen/keys.h"
 
 #include <array>
-#include <cstdint>
+#include <cstdio>
+#include <ostream>
 
-namespace vev::keys {
+namespace vev {
+
+std::string Key::text() const
+{
+    switch (form_) {
+    case Form::None: return {};
+    case Form::Character: return std::string(1, character());
+    case Form::NoCharacter: return std::string{'\0', static_cast<char>(byte_)};
+    }
+    return {};
+}
+
+std::ostream& operator<<(std::ostream& out, const Key& key)
+{
+    if (!key) return out << "none";
+    char text[16];
+    const unsigned code = key.isCharacter() ? static_cast<unsigned char>(key.character()) : key.scanCode();
+    if (!key.isCharacter())
+        std::snprintf(text, sizeof text, "scan 0x%02X", code);
+    else if (code >= 0x20 && code <= 0x7E)
+        std::snprintf(text, sizeof text, "'%c'", static_cast<char>(code));
+    else
+        std::snprintf(text, sizeof text, "'\\x%02x'", code);
+    return out << text;
+}
+
+namespace keys {
 
 namespace {
 
@@ -18,10 +45,7 @@ constexpr std::array<uint8_t, 22> scanCodes = {
 
 } // namespace
 
-Key special(Special key) {
-    Key result(1, '\0');
-    result += static_cast<char>(scanCodes.at(static_cast<size_t>(key)));
-    return result;
-}
+Key special(Special key) { return Key::withScanCode(scanCodes.at(static_cast<size_t>(key))); }
 
-} // namespace vev::keys
+} // namespace keys
+} // namespace vev

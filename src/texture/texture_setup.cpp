@@ -57,7 +57,7 @@ void textureEditorScreen(Console& console)
     console.clearScreen();
     console.setMode(Mode::GraphicsMode);
     for (int16_t x = 1; x <= 320; ++x) console.drawLine(x, 0, x, 30, x);
-    while (console.pollKey() != "q") {
+    while (console.pollKey() != 'q') {
     }
 }
 

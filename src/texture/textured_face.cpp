@@ -58,7 +58,7 @@ void renderTexturedFace(Console& console, Scene& scene, int16_t object, int16_t 
         std::optional<ScreenPoint> from = projectedStep(start, end, 0);
         std::optional<Segment> previous;
         for (int column = 0; column < textureSize; ++column) {
-            if (console.pollKey() == "b") {
+            if (console.pollKey() == 'b') {
                 interrupt(console, texturesOn);
                 scene.textureDrawn(object) = 1.0f;
                 return;

@@ -46,22 +46,20 @@ constexpr std::array<MoveKey, 6> moveKeys{{
     {'-', moveZMinus},
 }};
 
-bool isKey(const Key& key, char c) { return key.size() == 1 && key[0] == c; }
-
-MoveOperation moveFor(const Key& key)
+MoveOperation moveFor(Key key)
 {
     for (const MoveKey& entry : moveKeys)
-        if (isKey(key, entry.key)) return entry.move;
+        if (key == entry.key) return entry.move;
     return nullptr;
 }
 
 // Whether the key wipes the active object's textured face before its move.
 // Only "-" asks whether the object is textured; the other move keys wipe
 // whether or not it is.
-bool erasesTexture(const Key& key, const Scene& scene, int16_t activeObject)
+bool erasesTexture(Key key, const Scene& scene, int16_t activeObject)
 {
-    if (isKey(key, '2') || isKey(key, '4') || isKey(key, '6') || isKey(key, '8') || isKey(key, '+')) return true;
-    return isKey(key, '-') && scene.faceTextured(activeObject, 1) == 1.0f;
+    if (key == '2' || key == '4' || key == '6' || key == '8' || key == '+') return true;
+    return key == '-' && scene.faceTextured(activeObject, 1) == 1.0f;
 }
 
 void showInstructions(Console& console)
@@ -110,16 +108,16 @@ StepResult runStep(Console& console, DisplayState& state)
 
     drawCrosshair(console);
     const Key lastKey = console.pollKey();
-    if (isKey(lastKey, 'q')) return StepResult::Leave;
+    if (lastKey == 'q') return StepResult::Leave;
 
     const bool wipesTexture = erasesTexture(lastKey, scene, settings.activeObject);
     if (wipesTexture) eraseTexturedFaces(console, scene, settings.activeObject, scene.lineCount);
     if (const MoveOperation move = moveFor(lastKey))
         move(console, scene, settings.activeObject, settings.accelFactor, scene.lineCount, slot);
-    if (isKey(lastKey, 'x')) settings.accelFactor = static_cast<int16_t>(settings.accelFactor + 1);
-    if (isKey(lastKey, 'z')) settings.accelFactor = static_cast<int16_t>(settings.accelFactor - 1);
-    if (isKey(lastKey, 'a')) settings.activeObject = static_cast<int16_t>(settings.activeObject + 1);
-    if (isKey(lastKey, 'm')) return StepResult::Leave;
+    if (lastKey == 'x') settings.accelFactor = static_cast<int16_t>(settings.accelFactor + 1);
+    if (lastKey == 'z') settings.accelFactor = static_cast<int16_t>(settings.accelFactor - 1);
+    if (lastKey == 'a') settings.activeObject = static_cast<int16_t>(settings.activeObject + 1);
+    if (lastKey == 'm') return StepResult::Leave;
 
     // The object being drawn, not the moved one, has its face redrawn.
     if (wipesTexture) scene.textureDrawn(object) = 0.0f;

@@ -49,7 +49,7 @@ TEST_F(HeadlessFixture, AWaitKeepsTheRunGoingWithoutAKey)
 {
     HeadlessBackend backend(scriptOptions("{wait 3}", folder.path(), false));
     Console console(backend);
-    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(console.pollKey(), "") << "poll " << poll;
+    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(console.pollKey(), Key{}) << "poll " << poll;
     EXPECT_THROW(console.pollKey(), RunEnded);
 }
 

@@ -12,7 +12,7 @@ using keys::Special;
 using Kind = ScriptStep::Kind;
 
 ScriptStep press(const Key& key) { return ScriptStep{Kind::KeyPress, key, 0, {}}; }
-ScriptStep press(char c) { return press(keys::character(c)); }
+ScriptStep press(char c) { return press(Key(c)); }
 ScriptStep wait(int polls) { return ScriptStep{Kind::Wait, {}, polls, {}}; }
 ScriptStep shot(const std::string& name) { return ScriptStep{Kind::Shot, {}, 0, name}; }
 
@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseKeyScriptNames, EveryNamedKeyGivesItsKey)
 {
     const std::vector<std::pair<std::string, Key>> names = {
-        {"enter", "\r"},
-        {"bs", "\b"},
-        {"esc", "\x1b"},
-        {"tab", "\t"},
+        {"enter", Key('\r')},
+        {"bs", Key('\b')},
+        {"esc", Key('\x1b')},
+        {"tab", Key('\t')},
         {"up", keys::special(Special::Up)},
         {"down", keys::special(Special::Down)},
         {"left", keys::special(Special::Left)},
@@ -96,15 +96,16 @@ TEST(ParseKeyScriptNames, EveryNamedKeyGivesItsKey)
     }
 }
 
-// Keys without a character are two characters, NUL first, and all differ.
-TEST(ParseKeyScriptNames, KeysWithoutACharacterAreDistinctTwoCharacterStrings)
+// Keys without a character are NUL and a scan code, and all differ.
+TEST(ParseKeyScriptNames, KeysWithoutACharacterAreDistinctScanCodes)
 {
     const KeyScript script = parseKeyScript("{up}{down}{left}{right}{home}{end}{pgup}{pgdn}{ins}{del}"
                                             "{f1}{f2}{f3}{f4}{f5}{f6}{f7}{f8}{f9}{f10}{f11}{f12}");
     ASSERT_EQ(script.size(), 22u);
     for (size_t i = 0; i < script.size(); ++i) {
-        ASSERT_EQ(script[i].key.size(), 2u) << "key " << i;
-        EXPECT_EQ(script[i].key[0], '\0') << "key " << i;
+        EXPECT_FALSE(script[i].key.isCharacter()) << "key " << i;
+        EXPECT_EQ(script[i].key.text().size(), 2u) << "key " << i;
+        EXPECT_EQ(script[i].key.text()[0], '\0') << "key " << i;
         for (size_t j = 0; j < i; ++j) EXPECT_NE(script[i].key, script[j].key) << "keys " << j << " and " << i;
     }
 }

@@ -34,7 +34,8 @@ TEST_F(PlayerFixture, TypesOneKeyAtEachReadAndWaitsTakeWholePolls)
 {
     PlayerBackend backend("ab{wait 2}{enter}{up}", folder.path());
     Console console(backend);
-    const std::vector<Key> expected = {"a", "b", "", "", "\r", keys::special(keys::Special::Up), "", ""};
+    const std::vector<Key> expected = {Key('a'), Key('b'), Key{}, Key{}, Key('\r'), keys::special(keys::Special::Up),
+                                       Key{}, Key{}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(console.pollKey(), expected[i]) << "poll " << i;
         EXPECT_EQ(console.queuedKeys(), 0u) << "poll " << i;
@@ -55,8 +56,8 @@ TEST_F(PlayerFixture, KeysDoNotPileUpWhenThePlayerIsAskedDirectly)
     EXPECT_EQ(console.queuedKeys(), 1u);
     console.discardTypedKeys();
     // The discard took only what was typed; the rest of the script is still to come.
-    EXPECT_EQ(console.pollKey(), "y");
-    EXPECT_EQ(console.pollKey(), "z");
+    EXPECT_EQ(console.pollKey(), 'y');
+    EXPECT_EQ(console.pollKey(), 'z');
 }
 
 TEST_F(PlayerFixture, ShotsAreWrittenAtTheNextReadAfterTheKeysBeforeThem)
@@ -65,11 +66,11 @@ TEST_F(PlayerFixture, ShotsAreWrittenAtTheNextReadAfterTheKeysBeforeThem)
     Console console(backend);
     const auto shot = [&](const std::string& name) { return folder.path() / (name + ".txt"); };
 
-    EXPECT_EQ(console.pollKey(), "1");
+    EXPECT_EQ(console.pollKey(), '1');
     console.printText("after one");
     EXPECT_FALSE(std::filesystem::exists(shot("first")));
 
-    EXPECT_EQ(console.pollKey(), "2"); // both shots, then the key
+    EXPECT_EQ(console.pollKey(), '2'); // both shots, then the key
     console.printText("after two");
     ASSERT_TRUE(std::filesystem::exists(shot("first")));
     ASSERT_TRUE(std::filesystem::exists(shot("second")));
@@ -84,7 +85,7 @@ TEST_F(PlayerFixture, ShotsAreWrittenAtTheNextReadAfterTheKeysBeforeThem)
     EXPECT_EQ(test::fileLines(shot("second")), first);
 
     EXPECT_TRUE(backend.player.usedUp()); // only a shot is left
-    EXPECT_EQ(console.pollKey(), "");
+    EXPECT_EQ(console.pollKey(), Key{});
     ASSERT_TRUE(std::filesystem::exists(shot("last")));
     const std::vector<std::string> last = test::fileLines(shot("last"));
     ASSERT_GE(last.size(), 4u);

@@ -12,7 +12,15 @@ namespace {
 using namespace std::string_literals;
 
 // A key without a character: NUL and the PC scan code.
-Key scan(int code) { return Key{'\0', static_cast<char>(code)}; }
+Key scan(int code) { return Key::withScanCode(static_cast<uint8_t>(code)); }
+
+// One character key for each character of `typed`.
+std::vector<Key> keysOf(std::string_view typed)
+{
+    std::vector<Key> result;
+    for (const char c : typed) result.push_back(Key(c));
+    return result;
+}
 
 struct KeyCase {
     const char* name;
@@ -28,8 +36,8 @@ TEST_P(KeysTheProgramReads, GiveTheirPcKey)
     const KeyCase& c = GetParam();
     for (const bool repeat : {false, true}) {
         const KeyAction action = mapKeyDown(c.scancode, c.modifiers, repeat);
-        ASSERT_TRUE(action.key.has_value()) << c.name << (repeat ? " (repeat)" : "");
-        EXPECT_EQ(*action.key, c.expected) << c.name << (repeat ? " (repeat)" : "");
+        ASSERT_TRUE(action.key) << c.name << (repeat ? " (repeat)" : "");
+        EXPECT_EQ(action.key, c.expected) << c.name << (repeat ? " (repeat)" : "");
         EXPECT_EQ(action.command, WindowCommand::None) << c.name;
     }
 }
@@ -37,21 +45,21 @@ TEST_P(KeysTheProgramReads, GiveTheirPcKey)
 INSTANTIATE_TEST_SUITE_P(
     KeyMap, KeysTheProgramReads,
     testing::Values(
-        KeyCase{"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, "\r"}, KeyCase{"keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_NONE, "\r"},
-        KeyCase{"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, "\r"},
-        KeyCase{"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, "\b"},
-        KeyCase{"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, "\x1b"}, KeyCase{"Tab", SDL_SCANCODE_TAB, KMOD_NONE, "\t"},
+        KeyCase{"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, Key('\r')}, KeyCase{"keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_NONE, Key('\r')},
+        KeyCase{"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, Key('\r')},
+        KeyCase{"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, Key('\b')},
+        KeyCase{"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, Key('\x1b')}, KeyCase{"Tab", SDL_SCANCODE_TAB, KMOD_NONE, Key('\t')},
         // The keypad steers the program: its characters whatever NumLock says.
-        KeyCase{"keypad 0, NumLock off", SDL_SCANCODE_KP_0, KMOD_NONE, "0"},
-        KeyCase{"keypad 2, NumLock off", SDL_SCANCODE_KP_2, KMOD_NONE, "2"},
-        KeyCase{"keypad 4, NumLock off", SDL_SCANCODE_KP_4, KMOD_NONE, "4"},
-        KeyCase{"keypad 4, NumLock on", SDL_SCANCODE_KP_4, KMOD_NUM, "4"},
-        KeyCase{"keypad 6, NumLock off", SDL_SCANCODE_KP_6, KMOD_NONE, "6"},
-        KeyCase{"keypad 8, NumLock on", SDL_SCANCODE_KP_8, KMOD_NUM, "8"},
-        KeyCase{"keypad 9, NumLock on", SDL_SCANCODE_KP_9, KMOD_NUM, "9"},
-        KeyCase{"keypad +", SDL_SCANCODE_KP_PLUS, KMOD_NONE, "+"},
-        KeyCase{"keypad -", SDL_SCANCODE_KP_MINUS, KMOD_NUM, "-"},
-        KeyCase{"keypad .", SDL_SCANCODE_KP_PERIOD, KMOD_NUM, "."},
+        KeyCase{"keypad 0, NumLock off", SDL_SCANCODE_KP_0, KMOD_NONE, Key('0')},
+        KeyCase{"keypad 2, NumLock off", SDL_SCANCODE_KP_2, KMOD_NONE, Key('2')},
+        KeyCase{"keypad 4, NumLock off", SDL_SCANCODE_KP_4, KMOD_NONE, Key('4')},
+        KeyCase{"keypad 4, NumLock on", SDL_SCANCODE_KP_4, KMOD_NUM, Key('4')},
+        KeyCase{"keypad 6, NumLock off", SDL_SCANCODE_KP_6, KMOD_NONE, Key('6')},
+        KeyCase{"keypad 8, NumLock on", SDL_SCANCODE_KP_8, KMOD_NUM, Key('8')},
+        KeyCase{"keypad 9, NumLock on", SDL_SCANCODE_KP_9, KMOD_NUM, Key('9')},
+        KeyCase{"keypad +", SDL_SCANCODE_KP_PLUS, KMOD_NONE, Key('+')},
+        KeyCase{"keypad -", SDL_SCANCODE_KP_MINUS, KMOD_NUM, Key('-')},
+        KeyCase{"keypad .", SDL_SCANCODE_KP_PERIOD, KMOD_NUM, Key('.')},
         // Keys without a character: NUL and the PC's scan code.
         KeyCase{"Up", SDL_SCANCODE_UP, KMOD_NONE, scan(0x48)}, KeyCase{"Down", SDL_SCANCODE_DOWN, KMOD_NONE, scan(0x50)},
         KeyCase{"Left", SDL_SCANCODE_LEFT, KMOD_NONE, scan(0x4B)},
@@ -98,7 +106,7 @@ TEST(KeyMap, WindowKeysActOnThePressOnlyAndNeverReachTheProgram)
         {"Shift+F12", SDL_SCANCODE_F12, KMOD_LSHIFT, WindowCommand::Screenshot},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, false), (KeyAction{std::nullopt, c.command})) << c.name;
+        EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, false), (KeyAction{Key{}, c.command})) << c.name;
         EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, true), KeyAction{}) << c.name << " held down";
     }
 }
@@ -110,13 +118,13 @@ TEST(KeyMap, TextInputTypesPrintableAsciiOnly)
         std::vector<Key> expected;
     };
     const Case cases[] = {
-        {"a", {"a"}},
-        {"Q", {"Q"}},
-        {" ", {" "}},
-        {"~", {"~"}},
-        {"ab", {"a", "b"}},
+        {"a", keysOf("a")},
+        {"Q", keysOf("Q")},
+        {" ", keysOf(" ")},
+        {"~", keysOf("~")},
+        {"ab", keysOf("ab")},
         {"\xC3\xA9", {}},            // e acute: beyond ASCII
-        {"x\xE2\x82\xAC" "y", {"x", "y"}}, // a euro sign between two letters
+        {"x\xE2\x82\xAC" "y", keysOf("xy")}, // a euro sign between two letters
     };
     for (const Case& c : cases) EXPECT_EQ(mapTextInput(c.text), c.expected) << c.text;
 }
@@ -142,9 +150,9 @@ std::vector<Key> typedBy(const std::vector<Event>& events)
     for (const Event& event : events) {
         if (event.kind == Event::Down) {
             const KeyAction action = translator.keyDown(event.scancode, event.modifiers, event.repeat);
-            if (action.key) typed.push_back(*action.key);
+            if (action.key) typed.push_back(action.key);
         } else {
-            for (Key& key : translator.textInput(event.text)) typed.push_back(std::move(key));
+            for (const Key key : translator.textInput(event.text)) typed.push_back(key);
         }
     }
     return typed;
@@ -158,20 +166,20 @@ TEST(KeyboardTranslator, EachKeypadPressTypesOneKey)
         std::vector<Key> expected;
     };
     const Case cases[] = {
-        {"NumLock on: the keypad's echo is swallowed", {down(SDL_SCANCODE_KP_4, KMOD_NUM), text("4")}, {"4"}},
-        {"NumLock off: no echo comes", {down(SDL_SCANCODE_KP_4)}, {"4"}},
+        {"NumLock on: the keypad's echo is swallowed", {down(SDL_SCANCODE_KP_4, KMOD_NUM), text("4")}, keysOf("4")},
+        {"NumLock off: no echo comes", {down(SDL_SCANCODE_KP_4)}, keysOf("4")},
         {"+ and - echo whatever NumLock says",
          {down(SDL_SCANCODE_KP_PLUS), text("+"), down(SDL_SCANCODE_KP_MINUS), text("-")},
-         {"+", "-"}},
+         keysOf("+-")},
         {"held down: each repeat once",
          {down(SDL_SCANCODE_KP_8, KMOD_NUM), text("8"), down(SDL_SCANCODE_KP_8, KMOD_NUM, true), text("8")},
-         {"8", "8"}},
+         keysOf("88")},
         {"NumLock off, then the main row's 4: its text is typed",
          {down(SDL_SCANCODE_KP_4), down(SDL_SCANCODE_4), text("4")},
-         {"4", "4"}},
-        {"text that is not the keypad's echo is typed", {down(SDL_SCANCODE_KP_6), text("x")}, {"6", "x"}},
-        {"an echo is swallowed once only", {down(SDL_SCANCODE_KP_2, KMOD_NUM), text("22")}, {"2", "2"}},
-        {"letters and Enter", {down(SDL_SCANCODE_Q), text("q"), down(SDL_SCANCODE_RETURN)}, {"q", "\r"}},
+         keysOf("44")},
+        {"text that is not the keypad's echo is typed", {down(SDL_SCANCODE_KP_6), text("x")}, keysOf("6x")},
+        {"an echo is swallowed once only", {down(SDL_SCANCODE_KP_2, KMOD_NUM), text("22")}, keysOf("22")},
+        {"letters and Enter", {down(SDL_SCANCODE_Q), text("q"), down(SDL_SCANCODE_RETURN)}, keysOf("q\r")},
     };
     for (const Case& c : cases) EXPECT_EQ(typedBy(c.events), c.expected) << c.name;
 }

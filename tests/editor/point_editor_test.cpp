@@ -164,10 +164,10 @@ TEST(EditorStep, PointerKeysEraseTheCrossThenMoveItTwoPixels)
 // Only lower-case letters act; any other key just erases the cross.
 TEST(EditorStep, CapitalLettersAndSpecialKeysOnlyEraseTheCross)
 {
-    const Key inertKeys[] = {"H", "P", "G", "V", "A", "X", "Y", "Z", "Q", "b", " ",
-                             keys::special(keys::Special::F1)};
-    for (const Key& key : inertKeys) {
-        SCOPED_TRACE("key \"" + key + "\"");
+    const Key inertKeys[] = {Key('H'), Key('P'), Key('G'), Key('V'), Key('A'), Key('X'), Key('Y'),
+                             Key('Z'), Key('Q'), Key('b'), Key(' '), keys::special(keys::Special::F1)};
+    for (const Key key : inertKeys) {
+        SCOPED_TRACE(testing::PrintToString(key));
         EditorBench bench(3, 10);
         placeVisibleSegment(bench);
         const EditorState before = bench.state;

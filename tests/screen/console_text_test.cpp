@@ -408,11 +408,11 @@ TEST(LineInput, FullLineRingsTheBellAndDropsTheKey)
 TEST(PollKey, NeverWaitsAndTakesKeysInOrder)
 {
     TestConsole t;
-    EXPECT_EQ(t.console.pollKey(), "");
+    EXPECT_EQ(t.console.pollKey(), Key{});
     t.backend.type("46");
-    EXPECT_EQ(t.console.pollKey(), "4");
-    EXPECT_EQ(t.console.pollKey(), "6");
-    EXPECT_EQ(t.console.pollKey(), "");
+    EXPECT_EQ(t.console.pollKey(), '4');
+    EXPECT_EQ(t.console.pollKey(), '6');
+    EXPECT_EQ(t.console.pollKey(), Key{});
 }
 
 TEST(WaitKey, DiscardsOneKey)
@@ -420,7 +420,7 @@ TEST(WaitKey, DiscardsOneKey)
     TestConsole t;
     t.backend.type("ab");
     t.console.waitKey();
-    EXPECT_EQ(t.console.pollKey(), "b");
+    EXPECT_EQ(t.console.pollKey(), 'b');
 }
 
 // ---- stopping error ----
@@ -429,7 +429,7 @@ TEST(StoppingErrorScreen, MessageNoteEmptyRowAndPrompt)
 {
     TestConsole t;
     t.console.setCursor(5, 10);
-    t.console.typeKey("z"); // typed ahead: discarded
+    t.console.typeKey(Key('z')); // typed ahead: discarded
     t.backend.type("k");
     t.console.showStoppingError(StoppingError{"Overflow", "projectY"});
     EXPECT_EQ(rowTrimmed(t.console, 6), "Overflow in projectY");
@@ -445,7 +445,7 @@ class HoldingBackend : public test::ScriptedBackend {
 public:
     void collectTypedKeys(Console& console) override
     {
-        for (const Key& key : held) console.typeKey(key);
+        for (const Key key : held) console.typeKey(key);
         held.clear();
     }
     std::vector<Key> held;
@@ -455,7 +455,7 @@ TEST(StoppingErrorScreen, KeysTheBackEndStillHoldsAreDiscardedToo)
 {
     HoldingBackend backend;
     Console console(backend);
-    backend.held = {"a", "b"};
+    backend.held = {Key('a'), Key('b')};
     backend.type("k");
     console.showStoppingError(StoppingError{"Overflow", "projectX"});
     EXPECT_TRUE(backend.held.empty());

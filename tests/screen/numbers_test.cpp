@@ -394,10 +394,35 @@ TEST(SpecialKeys, NulAndTheScanCode) {
     };
     for (const auto& c : cases) {
         const Key key = keys::special(c.key);
-        ASSERT_EQ(key.size(), 2u);
-        EXPECT_EQ(key[0], '\0');
-        EXPECT_EQ(static_cast<unsigned char>(key[1]), c.scanCode) << "key " << static_cast<int>(c.key);
+        EXPECT_FALSE(key.isCharacter()) << "key " << static_cast<int>(c.key);
+        EXPECT_EQ(key.scanCode(), c.scanCode) << "key " << static_cast<int>(c.key);
+        EXPECT_EQ(key.text(), (std::string{'\0', static_cast<char>(c.scanCode)})) << "key " << static_cast<int>(c.key);
     }
+}
+
+// The three forms never compare equal, even where their bytes agree: the
+// character NUL is not the no-key, and the key with scan code 0x4B ('K') is
+// not the letter K.
+TEST(KeyForms, CharacterScanCodeAndNoKeyStayApart)
+{
+    const Key none;
+    const Key nul('\0');
+    const Key letterK('K');
+    const Key left = Key::withScanCode(0x4B);
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(nul);
+    EXPECT_NE(nul, none);
+    EXPECT_NE(left, letterK);
+    EXPECT_FALSE(left == 'K');
+    EXPECT_FALSE(none == '\0');
+    EXPECT_TRUE(nul == '\0');
+    EXPECT_EQ(left, keys::special(keys::Special::Left));
+    EXPECT_EQ(none.text(), "");
+    EXPECT_EQ(nul.text(), std::string(1, '\0'));
+    EXPECT_EQ(letterK.text(), "K");
+    EXPECT_EQ(left.text(), std::string("\0K", 2));
+    EXPECT_EQ(left.character(), '\0');
+    EXPECT_EQ(letterK.scanCode(), 0);
 }
 
 } // namespace

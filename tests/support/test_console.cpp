@@ -6,7 +6,7 @@ namespace vev::test {
 
 void ScriptedBackend::type(std::string_view typed)
 {
-    for (char c : typed) pending_.push_back(keys::character(c == '\n' ? keys::enter : c));
+    for (char c : typed) pending_.push_back(Key(c == '\n' ? keys::enter : c));
 }
 
 void ScriptedBackend::keyboardRead(Console& console, bool blocking)

@@ -127,7 +127,7 @@ TEST(TexturedFace, BreakingOffMidwayKeepsWhatIsDrawn)
 TEST(TexturedFace, OtherKeysAreUsedUpWithoutEffect)
 {
     RenderRun r;
-    r.t.backend.keys("B").idle(100).keys("4q").key(std::string("\0K", 2)).idle(2400 - 4);
+    r.t.backend.keys("B").idle(100).keys("4q").key(Key::withScanCode(0x4B)).idle(2400 - 4);
     r.t.backend.keys("x");
     r.render();
     EXPECT_EQ(r.t.traced("drawLine").size(), 7300u);

@@ -158,7 +158,7 @@ struct KeyCase {
     float dx, dy, dz; // change of object 1's points
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << "key \"" << c.key << "\""; }
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << "key " << c.key; }
 
 class DisplayKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -180,15 +180,15 @@ TEST_P(DisplayKeyTest, ActsOnlyOnTheLowerCaseKeysOfTheTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyTable, DisplayKeyTest,
-                         ::testing::Values(KeyCase{"4", 4, 1, -4, 0, 0}, KeyCase{"6", 4, 1, 4, 0, 0},
-                                           KeyCase{"2", 4, 1, 0, -4, 0}, KeyCase{"8", 4, 1, 0, 4, 0},
-                                           KeyCase{"+", 4, 1, 0, 0, 4}, KeyCase{"-", 4, 1, 0, 0, -4},
-                                           KeyCase{"x", 5, 1, 0, 0, 0}, KeyCase{"z", 3, 1, 0, 0, 0},
-                                           KeyCase{"a", 4, 2, 0, 0, 0}, KeyCase{"X", 4, 1, 0, 0, 0},
-                                           KeyCase{"Z", 4, 1, 0, 0, 0}, KeyCase{"A", 4, 1, 0, 0, 0},
-                                           KeyCase{"Q", 4, 1, 0, 0, 0}, KeyCase{"M", 4, 1, 0, 0, 0},
-                                           KeyCase{"b", 4, 1, 0, 0, 0}, KeyCase{"5", 4, 1, 0, 0, 0},
-                                           KeyCase{std::string("\0K", 2), 4, 1, 0, 0, 0}));
+                         ::testing::Values(KeyCase{Key('4'), 4, 1, -4, 0, 0}, KeyCase{Key('6'), 4, 1, 4, 0, 0},
+                                           KeyCase{Key('2'), 4, 1, 0, -4, 0}, KeyCase{Key('8'), 4, 1, 0, 4, 0},
+                                           KeyCase{Key('+'), 4, 1, 0, 0, 4}, KeyCase{Key('-'), 4, 1, 0, 0, -4},
+                                           KeyCase{Key('x'), 5, 1, 0, 0, 0}, KeyCase{Key('z'), 3, 1, 0, 0, 0},
+                                           KeyCase{Key('a'), 4, 2, 0, 0, 0}, KeyCase{Key('X'), 4, 1, 0, 0, 0},
+                                           KeyCase{Key('Z'), 4, 1, 0, 0, 0}, KeyCase{Key('A'), 4, 1, 0, 0, 0},
+                                           KeyCase{Key('Q'), 4, 1, 0, 0, 0}, KeyCase{Key('M'), 4, 1, 0, 0, 0},
+                                           KeyCase{Key('b'), 4, 1, 0, 0, 0}, KeyCase{Key('5'), 4, 1, 0, 0, 0},
+                                           KeyCase{Key::withScanCode(0x4B), 4, 1, 0, 0, 0}));
 
 TEST(DisplayLeave, QAndMReturnAtOnceInGraphicsMode)
 {
@@ -308,11 +308,11 @@ TEST(DisplayTextures, OnlyTheMinusKeyAsksWhetherTheActiveObjectIsTextured)
         size_t wipeLines;     // between the key and the status lines
         float drawnFlagAfter; // textureDrawn of object 0, the object being drawn
     } cases[] = {
-        {"-", 1.0f, 0.0f, 250, 0.0f}, // texture erase; the move then skips its wireframe erase
-        {"-", 0.0f, 0.0f, 4, 1.0f},   // wireframe erase only (lineCount 8: slots 1, 3, 5, 7)
-        {"-", 0.0f, 1.0f, 0, 1.0f},   // no erase at all
-        {"+", 0.0f, 0.0f, 250, 0.0f}, // the other move keys wipe textured or not
-        {"8", 0.0f, 1.0f, 250, 0.0f},
+        {Key('-'), 1.0f, 0.0f, 250, 0.0f}, // texture erase; the move then skips its wireframe erase
+        {Key('-'), 0.0f, 0.0f, 4, 1.0f},   // wireframe erase only (lineCount 8: slots 1, 3, 5, 7)
+        {Key('-'), 0.0f, 1.0f, 0, 1.0f},   // no erase at all
+        {Key('+'), 0.0f, 0.0f, 250, 0.0f}, // the other move keys wipe textured or not
+        {Key('8'), 0.0f, 1.0f, 250, 0.0f},
     };
     for (const auto& c : cases) {
         DisplayRun d(1, 8);
@@ -321,8 +321,8 @@ TEST(DisplayTextures, OnlyTheMinusKeyAsksWhetherTheActiveObjectIsTextured)
         d.scene.textureDrawn(0) = 1.0f;
         d.t.backend.keys(" ").key(c.key).keys("q");
         d.run();
-        const std::string label = c.key + " textured " + std::to_string(c.faceTextured);
-        EXPECT_EQ(d.between("pollKey \"" + c.key + "\"", "setCursor").size(), c.wipeLines) << label;
+        const std::string label = c.key.text() + " textured " + std::to_string(c.faceTextured);
+        EXPECT_EQ(d.between("pollKey \"" + c.key.text() + "\"", "setCursor").size(), c.wipeLines) << label;
         EXPECT_EQ(d.scene.textureDrawn(0), c.drawnFlagAfter) << label;
     }
 }

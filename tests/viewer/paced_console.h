@@ -7,7 +7,6 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,10 +22,10 @@ public:
     // Each character is one read that finds that key; '\n' is Enter.
     PacedBackend& keys(std::string_view typed)
     {
-        for (char c : typed) script_.emplace_back(Key(1, c == '\n' ? keys::enter : c));
+        for (char c : typed) script_.emplace_back(c == '\n' ? keys::enter : c);
         return *this;
     }
-    PacedBackend& key(const Key& key)
+    PacedBackend& key(Key key)
     {
         script_.emplace_back(key);
         return *this;
@@ -34,7 +33,7 @@ public:
     // `count` reads that find no key. A blocking read passes over them.
     PacedBackend& idle(int count)
     {
-        for (int i = 0; i < count; ++i) script_.emplace_back(std::nullopt);
+        for (int i = 0; i < count; ++i) script_.emplace_back(); // no key
         return *this;
     }
 
@@ -43,10 +42,10 @@ public:
         ++reads;
         if (onRead) onRead(console, blocking);
         while (!script_.empty()) {
-            std::optional<Key> next = std::move(script_.front());
+            const Key next = script_.front();
             script_.pop_front();
             if (next) {
-                console.typeKey(*next);
+                console.typeKey(next);
                 return;
             }
             if (!blocking) return;
@@ -64,7 +63,7 @@ public:
     std::function<void(const Console&, bool blocking)> onRead;
 
 private:
-    std::deque<std::optional<Key>> script_;
+    std::deque<Key> script_;
     long readsPastScript = 0;
 };
 

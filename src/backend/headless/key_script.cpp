@@ -20,10 +20,10 @@ const std::array<NamedKey, 26>& namedKeys()
 {
     using keys::Special;
     static const std::array<NamedKey, 26> table = {{
-        {"enter", keys::character(keys::enter)},
-        {"bs", keys::character(keys::backspace)},
-        {"esc", keys::character(keys::escape)},
-        {"tab", keys::character(keys::tab)},
+        {"enter", Key(keys::enter)},
+        {"bs", Key(keys::backspace)},
+        {"esc", Key(keys::escape)},
+        {"tab", Key(keys::tab)},
         {"up", keys::special(Special::Up)},
         {"down", keys::special(Special::Down)},
         {"left", keys::special(Special::Left)},
@@ -53,7 +53,7 @@ const std::array<NamedKey, 26>& namedKeys()
 // A wait longer than this is surely a typo; it also keeps the count an int.
 constexpr int maxWait = 1'000'000'000;
 
-ScriptStep keyStep(Key key) { return ScriptStep{ScriptStep::Kind::KeyPress, std::move(key), 0, {}}; }
+ScriptStep keyStep(Key key) { return ScriptStep{ScriptStep::Kind::KeyPress, key, 0, {}}; }
 
 bool isNameCharacter(char c)
 {
@@ -103,12 +103,12 @@ KeyScript parseKeyScript(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\n') {
-            script.push_back(keyStep(keys::character(keys::enter)));
+            script.push_back(keyStep(Key(keys::enter)));
         } else if (c != '{') {
             // A lone '}' is an ordinary key: only '{' opens a name.
-            script.push_back(keyStep(keys::character(c)));
+            script.push_back(keyStep(Key(c)));
         } else if (i + 1 < text.size() && text[i + 1] == '{') {
-            script.push_back(keyStep(keys::character('{')));
+            script.push_back(keyStep(Key('{')));
             ++i;
         } else {
             const size_t close = text.find('}', i + 1);

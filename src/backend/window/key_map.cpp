@@ -69,10 +69,10 @@ WindowCommand commandOf(SDL_Scancode scancode, Uint16 modifiers)
 KeyAction mapKeyDown(SDL_Scancode scancode, Uint16 modifiers, bool repeat)
 {
     const WindowCommand command = commandOf(scancode, modifiers);
-    if (command != WindowCommand::None) return repeat ? KeyAction{} : KeyAction{std::nullopt, command};
+    if (command != WindowCommand::None) return repeat ? KeyAction{} : KeyAction{Key{}, command};
 
     for (const CharacterKey& entry : characterKeys)
-        if (entry.scancode == scancode) return KeyAction{keys::character(entry.character)};
+        if (entry.scancode == scancode) return KeyAction{Key(entry.character)};
     for (const SpecialKey& entry : specialKeys)
         if (entry.scancode == scancode) return KeyAction{keys::special(entry.key)};
     return {};
@@ -82,7 +82,7 @@ std::vector<Key> mapTextInput(std::string_view utf8)
 {
     std::vector<Key> result;
     for (const char c : utf8)
-        if (c >= 0x20 && c <= 0x7E) result.push_back(keys::character(c));
+        if (c >= 0x20 && c <= 0x7E) result.push_back(Key(c));
     return result;
 }
 
@@ -92,7 +92,7 @@ KeyAction KeyboardTranslator::keyDown(SDL_Scancode scancode, Uint16 modifiers, b
     // press means it is not coming (NumLock was off).
     keypadEcho_.clear();
     KeyAction action = mapKeyDown(scancode, modifiers, repeat);
-    if (isKeypad(scancode) && action.key) keypadEcho_.push_back(action.key->front());
+    if (isKeypad(scancode) && action.key) keypadEcho_.push_back(action.key.character());
     return action;
 }
 
@@ -100,13 +100,13 @@ std::vector<Key> KeyboardTranslator::textInput(std::string_view utf8)
 {
     std::vector<Key> typed = mapTextInput(utf8);
     std::vector<Key> kept;
-    for (Key& key : typed) {
-        if (!keypadEcho_.empty() && keypadEcho_.front() == key.front()) {
+    for (const Key key : typed) {
+        if (!keypadEcho_.empty() && keypadEcho_.front() == key.character()) {
             keypadEcho_.pop_front();
             continue;
         }
         keypadEcho_.clear();
-        kept.push_back(std::move(key));
+        kept.push_back(key);
     }
     return kept;
 }

@@ -6,7 +6,6 @@
 #include <SDL_keyboard.h>
 
 #include <deque>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +17,7 @@ namespace vev {
 enum class WindowCommand { None, ToggleFullscreen, Screenshot };
 
 struct KeyAction {
-    std::optional<Key> key;                      // for the console's key queue
+    Key key;                                     // for the console's key queue (none: no key)
     WindowCommand command = WindowCommand::None;
     bool operator==(const KeyAction&) const = default;
 };

@@ -106,7 +106,7 @@ private:
     void sleepOnEvents(Console& console, double until);
     void pumpEvents(Console& console);
     void handleEvent(const SDL_Event& event, Console& console);
-    void typeKey(Console& console, const Key& key);
+    void typeKey(Console& console, Key key);
     void presentIfDue(const Console& console, bool aboutToSleep, double t);
     Look lookOf(const Console& console, double at);
     void present(const Console& console, const Look& look);
@@ -193,7 +193,7 @@ void WindowBackend::bell()
 void WindowBackend::collectTypedKeys(Console& console)
 {
     pumpEvents(console);
-    for (const Key& key : keysAfterScript_) console.typeKey(key);
+    for (Key key : keysAfterScript_) console.typeKey(key);
     keysAfterScript_.clear();
 }
 
@@ -209,7 +209,7 @@ void WindowBackend::keyboardRead(Console& console, bool blocking)
             return;
         }
         scriptPlaying_ = false;
-        for (const Key& key : keysAfterScript_) console.typeKey(key);
+        for (Key key : keysAfterScript_) console.typeKey(key);
         keysAfterScript_.clear();
     }
     readKeyboard(console, blocking);
@@ -292,13 +292,13 @@ void WindowBackend::handleEvent(const SDL_Event& event, Console& console)
     case SDL_KEYDOWN: {
         const SDL_Keysym& keysym = event.key.keysym;
         const KeyAction action = translator_.keyDown(keysym.scancode, keysym.mod, event.key.repeat != 0);
-        if (action.key) typeKey(console, *action.key);
+        if (action.key) typeKey(console, action.key);
         if (action.command == WindowCommand::ToggleFullscreen) toggleFullscreen();
         if (action.command == WindowCommand::Screenshot) saveScreenshot(console);
         break;
     }
     case SDL_TEXTINPUT:
-        for (const Key& key : translator_.textInput(event.text.text)) typeKey(console, key);
+        for (Key key : translator_.textInput(event.text.text)) typeKey(console, key);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
@@ -314,7 +314,7 @@ void WindowBackend::handleEvent(const SDL_Event& event, Console& console)
     }
 }
 
-void WindowBackend::typeKey(Console& console, const Key& key)
+void WindowBackend::typeKey(Console& console, Key key)
 {
     if (scriptPlaying_)
         keysAfterScript_.push_back(key);
