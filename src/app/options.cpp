@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "backend/headless/clock.h"
+#include "backend/common/clock.h"
 
 namespace vev {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "backend/headless/key_script.h"
+#include "backend/common/key_script.h"
 
 namespace vev {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/key_script.h"
+#include "backend/common/key_script.h"
 
 namespace vev {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/script_player.h"
+#include "backend/common/script_player.h"
 #include "temp_folder.h"
 
 namespace vev {

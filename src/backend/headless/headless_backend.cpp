@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "backend/headless/clock.h"
+#include "backend/common/clock.h"
 #include "present/snapshot.h"
 
 namespace vev {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "backend/headless/key_script.h"
-#include "backend/headless/script_player.h"
+#include "backend/common/key_script.h"
+#include "backend/common/script_player.h"
 #include "screen/backend.h"
 
 namespace vev {

@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "backend/headless/clock.h"
-#include "backend/headless/script_player.h"
+#include "backend/common/clock.h"
+#include "backend/common/script_player.h"
 #include "backend/window/frame_geometry.h"
 #include "backend/window/key_map.h"
 #include "backend/window/present_policy.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "backend/headless/key_script.h"
+#include "backend/common/key_script.h"
 #include "screen/backend.h"
 
 namespace vev {

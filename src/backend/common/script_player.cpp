@@ -1,4 +1,4 @@
-#include "backend/headless/script_player.h"
+#include "backend/common/script_player.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "backend/headless/key_script.h"
+#include "backend/common/key_script.h"
 #include "screen/console.h"
 
 namespace vev {

@@ -1,4 +1,4 @@
-#include "backend/headless/clock.h"
+#include "backend/common/clock.h"
 
 #include <chrono>
 #include <ctime>

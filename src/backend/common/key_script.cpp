@@ -1,4 +1,4 @@
-#include "backend/headless/key_script.h"
+#include "backend/common/key_script.h"
 
 #include <algorithm>
 #include <array>
