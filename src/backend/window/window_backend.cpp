@@ -13,6 +13,9 @@
 #include <deque>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -76,6 +79,42 @@ std::string noDisplayMessage(const std::string& why)
     return "vev: no display to open the window on (" + why + "); run with --headless to play without one";
 }
 
+// SDL's objects, each handed back to SDL by its own destroy function, so that
+// nothing is left behind on any way out of the start-up or the run.
+struct SdlDestroy {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+using WindowHandle = std::unique_ptr<SDL_Window, SdlDestroy>;
+using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDestroy>;
+using TextureHandle = std::unique_ptr<SDL_Texture, SdlDestroy>;
+
+// SDL's video subsystem, shut down when the last of SDL's objects is gone:
+// always when the start-up fails, at the end of a run only where that is
+// safe (see sdlQuitAtTheEnd).
+class SdlVideo {
+public:
+    SdlVideo() = default;
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    ~SdlVideo()
+    {
+        if (!runStarted || sdlQuitAtTheEnd()) SDL_Quit();
+    }
+    bool runStarted = false;
+};
+
+// Everything SDL gives the window, in the order it is made; members are
+// destroyed in the reverse order, the textures first and SDL itself last.
+struct SdlWindow {
+    std::unique_ptr<SdlVideo> video;
+    WindowHandle window;
+    RendererHandle renderer;
+    TextureHandle textTexture;     // 720 x 400, for text screens
+    TextureHandle graphicsTexture; // 320 x 200
+};
+
 bool anyCellBlinks(const Console& console)
 {
     for (int row = 1; row <= gridRows; ++row)
@@ -86,8 +125,7 @@ bool anyCellBlinks(const Console& console)
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer);
-    ~WindowBackend() override;
+    WindowBackend(const WindowOptions& options, SdlWindow sdl);
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
@@ -115,10 +153,9 @@ private:
     void showTitle(const std::string& title, double seconds);
     double wakeTime(const Console& console, double from);
 
-    SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* textTexture_ = nullptr;
-    SDL_Texture* graphicsTexture_ = nullptr;
+    SdlWindow sdl_;
+    SDL_Window* window_;     // sdl_'s, for short
+    SDL_Renderer* renderer_; // likewise
     std::array<Uint32, 256> argb_{};
     IndexedImage indexed_;
 
@@ -138,9 +175,10 @@ private:
     bool blinkingCells_ = false;
 };
 
-WindowBackend::WindowBackend(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window),
-      renderer_(renderer),
+WindowBackend::WindowBackend(const WindowOptions& options, SdlWindow sdl)
+    : sdl_(std::move(sdl)),
+      window_(sdl_.window.get()),
+      renderer_(sdl_.renderer.get()),
       pacer_(options.speed),
       player_(options.script, options.snapshotDirectory),
       scriptPlaying_(!options.script.empty()),
@@ -151,30 +189,7 @@ WindowBackend::WindowBackend(const WindowOptions& options, SDL_Window* window, S
     const auto& palette = vgaPalette();
     for (size_t i = 0; i < palette.size(); ++i)
         argb_[i] = 0xFF000000u | Uint32{palette[i].r} << 16 | Uint32{palette[i].g} << 8 | Uint32{palette[i].b};
-    // Textures in the window's own format spare the software renderer a
-    // conversion on every frame; both formats keep red, green and blue in the
-    // same bits.
-    const Uint32 format =
-        SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    textTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, textPictureWidth, textPictureHeight);
-    graphicsTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
-    // The picture is opaque: copying it must not blend, which would also cost
-    // the software renderer a blend per pixel.
-    for (SDL_Texture* texture : {textTexture_, graphicsTexture_}) {
-        if (!texture) continue;
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    }
-}
-
-WindowBackend::~WindowBackend()
-{
-    if (textTexture_) SDL_DestroyTexture(textTexture_);
-    if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
-    const bool quit = sdlQuitAtTheEnd();
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    if (quit) SDL_Quit();
+    sdl_.video->runStarted = true;
 }
 
 double WindowBackend::now() const
@@ -357,17 +372,19 @@ void WindowBackend::presentBlank()
 void WindowBackend::present(const Console& console, const Look& look)
 {
     renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}, indexed_);
-    SDL_Texture* texture = indexed_.width == screenWidth ? graphicsTexture_ : textTexture_;
+    SDL_Texture* texture = indexed_.width == screenWidth ? sdl_.graphicsTexture.get() : sdl_.textTexture.get();
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < indexed_.height; ++y) {
-            const uint8_t* source = indexed_.index.data() + static_cast<size_t>(y) * indexed_.width;
-            auto* target = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
-            for (int x = 0; x < indexed_.width; ++x) target[x] = argb_[source[x]];
-        }
-        SDL_UnlockTexture(texture);
+    // A texture that cannot be locked would leave the window black for the
+    // rest of the run: the run ends with a message instead.
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        throw std::runtime_error(std::string("SDL could not lock the picture's texture: ") + SDL_GetError());
+    for (int y = 0; y < indexed_.height; ++y) {
+        const uint8_t* source = indexed_.index.data() + static_cast<size_t>(y) * indexed_.width;
+        auto* target = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < indexed_.width; ++x) target[x] = argb_[source[x]];
     }
+    SDL_UnlockTexture(texture);
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height); // drawable pixels: sharp on high-DPI screens
@@ -375,11 +392,11 @@ void WindowBackend::present(const Console& console, const Look& look)
     const SDL_Rect target{frame.x, frame.y, frame.w, frame.h};
     // Only bars need the clear; a 4:3 window is covered by the picture, and
     // the software renderer would fill every pixel twice.
-    if (!texture || frame.w != width || frame.h != height) {
+    if (frame.w != width || frame.h != height) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    if (texture) SDL_RenderCopy(renderer_, texture, nullptr, &target);
+    SDL_RenderCopy(renderer_, texture, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }
 
@@ -424,6 +441,55 @@ void WindowBackend::showTitle(const std::string& title, double seconds)
     titleRestoreAt_ = now() + seconds;
 }
 
+// A streaming texture for a picture of width x height; null, with `error`
+// set, when SDL cannot make one.
+TextureHandle pictureTexture(SDL_Renderer* renderer, Uint32 format, int width, int height, std::string& error)
+{
+    TextureHandle texture(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!texture) {
+        error = noDisplayMessage("SDL could not create the " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " picture texture: " + SDL_GetError());
+        return texture;
+    }
+    // The picture is opaque: copying it must not blend, which would also cost
+    // the software renderer a blend per pixel.
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    return texture;
+}
+
+// The window, its renderer and the two picture textures, one step at a time.
+// A step that fails sets `error` to one line that names it, with SDL's
+// reason; what the earlier steps made is freed with `sdl`.
+bool openWindow(const WindowOptions& options, SdlWindow& sdl, std::string& error)
+{
+    const WindowSize size = initialWindowSize(options.scale);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl.window.reset(
+        SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
+    if (!sdl.window) {
+        error = noDisplayMessage(std::string("SDL could not create the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(sdl.window.get(), 320, 240);
+    sdl.renderer.reset(SDL_CreateRenderer(sdl.window.get(), -1, 0));
+    if (!sdl.renderer) {
+        error = noDisplayMessage(std::string("SDL could not draw in the window: ") + SDL_GetError());
+        return false;
+    }
+    // Textures in the window's own format spare the software renderer a
+    // conversion on every frame; both formats keep red, green and blue in the
+    // same bits.
+    const Uint32 format = SDL_GetWindowPixelFormat(sdl.window.get()) == SDL_PIXELFORMAT_RGB888
+                              ? SDL_PIXELFORMAT_RGB888
+                              : SDL_PIXELFORMAT_ARGB8888;
+    sdl.textTexture = pictureTexture(sdl.renderer.get(), format, textPictureWidth, textPictureHeight, error);
+    if (!sdl.textTexture) return false;
+    sdl.graphicsTexture = pictureTexture(sdl.renderer.get(), format, screenWidth, screenHeight, error);
+    return sdl.graphicsTexture != nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string& error)
@@ -450,32 +516,15 @@ std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options, std::
         error = noDisplayMessage(std::string("SDL: ") + SDL_GetError());
         return nullptr;
     }
+    SdlWindow sdl;
+    sdl.video = std::make_unique<SdlVideo>();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (isInvisibleDriver(driver)) {
         error = noDisplayMessage(std::string("only SDL's invisible \"") + (driver ? driver : "none") + "\" video driver");
-        SDL_Quit();
         return nullptr;
     }
-
-    const WindowSize size = initialWindowSize(options.scale);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window =
-        SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
-    if (!window) {
-        error = noDisplayMessage(std::string("SDL could not create the window: ") + SDL_GetError());
-        SDL_Quit();
-        return nullptr;
-    }
-    SDL_SetWindowMinimumSize(window, 320, 240);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) {
-        error = noDisplayMessage(std::string("SDL could not draw in the window: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return nullptr;
-    }
-    auto backend = std::make_unique<WindowBackend>(options, window, renderer);
+    if (!openWindow(options, sdl, error)) return nullptr;
+    auto backend = std::make_unique<WindowBackend>(options, std::move(sdl));
     backend->presentBlank();
     return backend;
 }
