@@ -202,30 +202,36 @@ void Console::typeKey(Key key)
 }
 
 // Every keyboard read passes the back end first: it may type a key, present
-// the picture or, when `blocking`, sleep until something happens.
-Key Console::nextKey(bool blocking)
+// the picture or, when the read blocks, sleep until something happens.
+Key Console::nextKey(SessionObserver::Read read)
 {
+    for (SessionObserver* observer : observers_) observer->keyboardRead(*this, read);
+    const bool blocking = read != SessionObserver::Read::Poll;
     for (;;) {
         backend_.keyboardRead(*this, blocking);
         if (!keyQueue_.empty()) {
             const Key key = keyQueue_.front();
             keyQueue_.pop_front();
+            for (SessionObserver* observer : observers_) observer->keyTaken(key);
             return key;
         }
-        if (!blocking) return {};
+        if (!blocking) {
+            for (SessionObserver* observer : observers_) observer->emptyPoll();
+            return {};
+        }
     }
 }
 
 Key Console::pollKey()
 {
-    Key key = nextKey(false);
+    Key key = nextKey(SessionObserver::Read::Poll);
     if (key && trace_ != nullptr) trace("pollKey " + quoteForTrace(key.text()));
     return key;
 }
 
 void Console::waitKey()
 {
-    nextKey(true);
+    nextKey(SessionObserver::Read::Answer);
     trace("waitKey");
 }
 
@@ -249,8 +255,9 @@ std::string Console::editLine(std::string_view prompt)
     std::string line;
     editingLine_ = true;
     changed();
-    for (;;) {
-        const Key key = nextKey(true);
+    // The first key answers the prompt; the others type on.
+    for (auto read = SessionObserver::Read::Answer;; read = SessionObserver::Read::Typing) {
+        const Key key = nextKey(read);
         if (!key.isCharacter()) continue; // keys without a character do not edit
         const char c = key.character();
         if (c == keys::enter) break;
@@ -328,6 +335,7 @@ void Console::setMode(Mode mode)
 
 void Console::endRun()
 {
+    for (SessionObserver* observer : observers_) observer->runEnding(*this);
     if (mode_ == startMode_ && columns_ == startColumns_) return;
     mode_ = startMode_;
     columns_ = startColumns_;
@@ -527,6 +535,7 @@ float Console::timeOfDay()
     // Whole hundredths first, then seconds, as the system clock counts them.
     const double seconds = backend_.timeOfDay();
     const auto hundredths = static_cast<long>(std::floor(seconds * 100.0 + 1e-6));
+    for (SessionObserver* observer : observers_) observer->clockRead(hundredths);
     return static_cast<float>(hundredths) / 100.0f;
 }
 
@@ -546,7 +555,7 @@ void Console::showStoppingError(const StoppingError& error)
     writeText("Hit any key to return to system", false);
     backend_.collectTypedKeys(*this);
     keyQueue_.clear();
-    nextKey(true);
+    nextKey(SessionObserver::Read::Answer);
 }
 
 } // namespace vev

@@ -11,10 +11,12 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/random.h"
+#include "screen/session_observer.h"
 #include "screen/stopping_error.h"
 
 namespace vev {
@@ -92,6 +94,9 @@ public:
     uint64_t pictureVersion() const { return pictureVersion_; }
     RandomGenerator& random() { return random_; }
 
+    // Observers of the session (recording, filming), told in the order added.
+    void addObserver(SessionObserver& observer) { observers_.push_back(&observer); }
+
     // Each program operation, as it returns, writes one line here.
     void setTrace(std::ostream* trace) { trace_ = trace; }
 
@@ -108,7 +113,7 @@ private:
     void setPixel(int x, int y, uint8_t colour);
     std::string editLine(std::string_view prompt);
     void eraseEditedCharacter();
-    Key nextKey(bool blocking);
+    Key nextKey(SessionObserver::Read read);
     void changed() { ++pictureVersion_; }
     void trace(std::string_view line);
 
@@ -128,6 +133,7 @@ private:
     bool editingLine_ = false;
     uint64_t pictureVersion_ = 0;
     std::ostream* trace_ = nullptr;
+    std::vector<SessionObserver*> observers_;
 };
 
 // Quotes a text for the trace: double quotes, \" \\ and \xHH escapes.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "screen/keys.h"
+
+namespace vev {
+
+class Console;
+
+// Sees a session as the console lives it, for recording it (keys and clock)
+// and filming it (pictures): every keyboard read, with the picture finished;
+// every key the program takes off the queue and every poll that found none;
+// every clock read; and the end of the run. The console calls these on every
+// back end alike, so neither the window nor the headless runner has a line of
+// its own for them. An observer may throw to end the run (a file that cannot
+// be written); the exception leaves the program like any run failure.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+
+    enum class Read {
+        Poll,   // pollKey: the program goes on whether or not a key comes
+        Answer, // waitKey, or the first key of a typed line: the screen waits to be read
+        Typing, // a further key of a typed line
+    };
+
+    // The program is about to read the keyboard (before the back end types
+    // or presents anything).
+    virtual void keyboardRead(const Console& /*console*/, Read /*read*/) {}
+    // The program took `key` off the queue.
+    virtual void keyTaken(const Key& /*key*/) {}
+    // A poll found no key.
+    virtual void emptyPoll() {}
+    // The program read the time of day: whole hundredths since midnight.
+    virtual void clockRead(int64_t /*hundredths*/) {}
+    // The run is about to end (before the console returns to its start mode,
+    // which clears the screen).
+    virtual void runEnding(const Console& /*console*/) {}
+};
+
+} // namespace vev
