@@ -15,6 +15,7 @@ ScriptStep press(const Key& key) { return ScriptStep{Kind::KeyPress, key, 0, {}}
 ScriptStep press(char c) { return press(Key(c)); }
 ScriptStep wait(int polls) { return ScriptStep{Kind::Wait, {}, polls, {}}; }
 ScriptStep shot(const std::string& name) { return ScriptStep{Kind::Shot, {}, 0, name}; }
+ScriptStep clock(int hundredths) { return ScriptStep{Kind::Clock, {}, hundredths, {}}; }
 
 struct ScriptCase {
     std::string text;
@@ -54,6 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{shot Menu-2_b}", {shot("Menu-2_b")}},
         // Braces inside a name end at the first '}'.
         ScriptCase{"{shot a}}", {shot("a"), press('}')}},
+        // The clock: hundredths since midnight.
+        ScriptCase{"{clock 00:00:00.00}", {clock(0)}},
+        ScriptCase{"a{clock 12:30:05.25}\n", {press('a'), clock(4500525), press('\r')}},
+        ScriptCase{"{clock 23:59:59.99}{wait 3}", {clock(8639999), wait(3)}},
+        // Comments play no part, wherever they stand; '#' alone is a key.
+        ScriptCase{"#", {press('#')}},
+        ScriptCase{"{# recorded by someone}3\n", {press('3'), press('\r')}},
+        ScriptCase{"a{#}b{# }c", {press('a'), press('b'), press('c')}},
+        ScriptCase{"1{# a comment may hold {braces, newlines\nand #}2", {press('1'), press('2')}},
+        ScriptCase{"{{# not a comment}", {press('{'), press('#'), press(' '), press('n'), press('o'), press('t'),
+                                          press(' '), press('a'), press(' '), press('c'), press('o'), press('m'),
+                                          press('m'), press('e'), press('n'), press('t'), press('}')}},
         // The end-to-end session of the README, step by step.
         ScriptCase{"3{enter}8{enter}{shot menu}11{enter}{shot turtle} {shot credits} ",
                    {press('3'), press('\r'), press('8'), press('\r'), shot("menu"), press('1'), press('1'),
@@ -147,7 +160,47 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"{wait 2.5}", 1}, ErrorCase{"{wait  2}", 1}, ErrorCase{"a{wait 99999999999}", 2},
         // snapshot names: letters, digits, - and _ only
         ErrorCase{"{shot}", 1}, ErrorCase{"{shot }", 1}, ErrorCase{"{shot a.b}", 1}, ErrorCase{"{shot ../x}", 1},
-        ErrorCase{"{shot a b}", 1}, ErrorCase{"ok{shot ok}{shot no/}", 12}));
+        ErrorCase{"{shot a b}", 1}, ErrorCase{"ok{shot ok}{shot no/}", 12},
+        // the clock: HH:MM:SS.CC, two digits each, in range
+        ErrorCase{"{clock}", 1}, ErrorCase{"{clock }", 1}, ErrorCase{"x{clock 24:00:00.00}", 2},
+        ErrorCase{"{clock 12:60:00.00}", 1}, ErrorCase{"{clock 1:02:03.04}", 1}, ErrorCase{"{clock 12:00:00}", 1},
+        ErrorCase{"{clock  12:00:00.00}", 1}, ErrorCase{"{Clock 12:00:00.00}", 1},
+        // comments: a blank after the #, and closed
+        ErrorCase{"{#x}", 1}, ErrorCase{"ab{# never closed", 3}, ErrorCase{"{#\n}", 1}));
+
+// Every item a recording writes parses back to what was recorded.
+TEST(KeyScriptItems, EveryKeyAScriptCanTypeIsWrittenSoThatItParsesBack)
+{
+    std::vector<Key> keysToWrite;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\n') keysToWrite.push_back(Key(static_cast<char>(c)));
+    for (int special = 0; special <= static_cast<int>(Special::F12); ++special)
+        keysToWrite.push_back(keys::special(static_cast<Special>(special)));
+    for (const Key& key : keysToWrite) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        EXPECT_EQ(parseKeyScript(keyItem(key)), KeyScript{press(key)}) << "written as " << keyItem(key);
+    }
+    // Enter is a newline, so each typed answer stands on its own line.
+    EXPECT_EQ(keyItem(Key('\r')), "\n");
+    EXPECT_EQ(keyItem(Key('{')), "{{");
+    EXPECT_EQ(keyItem(Key('}')), "}");
+    EXPECT_EQ(keyItem(Key('#')), "#");
+    EXPECT_EQ(keyItem(Key('\x1b')), "{esc}");
+    // Keys no script can type have no form.
+    EXPECT_EQ(keyItem(Key('\n')), "");
+    EXPECT_EQ(keyItem(Key::withScanCode(0x01)), "");
+}
+
+TEST(KeyScriptItems, WaitsShotsClocksAndCommentsParseBack)
+{
+    const std::string script = waitItem(1) + waitItem(1'000'000'000) + shotItem("vev-20261223-180000") +
+                               clockItem(0) + clockItem(4500525) + clockItem(8639999) +
+                               commentItem("recorded } here {") + "x";
+    EXPECT_EQ(clockItem(4500525), "{clock 12:30:05.25}");
+    EXPECT_EQ(commentItem("a}b"), "{# a)b}");
+    EXPECT_EQ(parseKeyScript(script), (KeyScript{wait(1), wait(1'000'000'000), shot("vev-20261223-180000"), clock(0),
+                                                 clock(4500525), clock(8639999), press('x')}));
+}
 
 } // namespace
 } // namespace vev

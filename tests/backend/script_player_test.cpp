@@ -60,6 +60,31 @@ TEST_F(PlayerFixture, KeysDoNotPileUpWhenThePlayerIsAskedDirectly)
     EXPECT_EQ(console.pollKey(), 'z');
 }
 
+// A {clock} holds from right after the key or wait before it: the program
+// reads the clock between two keyboard reads. Shots and clocks before a key
+// are all done at the read that types it.
+TEST_F(PlayerFixture, ClocksTakeEffectRightAfterTheKeyOrWaitBeforeThem)
+{
+    PlayerBackend backend("{clock 01:00:00.00}a{clock 02:00:00.50}{wait 2}{clock 03:00:00.00}{shot s}{clock 04:00:00.00}b",
+                          folder.path());
+    Console console(backend);
+    const auto clock = [&] { return backend.player.clock(); };
+    EXPECT_EQ(clock(), 3600.0) << "a clock at the start holds from the start";
+    EXPECT_EQ(console.pollKey(), 'a');
+    EXPECT_EQ(clock(), 7200.5);
+    EXPECT_EQ(console.pollKey(), Key{});
+    EXPECT_EQ(clock(), 7200.5) << "the wait is not over";
+    EXPECT_EQ(console.pollKey(), Key{});
+    EXPECT_EQ(clock(), 10800.0);
+    EXPECT_EQ(console.pollKey(), 'b');
+    EXPECT_EQ(clock(), 14400.0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "s.txt"));
+    EXPECT_TRUE(backend.player.usedUp());
+
+    PlayerBackend noClock("ab", folder.path());
+    EXPECT_EQ(noClock.player.clock(), std::nullopt) << "a script without clock items leaves the clock alone";
+}
+
 TEST_F(PlayerFixture, ShotsAreWrittenAtTheNextReadAfterTheKeysBeforeThem)
 {
     PlayerBackend backend("1{shot first}{shot second}2{shot last}", folder.path());

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 #include <utility>
+
+#include "backend/common/clock.h"
 
 namespace vev {
 
@@ -60,9 +65,12 @@ bool isNameCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
 }
 
-// `body` is the text between the braces; `position` that of the opening brace.
-ScriptStep braceStep(std::string_view body, size_t position)
+// `body` is the text between the braces; `position` that of the opening
+// brace. A comment gives no step.
+std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
 {
+    if (body == "#" || body.starts_with("# ")) return std::nullopt;
+
     const std::string quoted = "\"{" + std::string(body) + "}\"";
     for (const NamedKey& named : namedKeys())
         if (body == named.name) return keyStep(named.key);
@@ -87,6 +95,17 @@ ScriptStep braceStep(std::string_view body, size_t position)
         return ScriptStep{ScriptStep::Kind::Shot, {}, 0, std::string(name)};
     }
 
+    if (body.starts_with("clock ")) {
+        const std::optional<double> seconds = parseClock(body.substr(6));
+        if (!seconds)
+            throw KeyScriptError(position, "the time of " + quoted +
+                                               " must be HH:MM:SS.CC (hours 00-23, minutes and seconds 00-59, "
+                                               "hundredths 00-99)");
+        return ScriptStep{ScriptStep::Kind::Clock, {}, static_cast<int>(std::lround(*seconds * 100.0)), {}};
+    }
+
+    if (body.starts_with("#"))
+        throw KeyScriptError(position, "a comment is written {# text}, with a blank after the #: " + quoted);
     throw KeyScriptError(position, "unknown name " + quoted);
 }
 
@@ -114,7 +133,7 @@ KeyScript parseKeyScript(std::string_view text)
             const size_t close = text.find('}', i + 1);
             if (close == std::string_view::npos)
                 throw KeyScriptError(i + 1, "\"{\" is not closed by \"}\" (write {{ for the key {)");
-            script.push_back(braceStep(text.substr(i + 1, close - i - 1), i + 1));
+            if (auto step = braceStep(text.substr(i + 1, close - i - 1), i + 1)) script.push_back(std::move(*step));
             i = close;
         }
     }
@@ -126,6 +145,37 @@ bool hasShots(const KeyScript& script)
     return std::any_of(script.begin(), script.end(), [](const ScriptStep& step) {
         return step.kind == ScriptStep::Kind::Shot;
     });
+}
+
+std::string keyItem(const Key& key)
+{
+    if (key == keys::enter) return "\n";
+    if (key == '{') return "{{";
+    for (const NamedKey& named : namedKeys())
+        if (key == named.key) return "{" + std::string(named.name) + "}";
+    // A newline in a script is Enter, so the line feed key has no form.
+    if (!key.isCharacter() || key == '\n') return "";
+    return std::string(1, key.character());
+}
+
+std::string waitItem(int polls) { return "{wait " + std::to_string(polls) + "}"; }
+
+std::string shotItem(std::string_view name) { return "{shot " + std::string(name) + "}"; }
+
+std::string clockItem(int hundredths)
+{
+    const int seconds = hundredths / 100;
+    char text[32];
+    std::snprintf(text, sizeof text, "{clock %02d:%02d:%02d.%02d}", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60,
+                  hundredths % 100);
+    return text;
+}
+
+std::string commentItem(std::string_view text)
+{
+    std::string item = "{# " + std::string(text) + "}";
+    std::replace(item.begin() + 3, item.end() - 1, '}', ')');
+    return item;
 }
 
 } // namespace vev

@@ -9,13 +9,29 @@ namespace vev {
 ScriptPlayer::ScriptPlayer(KeyScript script, std::filesystem::path snapshotDirectory)
     : script_(std::move(script)), snapshotDirectory_(std::move(snapshotDirectory))
 {
+    setDueClocks(); // a clock at the start holds from the start
+}
+
+// A {clock} takes effect right after the key or wait before it: the program
+// reads the clock between two keyboard reads.
+void ScriptPlayer::setDueClocks()
+{
+    while (next_ < script_.size() && script_[next_].kind == ScriptStep::Kind::Clock) {
+        clock_ = script_[next_].polls / 100.0;
+        ++next_;
+    }
 }
 
 void ScriptPlayer::writeDueShots(const Console& console)
 {
-    while (next_ < script_.size() && script_[next_].kind == ScriptStep::Kind::Shot) {
-        writeSnapshot(console, snapshotDirectory_, script_[next_].name);
-        ++next_;
+    for (; next_ < script_.size(); ++next_) {
+        const ScriptStep& step = script_[next_];
+        if (step.kind == ScriptStep::Kind::Shot)
+            writeSnapshot(console, snapshotDirectory_, step.name);
+        else if (step.kind == ScriptStep::Kind::Clock)
+            clock_ = step.polls / 100.0;
+        else
+            break;
     }
 }
 
@@ -29,18 +45,20 @@ ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
         if (++waitedPolls_ >= step.polls) {
             waitedPolls_ = 0;
             ++next_;
+            setDueClocks();
         }
         return Read::Waited;
     }
     console.typeKey(step.key);
     ++next_;
+    setDueClocks();
     return Read::Typed;
 }
 
 bool ScriptPlayer::usedUp() const
 {
     for (size_t i = next_; i < script_.size(); ++i)
-        if (script_[i].kind != ScriptStep::Kind::Shot) return false;
+        if (script_[i].kind == ScriptStep::Kind::KeyPress || script_[i].kind == ScriptStep::Kind::Wait) return false;
     return true;
 }
 

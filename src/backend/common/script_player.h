@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 
 #include "backend/common/key_script.h"
 #include "screen/console.h"
@@ -25,7 +26,8 @@ public:
 
     // Call at every keyboard read of the program. Writes every snapshot that is
     // due (the {shot}s before the next key or wait), then takes one poll of a
-    // wait or types the next key. Throws std::runtime_error naming the file if
+    // wait or types the next key, and sets the clock of the {clock}s right
+    // after it. Throws std::runtime_error naming the file if
     // a snapshot cannot be written.
     Read keyboardRead(Console& console);
 
@@ -34,13 +36,20 @@ public:
     bool usedUp() const;
     const std::filesystem::path& snapshotDirectory() const { return snapshotDirectory_; }
 
+    // The time of day of the last {clock} played, in seconds since midnight:
+    // what the program's clock reads give while the script plays. None before
+    // the first (a script without clock items leaves the clock alone).
+    std::optional<double> clock() const { return clock_; }
+
 private:
     void writeDueShots(const Console& console);
+    void setDueClocks();
 
     KeyScript script_;
     std::filesystem::path snapshotDirectory_;
     size_t next_ = 0;      // the step to play next
     int waitedPolls_ = 0;  // polls already taken by the wait at next_
+    std::optional<double> clock_;
 };
 
 } // namespace vev

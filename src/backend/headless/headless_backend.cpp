@@ -23,8 +23,10 @@ void HeadlessBackend::keyboardRead(Console& console, bool)
     throw RunEnded{0};
 }
 
+// A recorded session replays with the clock it was recorded with.
 double HeadlessBackend::timeOfDay()
 {
+    if (const auto scripted = player_.clock()) return *scripted;
     return clock_ ? *clock_ : systemTimeOfDay();
 }
 

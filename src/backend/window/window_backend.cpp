@@ -130,7 +130,7 @@ public:
     WindowBackend& operator=(const WindowBackend&) = delete;
 
     void keyboardRead(Console& console, bool blocking) override;
-    double timeOfDay() override { return clock_ ? *clock_ : systemTimeOfDay(); }
+    double timeOfDay() override;
     void bell() override;
     void collectTypedKeys(Console& console) override;
 
@@ -195,6 +195,17 @@ WindowBackend::WindowBackend(const WindowOptions& options, SdlWindow sdl)
 double WindowBackend::now() const
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
+}
+
+// While a script plays, its {clock} items set the clock, so that a recorded
+// session replays exactly; the keyboard's keys after it meet the real clock
+// (or --clock) again.
+double WindowBackend::timeOfDay()
+{
+    if (scriptPlaying_) {
+        if (const auto scripted = player_.clock()) return *scripted;
+    }
+    return clock_ ? *clock_ : systemTimeOfDay();
 }
 
 void WindowBackend::bell()
