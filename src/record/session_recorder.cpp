@@ -1,0 +1,126 @@
+#include "record/session_recorder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "backend/common/key_script.h"
+
+namespace vev {
+
+namespace {
+
+// A wait item holds at most this many polls (the script's own limit).
+constexpr int64_t longestWait = 1'000'000'000;
+
+} // namespace
+
+std::string recordingHeading(const std::string& backendName)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d at %H:%M:%S UTC", &utc);
+    return "vev 1.0 recorded this session " + backendName + " on " + stamp;
+}
+
+SessionRecorder::SessionRecorder(int fd, std::string fileName, const std::string& heading)
+    : fd_(fd), fileName_(std::move(fileName))
+{
+    append(commentItem(heading));
+    flush();
+}
+
+SessionRecorder::~SessionRecorder()
+{
+    try {
+        finish();
+    } catch (...) {
+        // The file holds what could be written; a destructor cannot say more.
+    }
+}
+
+void SessionRecorder::append(const std::string& text) { buffer_ += text; }
+
+void SessionRecorder::writeWaits()
+{
+    while (emptyPolls_ > 0) {
+        const int64_t polls = std::min(emptyPolls_, longestWait);
+        append(waitItem(static_cast<int>(polls)));
+        emptyPolls_ -= polls;
+    }
+}
+
+// Writes the buffer out. A failed write cuts the file back to its last whole
+// line, so that what is left is still a script that replays.
+void SessionRecorder::flush()
+{
+    if (failed_ || closed_ || buffer_.empty()) return;
+    const char* bytes = buffer_.data();
+    size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd_, bytes, left);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            failed_ = true;
+            if (ftruncate(fd_, wholeLines_) != 0) {
+                // Nothing more can be done for the file.
+            }
+            throw RecordWriteError(fileName_ + ": " + std::strerror(error));
+        }
+        const auto* end = bytes + done;
+        for (const char* p = bytes; p < end; ++p)
+            if (*p == '\n') wholeLines_ = written_ + (p - buffer_.data()) + 1;
+        bytes = end;
+        left -= static_cast<size_t>(done);
+    }
+    written_ += static_cast<off_t>(buffer_.size());
+    buffer_.clear();
+}
+
+void SessionRecorder::keyTaken(const Key& key)
+{
+    writeWaits();
+    append(keyItem(key));
+    flush();
+}
+
+void SessionRecorder::clockRead(int64_t hundredths)
+{
+    if (clock_ == hundredths) return;
+    clock_ = hundredths;
+    writeWaits();
+    append(clockItem(static_cast<int>(hundredths)));
+    flush();
+}
+
+void SessionRecorder::shot(const std::string& name)
+{
+    writeWaits();
+    append(shotItem(name));
+    flush();
+}
+
+void SessionRecorder::runEnding(const Console&)
+{
+    writeWaits();
+    flush();
+}
+
+void SessionRecorder::finish()
+{
+    if (closed_) return;
+    if (!failed_) {
+        writeWaits();
+        flush();
+    }
+    closed_ = true;
+    if (::close(fd_) != 0 && !failed_) throw RecordWriteError(fileName_ + ": " + std::strerror(errno));
+}
+
+} // namespace vev
