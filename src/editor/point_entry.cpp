@@ -48,7 +48,9 @@ void plotPoint(Console& console, Scene& scene, const EditorState& state, int16_t
                            static_cast<float>(pointerVertical(state.pointerRow)),
                            static_cast<float>(typedValue)};
     const int16_t slot = roundToInt(count);
-    const int16_t copySlot = roundToInt(static_cast<long double>(count) + 1.0L);
+    // count + 1 is exact in double unless count is below 2^-28, where any
+    // rounding of it still gives 1.
+    const int16_t copySlot = roundToInt(double{count} + 1.0);
     writeSlot(scene, view, activeObject, slot, point);
     writeSlot(scene, view, activeObject, copySlot, point);
 

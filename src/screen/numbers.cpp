@@ -4,16 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "screen/stopping_error.h"
 
 namespace vev {
 
 namespace {
-
-constexpr long double smallestInt = -32768.0L;
-constexpr long double largestInt = 32767.0L;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -28,37 +24,25 @@ std::string signCharacter(bool negative) { return negative ? "-" : " "; }
 
 } // namespace
 
-// 1.5 x 2^(p-1) for a p-bit significand: every long double from 2^(p-1) to
-// 2^p is a whole number, so adding this to a small x and taking it away again
-// rounds x to a whole number in the default mode, to nearest with ties to even.
-// Worked out from the significand's width, as long double is 64 bits wide on
-// some machines and 113 on others.
-constexpr long double roundingShift = [] {
-    long double shift = 1.5L;
-    for (int bit = 1; bit < std::numeric_limits<long double>::digits; ++bit)
-        shift *= 2.0L;
-    return shift;
-}();
-
-std::optional<int16_t> roundToIntChecked(long double x) {
+std::optional<int16_t> roundToIntChecked(double x) {
     // Far enough outside the range to need no rounding, and small enough for
     // the shift; a NaN fails both comparisons and is refused like any misfit.
-    if (!(x > -40000.0L && x < 40000.0L)) return std::nullopt;
-    const long double rounded = (x + roundingShift) - roundingShift;
-    if (!(rounded >= smallestInt && rounded <= largestInt))
+    if (!(x > -40000.0 && x < 40000.0)) return std::nullopt;
+    // Adding and taking away 1.5 x 2^52 rounds to a whole number, ties to even.
+    constexpr double shift = 0x1.8p52;
+    const double rounded = (x + shift) - shift;
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
         return std::nullopt;
-    // A whole number in range: through double, which converts without the
-    // x87 control-word switch that a direct conversion needs.
-    return static_cast<int16_t>(static_cast<int>(static_cast<double>(rounded)));
+    return static_cast<int16_t>(rounded);
 }
 
-int16_t roundToInt(long double x, std::source_location where) {
+int16_t roundToInt(double x, std::source_location where) {
     if (const auto value = roundToIntChecked(x))
         return *value;
     throw StoppingError{"Overflow", operationName(where)};
 }
 
-float floorToInt(long double x) {
+float floorToInt(double x) {
     // Rounded to 32 bits only as the result is stored, like every expression.
     return static_cast<float>(std::floor(x));
 }

@@ -17,6 +17,10 @@ namespace vev {
 std::optional<int16_t> projectX(const Scene& scene, int16_t object, int16_t slot);
 std::optional<int16_t> projectY(const Scene& scene, int16_t object, int16_t slot);
 
+// The same on the table values: projectY's from Y and Z, projectX's from X and Y.
+std::optional<int16_t> projectedY(float y, float z);
+std::optional<int16_t> projectedX(float x, float y);
+
 // The clip rule of the display loop: an end below this screen y (or off the
 // 16-bit range altogether) ends the object's drawing for the pass.
 inline constexpr int16_t clipLimitY = 201;

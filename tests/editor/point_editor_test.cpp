@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_state.h"
 #include "editor_bench.h"
+#include "native_extended.h"
 
 namespace vev {
 namespace {
@@ -60,6 +62,24 @@ TEST(ScreenMapping, PositionsBeyondSixteenBitsAreLeftOut)
     EXPECT_EQ(screenY(-163840.0f), -32768);
     EXPECT_EQ(screenY(163837.5f), std::nullopt); // 32767.5 rounds to even, 32768
     EXPECT_EQ(screenY(-1.0e9f), std::nullopt);
+}
+
+// Double divides as the extended format does: on any float, on the halves
+// (world values of 3.125 or 5 times k + 1/2) and on the floats beside them.
+TEST(ScreenMapping, RoundsAsTheNativeExtendedFormat)
+{
+    VEV_NEEDS_NATIVE_EXTENDED();
+#if VEV_NATIVE_EXTENDED
+    test::FloatSource in(6);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const float half = static_cast<float>(in.integer(-33000, 33000)) + 0.5f;
+        const float world = i % 3 == 0 ? in.spread(-40, 20)
+                                       : test::FloatSource::beside(half * (i % 3 == 1 ? 3.125f : 5.0f),
+                                                                   in.integer(-2, 2));
+        ASSERT_EQ(screenX(world), test::nativeRound(static_cast<long double>(world) / 3.125L)) << world;
+        ASSERT_EQ(screenY(world), test::nativeRound(static_cast<long double>(world) / 5.0L)) << world;
+    }
+#endif
 }
 
 // A white segment of object 1 from pixel (2, 2) to (10, 2) in the top view,

@@ -125,70 +125,70 @@ TEST(FormatNumber, InfinityAndNaNGiveAText) {
 // ---- roundToInt and floorToInt ----
 
 struct RoundCase {
-    long double x;
+    double x;
     int expected;
 };
 
 TEST(RoundToInt, NearestWithTiesToEven) {
     const RoundCase cases[] = {
-        {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4}, {0.5L, 0}, {-0.5L, 0}, {1.5L, 2},
-        {2.4999999L, 2}, {2.5000001L, 3}, {-0.0L, 0}, {0.49999999999999999L, 0},
-        {32767.4L, 32767}, {std::nextafter(32767.5L, 0.0L), 32767}, {-32768.5L, -32768}, {-32767.5L, -32768},
-        {123.456L, 123}, {-123.5L, -124},
-        // One step of the long double beside each tie and each end of the range.
-        {std::nextafter(0.5L, 1.0L), 1}, {std::nextafter(-0.5L, -1.0L), -1},
-        {std::nextafter(0.5L, 0.0L), 0}, {std::nextafter(-0.5L, 0.0L), 0},
-        {std::nextafter(-32768.5L, 0.0L), -32768}, {std::nextafter(-32767.5L, 0.0L), -32767},
-        {32766.5L, 32766}, {-32766.5L, -32766}, {32767.0L, 32767}, {-32768.0L, -32768},
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {-0.5, 0}, {1.5, 2},
+        {2.4999999, 2}, {2.5000001, 3}, {-0.0, 0}, {0.49999999999999994, 0},
+        {32767.4, 32767}, {std::nextafter(32767.5, 0.0), 32767}, {-32768.5, -32768}, {-32767.5, -32768},
+        {123.456, 123}, {-123.5, -124},
+        // One step of the double beside each tie and each end of the range.
+        {std::nextafter(0.5, 1.0), 1}, {std::nextafter(-0.5, -1.0), -1},
+        {std::nextafter(0.5, 0.0), 0}, {std::nextafter(-0.5, 0.0), 0},
+        {std::nextafter(-32768.5, 0.0), -32768}, {std::nextafter(-32767.5, 0.0), -32767},
+        {32766.5, 32766}, {-32766.5, -32766}, {32767.0, 32767}, {-32768.0, -32768},
         // Far below one, down to the denormals.
-        {std::numeric_limits<long double>::denorm_min(), 0}, {-std::numeric_limits<long double>::denorm_min(), 0},
-        {std::numeric_limits<long double>::min(), 0}, {1e-4000L, 0}, {-1e-300L, 0},
+        {std::numeric_limits<double>::denorm_min(), 0}, {-std::numeric_limits<double>::denorm_min(), 0},
+        {std::numeric_limits<double>::min(), 0}, {-1e-300, 0},
         // Inputs that come in as 32-bit floats.
         {32767.49f, 32767}, {-32768.49f, -32768}, {1e-45f, 0},
     };
     for (const RoundCase& c : cases) {
-        EXPECT_EQ(roundToInt(c.x), c.expected) << "x = " << static_cast<double>(c.x);
+        EXPECT_EQ(roundToInt(c.x), c.expected) << "x = " << c.x;
         EXPECT_EQ(roundToIntChecked(c.x), std::optional<int16_t>(static_cast<int16_t>(c.expected)));
     }
 }
 
 TEST(RoundToInt, EveryWholeNumberAndTheHalvesBesideIt) {
     for (int k = -32768; k <= 32767; ++k) {
-        const long double x = k;
+        const double x = k;
         ASSERT_EQ(roundToInt(x), k);
-        ASSERT_EQ(roundToInt(x + 0.25L), k);
-        ASSERT_EQ(roundToInt(x - 0.25L), k);
+        ASSERT_EQ(roundToInt(x + 0.25), k);
+        ASSERT_EQ(roundToInt(x - 0.25), k);
         const int upTie = k % 2 == 0 ? k : k + 1;
-        const long double tie = x + 0.5L;
+        const double tie = x + 0.5;
         ASSERT_EQ(roundToIntChecked(tie), upTie <= 32767 ? std::optional<int16_t>(static_cast<int16_t>(upTie))
                                                          : std::nullopt)
             << "k = " << k;
         ASSERT_EQ(roundToInt(std::nextafter(tie, x)), k);
         if (k < 32767) {
-            ASSERT_EQ(roundToInt(std::nextafter(tie, x + 1.0L)), k + 1);
+            ASSERT_EQ(roundToInt(std::nextafter(tie, x + 1.0)), k + 1);
         }
     }
 }
 
-int16_t overflowingOperation(long double x) { return roundToInt(x); }
+int16_t overflowingOperation(double x) { return roundToInt(x); }
 
 TEST(RoundToInt, OutsideTheRangeStopsWithOverflowWhereItWasCalled) {
-    const long double outside[] = {32767.5L, 32768.0L, -32768.5L - 1e-12L, -32769.0L, 1e30L, -1e300L,
-                                   std::numeric_limits<long double>::infinity(),
-                                   -std::numeric_limits<long double>::infinity(),
-                                   std::numeric_limits<long double>::quiet_NaN(),
-                                   -std::numeric_limits<long double>::quiet_NaN(),
-                                   std::nextafter(32767.5L, 32768.0L), std::nextafter(-32768.5L, -32769.0L),
-                                   39999.9L, -39999.9L, 40000.0L, -40000.0L, 65535.0L, 65536.0L, -65536.5L,
-                                   0x1p63L, -0x1p63L, 0x1.8p63L, 0x1p64L, 1e4000L,
-                                   std::numeric_limits<long double>::max(),
-                                   std::numeric_limits<long double>::lowest(),
-                                   32767.5f, -32769.0f};
-    for (long double x : outside) {
-        EXPECT_EQ(roundToIntChecked(x), std::nullopt) << static_cast<double>(x);
+    const double outside[] = {32767.5, 32768.0, -32768.5 - 1e-11, -32769.0, 1e30, -1e300,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              -std::numeric_limits<double>::quiet_NaN(),
+                              std::nextafter(32767.5, 32768.0), std::nextafter(-32768.5, -32769.0),
+                              39999.9, -39999.9, 40000.0, -40000.0, 65535.0, 65536.0, -65536.5,
+                              0x1p52, -0x1p52, 0x1.8p52, 0x1p53, 0x1p63,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::lowest(),
+                              32767.5f, -32769.0f};
+    for (double x : outside) {
+        EXPECT_EQ(roundToIntChecked(x), std::nullopt) << x;
         try {
             overflowingOperation(x);
-            ADD_FAILURE() << "no stopping error for " << static_cast<double>(x);
+            ADD_FAILURE() << "no stopping error for " << x;
         } catch (const StoppingError& error) {
             EXPECT_EQ(error.message, "Overflow");
             EXPECT_EQ(error.where, "overflowingOperation");
@@ -198,16 +198,36 @@ TEST(RoundToInt, OutsideTheRangeStopsWithOverflowWhereItWasCalled) {
 
 TEST(FloorToInt, LargestWholeNumberNotAbove) {
     const struct {
-        long double x;
+        double x;
         float expected;
     } cases[] = {
-        {2.7L, 2.0f}, {-2.3L, -3.0f}, {-2.0L, -2.0f}, {0.0L, 0.0f}, {-0.5L, -1.0f}, {0.999999L, 0.0f},
+        {2.7, 2.0f}, {-2.3, -3.0f}, {-2.0, -2.0f}, {0.0, 0.0f}, {-0.5, -1.0f}, {0.999999, 0.0f},
         // The largest draw of the generator times 256 stays below 256.
-        {16777215.0L / 16777216.0L * 256.0L, 255.0f},
-        {1e10L + 0.5L, 1e10f}, {-1e10L - 0.5L, -1e10f}, {40000.5L, 40000.0f},
+        {16777215.0 / 16777216.0 * 256.0, 255.0f},
+        {1e10 + 0.5, 1e10f}, {-1e10 - 0.5, -1e10f}, {40000.5, 40000.0f},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(floorToInt(c.x), c.expected) << static_cast<double>(c.x);
+        EXPECT_EQ(floorToInt(c.x), c.expected) << c.x;
+}
+
+// What a double tells of a value within a bound of it.
+TEST(RoundWithin, DecidesOnlyWhenNoHalfLiesWithinTheBound) {
+    const struct {
+        double approx, bound;
+        int32_t expected;
+    } cases[] = {
+        {2.4, 0.05, 2},                 {2.6, 0.05, 3},                   {-2.6, 0.05, -3},
+        {2.5, 0.0, undecided},          {2.45, 0.05, undecided},          {2.55, 0.06, undecided},
+        {2.5 - 1e-9, 1e-10, 2},         {2.5 - 1e-9, 2e-9, undecided},    {7.0, 0.3, undecided},
+        {32767.4, 0.05, 32767},         {32767.6, 0.05, beyondRange},     {-32768.4, 0.05, -32768},
+        {-32768.6, 0.05, beyondRange},  {40000.0, 0.1, beyondRange},      {-1e300, 1e-290, beyondRange},
+        {1e300, 1e301, undecided},      {INFINITY, 0.0, beyondRange},     {NAN, 0.0, beyondRange},
+        {100.0, INFINITY, undecided},   {100.0, NAN, undecided},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundWithin(c.approx, c.bound), c.expected) << c.approx << " within " << c.bound;
+    EXPECT_EQ(roundedValue(beyondRange), std::nullopt);
+    EXPECT_EQ(roundedValue(-32768), -32768);
 }
 
 // ---- the edit line of readInteger and readLine ----

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "native_extended.h"
+
 namespace vev {
 namespace {
 
@@ -41,6 +46,137 @@ INSTANTIATE_TEST_SUITE_P(FurtherValues, ProjectionTest,
                                            ProjectionCase{0, 150, 25, 138, 100},
                                            ProjectionCase{503.125f, 1000, 0, 150, 200},
                                            ProjectionCase{-100, -50, 10, 155, 100}));
+
+// Results of the extended format where a cheaper evaluation goes astray.
+// The first two are halves in exact arithmetic (168.5 and 2255.5) that the
+// extended steps leave just below; the next one is a half they leave just
+// above (the exact fraction would give 1276); in the two after, double
+// steps in the written order land beside a half that the extended ones do
+// not reach. At x = 2^-70 the extended 2x - 1000 is -1000, and 148.5 goes
+// to even; the exact value lies above the half.
+TEST(ProjectionExtended, RoundsAsTheExtendedFormat)
+{
+    const struct {
+        float y, z;
+        int screenY;
+    } yCases[] = {
+        {-946, -63, 168}, {-279, -2434.5f, 2255}, {-2654, -2997, 1275}, {1846, -2997, 6306}, {-2406, -2993, 1442},
+    };
+    for (const auto& c : yCases) EXPECT_EQ(projectedY(c.y, c.z), c.screenY) << "Y " << c.y << ", Z " << c.z;
+
+    EXPECT_EQ(projectedX(0x1p-70f, 18.75f), 148);
+    EXPECT_EQ(projectedX(-0x1p-70f, 18.75f), 148);
+    EXPECT_EQ(projectedX(0x1p-70f, 6.25f), 150); // 149.5
+}
+
+// ---- against the native extended format ----
+
+#if VEV_NATIVE_EXTENDED
+std::optional<int16_t> nativeY(float y, float z)
+{
+    const long double ly = y, lz = z;
+    const long double a = ly / 100.0L - lz / 50.0L;
+    return test::nativeRound(a * a - lz / 50.0L + 100.0L);
+}
+
+std::optional<int16_t> nativeX(float x, float y)
+{
+    const long double lx = x, ly = y;
+    const long double w = (lx * 2.0L + (-1000.0L)) * ly;
+    return test::nativeRound((w + 1000000.0L) / 12500.0L + 70.0L);
+}
+
+// Compares one formula with its native form on `count` inputs from `next`.
+template <typename Formula, typename Native, typename Inputs>
+void compare(const char* family, Formula formula, Native native, int count, Inputs next)
+{
+    for (int i = 0; i < count; ++i) {
+        const auto [first, second] = next();
+        ASSERT_EQ(formula(first, second), native(first, second))
+            << family << ": " << std::hexfloat << first << ", " << second << std::defaultfloat << " (" << first
+            << ", " << second << ")";
+    }
+}
+#endif
+
+constexpr int perFamily = 500'000;
+
+TEST(ProjectionReference, ProjectYAsTheNativeFormat)
+{
+    VEV_NEEDS_NATIVE_EXTENDED();
+#if VEV_NATIVE_EXTENDED
+    test::FloatSource in(1);
+    using Pair = std::pair<float, float>;
+    compare("any floats", projectedY, nativeY, perFamily, [&] { return Pair{in.spread(-30, 30), in.spread(-30, 30)}; });
+    compare("whole numbers", projectedY, nativeY, perFamily, [&] { return Pair{in.whole(40000), in.whole(40000)}; });
+    compare("eighths", projectedY, nativeY, perFamily, [&] { return Pair{in.dyadic(5000, 3), in.dyadic(5000, 3)}; });
+    // Y solved for v = k + 1/2, then the floats beside it.
+    compare("near halves", projectedY, nativeY, perFamily, [&] {
+        const float z = in.coin() ? in.whole(20000) : in.spread(-10, 20);
+        const double square = in.integer(-32800, 32800) + 0.5 + z / 50.0 - 100.0;
+        const double a = std::sqrt(std::fabs(square)) * (in.coin() ? 1 : -1);
+        const float y = test::FloatSource::beside(static_cast<float>(100.0 * (a + z / 50.0)), in.integer(-3, 3));
+        return Pair{y, z};
+    });
+    // Every whole Y (of 16 bits) and Z up to 5000 whose exact v is a half:
+    // (Y - 2Z)^2 - 200 Z ends in 5000. Found through the square roots of each
+    // ending: s^2 ends in r for the s in roots[r].
+    std::vector<std::vector<int>> roots(10000);
+    for (int s = 0; s < 10000; ++s) roots[static_cast<size_t>(s * s % 10000)].push_back(s);
+    int halves = 0;
+    for (int z = -5000; z <= 5000; ++z) {
+        const int ending = ((5000 + 200 * z) % 10000 + 10000) % 10000;
+        for (int root : roots[static_cast<size_t>(ending)]) {
+            for (int s = root - 50000; s < 50000; s += 10000) {
+                const int y = s + 2 * z;
+                if (y < -32768 || y > 32767) continue;
+                ++halves;
+                ASSERT_EQ(projectedY(static_cast<float>(y), static_cast<float>(z)),
+                          nativeY(static_cast<float>(y), static_cast<float>(z)))
+                    << y << ", " << z;
+            }
+        }
+    }
+    EXPECT_GT(halves, 100000);
+#endif
+}
+
+TEST(ProjectionReference, ProjectXAsTheNativeFormat)
+{
+    VEV_NEEDS_NATIVE_EXTENDED();
+#if VEV_NATIVE_EXTENDED
+    test::FloatSource in(2);
+    using Pair = std::pair<float, float>;
+    compare("any floats", projectedX, nativeX, perFamily, [&] { return Pair{in.spread(-30, 30), in.spread(-30, 30)}; });
+    compare("whole numbers", projectedX, nativeX, perFamily, [&] { return Pair{in.whole(40000), in.whole(40000)}; });
+    compare("eighths", projectedX, nativeX, perFamily, [&] { return Pair{in.dyadic(5000, 3), in.dyadic(5000, 3)}; });
+    // X solved for v = k + 1/2, then the floats beside it.
+    compare("near halves", projectedX, nativeX, perFamily, [&] {
+        const float y = in.coin() ? in.whole(20000) : in.spread(-10, 20);
+        const double v = in.integer(-32800, 32800) + 0.5;
+        const double x = (((v - 70.0) * 12500.0 - 1000000.0) / y + 1000.0) / 2.0;
+        return Pair{test::FloatSource::beside(static_cast<float>(x), in.integer(-3, 3)), y};
+    });
+    // At X = 0 the halves lie at Y = 6.25 times an odd number; an X far below
+    // one barely moves them, and the extended 2X - 1000 drops it altogether.
+    compare("tiny x at halves", projectedX, nativeX, perFamily, [&] {
+        return Pair{in.spread(-100, -20), static_cast<float>(6.25 * (2 * in.integer(-2000, 2000) + 1))};
+    });
+    // Every half X and whole Y in a rectangle whose exact v is a half:
+    // (2X - 1000) Y + 10^6 leaves 6250 over a multiple of 12500.
+    int halves = 0;
+    for (int y = -1000; y <= 1000; ++y) {
+        for (int doubledX = -3000; doubledX <= 3000; ++doubledX) {
+            const long long n = static_cast<long long>(doubledX - 1000) * y + 1000000;
+            if (((n % 12500) + 12500) % 12500 != 6250) continue;
+            ++halves;
+            const float x = static_cast<float>(doubledX) / 2.0f;
+            ASSERT_EQ(projectedX(x, static_cast<float>(y)), nativeX(x, static_cast<float>(y))) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(halves, 1000);
+#endif
+}
 
 TEST(ProjectionRange, ValuesOutsideSixteenBitsGiveNoPoint)
 {
