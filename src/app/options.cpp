@@ -67,7 +67,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
 {
     app.set_version_flag("--version", "vev 1.0", "Print the version and exit");
     app.add_flag("--headless", raw.headless, "Run with no window: the keys come from --keys or --keys-file");
-    auto* keys = app.add_option("--keys", raw.keys, "Key script to type (see the README for its syntax)")
+    auto* keys = app.add_option("--keys", raw.keys, "Key script to type (its syntax: man vev, KEY SCRIPTS)")
                      ->type_name("SCRIPT");
     auto* keysFile = app.add_option("--keys-file", raw.keysFile, "File holding the key script")->type_name("FILE");
     keys->excludes(keysFile);
