@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """The manual page: it renders without a warning, documents every option that
-vev --help lists with the same value name (and no option vev lacks), and has
-the sections a user looks for.
+vev --help lists with the same value name (and no option vev lacks), has the
+sections a user looks for, and lists the key-script items of the key-script
+page, each of which vev accepts.
 
-usage: manual_test.py VEV MANUAL
+usage: manual_test.py VEV MANUAL KEY_SCRIPTS_PAGE
 """
 
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEY SCRIPTS", "SNAPSHOTS", "TRACE",
             "THE WINDOW", "EXIT STATUS", "FILES"]
@@ -40,6 +42,19 @@ def unroff(text):
     return text.replace('"', "")
 
 
+def tag_text(line):
+    """A tag line as it reads: the alternating macros (.BI, .BR, ...) join
+    their arguments without blanks, .B and .I with one."""
+    match = re.match(r"^\.([A-Z]+) ?(.*)$", line)
+    if not match:
+        return unroff(line)
+    macro, rest = match.groups()
+    arguments = re.findall(r'"([^"]*)"|(\S+)', rest)
+    words = [quoted or plain for quoted, plain in arguments]
+    joiner = "" if len(macro) == 2 else " "
+    return unroff(joiner.join(words))
+
+
 def manual_options(manual):
     """The options of the OPTIONS section: the tag line after each .TP."""
     lines = open(manual, encoding="utf-8").read().splitlines()
@@ -49,7 +64,7 @@ def manual_options(manual):
     for i in range(start, end - 1):
         if lines[i] != ".TP":
             continue
-        tag = unroff(re.sub(r"^\.[A-Z]+ ?", "", lines[i + 1]))
+        tag = tag_text(lines[i + 1])
         names = re.findall(r"(?<![\w-])(--?[a-zA-Z][a-z0-9-]*)", tag)
         value = re.search(r"\s([A-Z][A-Z0-9_:]*(?:\.[A-Za-z0-9]+)?)\s*$", tag)
         for name in names:
@@ -82,6 +97,55 @@ def check_agreement(vev, manual):
     return problems, len(in_help)
 
 
+# "{enter}" -> "enter", "{wait N}" -> "wait", "{{" -> "{", "{# text}" -> "#".
+ITEM_HEAD = re.compile(r"\{(\{|#|[a-z0-9]+)")
+# Sample values for the placeholders of the manual's items.
+SAMPLES = {"N": "1", "NAME": "x", "HH:MM:SS.CC": "12:00:00.00", "any text": "note"}
+
+
+def manual_items(manual):
+    """The key-script items of the manual: the tags of KEY SCRIPTS' list."""
+    text = open(manual, encoding="utf-8").read()
+    section = text.split(".SH KEY SCRIPTS", 1)[1].split("\n.SH ", 1)[0]
+    lines = section.splitlines()
+    tags = [tag_text(lines[i + 1]) for i in range(len(lines) - 1) if lines[i] == ".TP"]
+    return [item for tag in tags for item in re.findall(r"\{[^{}]*\}|\{\{", tag)]
+
+
+def page_heads(page):
+    """The item heads of the key-script page's table (its first column)."""
+    heads = set()
+    for line in open(page, encoding="utf-8"):
+        if line.startswith("| ") and not line.startswith("| write"):
+            first_cell = line.split("|")[1]
+            for span in re.findall(r"`([^`]*)`", first_cell):
+                heads.update(ITEM_HEAD.findall(span))
+    return heads
+
+
+def check_key_scripts(vev, manual, page):
+    items = manual_items(manual)
+    in_manual = {head for item in items for head in ITEM_HEAD.findall(item)}
+    in_page = page_heads(page)
+    problems = [f"the key-script item {{{head}...}} of {page} is not under KEY SCRIPTS in {manual}"
+                for head in sorted(in_page - in_manual)]
+    problems += [f"the key-script item {{{head}...}} of {manual} is not in the table of {page}"
+                 for head in sorted(in_manual - in_page)]
+    with tempfile.TemporaryDirectory() as work:
+        for item in items:
+            script = item
+            for placeholder, sample in SAMPLES.items():
+                script = script.replace(" " + placeholder + "}", " " + sample + "}")
+            run = subprocess.run([vev, "--headless", "--keys", script], capture_output=True, text=True,
+                                 cwd=work, timeout=60)
+            if run.returncode != 0:
+                problems.append(f"vev refuses the manual's key-script item {item} (as {script}): "
+                                f"status {run.returncode}, {run.stderr.strip()}")
+    if len(in_manual) < 5:
+        problems.append(f"too few key-script items found in {manual} to be parsed right: {sorted(in_manual)}")
+    return problems
+
+
 def check_rendering(manual):
     env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
     run = subprocess.run(["man", "--warnings", "-l", manual], capture_output=True, text=True, env=env, timeout=60)
@@ -97,16 +161,17 @@ def check_rendering(manual):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    vev, manual = sys.argv[1:]
+    vev, manual, page = (os.path.abspath(path) for path in sys.argv[1:])
     agreement, count = check_agreement(vev, manual)
-    problems = agreement + check_rendering(manual)
+    problems = agreement + check_rendering(manual) + check_key_scripts(vev, manual, page)
     for problem in problems:
         print("FAIL: " + problem)
     if not problems:
-        print(f"the manual page documents the {count} options of vev --help and renders without warnings")
+        print(f"the manual page documents the {count} options of vev --help and the items of the key-script "
+              "page, and renders without warnings")
     return 1 if problems else 0
 
 
