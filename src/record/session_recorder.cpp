@@ -99,7 +99,7 @@ void SessionRecorder::clockRead(int64_t hundredths)
     flush();
 }
 
-void SessionRecorder::shot(const std::string& name)
+void SessionRecorder::screenshotSaved(const std::string& name)
 {
     writeWaits();
     append(shotItem(name));

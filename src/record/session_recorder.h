@@ -39,9 +39,9 @@ public:
     void clockRead(int64_t hundredths) override;
     void runEnding(const Console& console) override;
 
-    // A screenshot named `name` was saved within the current keyboard read:
-    // its {shot} goes before that read's key.
-    void shot(const std::string& name);
+    // A screenshot was saved within the current keyboard read: its {shot}
+    // goes before that read's key.
+    void screenshotSaved(const std::string& name) override;
 
     // Writes what is left and closes the file; does nothing the second time.
     // Throws RecordWriteError when the file could not be written whole.

@@ -222,6 +222,11 @@ Key Console::nextKey(SessionObserver::Read read)
     }
 }
 
+void Console::screenshotSaved(const std::string& name)
+{
+    for (SessionObserver* observer : observers_) observer->screenshotSaved(name);
+}
+
 Key Console::pollKey()
 {
     Key key = nextKey(SessionObserver::Read::Poll);

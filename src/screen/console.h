@@ -96,6 +96,9 @@ public:
 
     // Observers of the session (recording, filming), told in the order added.
     void addObserver(SessionObserver& observer) { observers_.push_back(&observer); }
+    // A back end saved a screenshot `name` (without its extension): the
+    // observers hear of it.
+    void screenshotSaved(const std::string& name);
 
     // Each program operation, as it returns, writes one line here.
     void setTrace(std::ostream* trace) { trace_ = trace; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "screen/keys.h"
 
@@ -11,7 +12,7 @@ class Console;
 // Sees a session as the console lives it, for recording it (keys and clock)
 // and filming it (pictures): every keyboard read, with the picture finished;
 // every key the program takes off the queue and every poll that found none;
-// every clock read; and the end of the run. The console calls these on every
+// every clock read; the screenshots a back end saves; and the end of the run. The console calls these on every
 // back end alike, so neither the window nor the headless runner has a line of
 // its own for them. An observer may throw to end the run (a file that cannot
 // be written); the exception leaves the program like any run failure.
@@ -34,6 +35,9 @@ public:
     virtual void emptyPoll() {}
     // The program read the time of day: whole hundredths since midnight.
     virtual void clockRead(int64_t /*hundredths*/) {}
+    // A back end saved a screenshot, named `name`, within the current
+    // keyboard read (the window's F12).
+    virtual void screenshotSaved(const std::string& /*name*/) {}
     // The run is about to end (before the console returns to its start mode,
     // which clears the screen).
     virtual void runEnding(const Console& /*console*/) {}

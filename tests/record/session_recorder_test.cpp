@@ -59,7 +59,7 @@ TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
     console.pollKey();
     EXPECT_EQ(fileText(file), "{# recorded by a test}3\n{clock 12:00:00.00}{wait 2}{clock 12:00:00.50}{{")
         << "written as the session goes";
-    recorder.shot("vev-20261223-180000"); // F12 within the next read
+    console.screenshotSaved("vev-20261223-180000"); // F12 within the next read
     t.backend.type("q");
     console.pollKey();
     console.pollKey();

@@ -149,7 +149,7 @@ private:
     Look lookOf(const Console& console, double at);
     void present(const Console& console, const Look& look);
     void toggleFullscreen();
-    void saveScreenshot(const Console& console);
+    void saveScreenshot(Console& console);
     void showTitle(const std::string& title, double seconds);
     double wakeTime(const Console& console, double from);
 
@@ -424,7 +424,7 @@ void WindowBackend::toggleFullscreen()
     policy_.invalidate();
 }
 
-void WindowBackend::saveScreenshot(const Console& console)
+void WindowBackend::saveScreenshot(Console& console)
 {
     const std::time_t clockNow = std::time(nullptr);
     std::tm local{};
@@ -443,7 +443,9 @@ void WindowBackend::saveScreenshot(const Console& console)
     } catch (const std::exception& error) {
         std::cerr << "vev: screenshot not saved: " << error.what() << '\n';
         showTitle(std::string(windowTitle) + " - screenshot not saved (see the terminal)", titleNoticeSeconds);
+        return;
     }
+    console.screenshotSaved(file.stem().string()); // a recording replays it as {shot NAME}
 }
 
 void WindowBackend::showTitle(const std::string& title, double seconds)
