@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/session_outputs.h"
 #include "backend/common/clock.h"
 
 namespace vev {
@@ -29,6 +30,8 @@ struct RawOptions {
     int scale = 0;
     bool fullscreen = false;
     double speed = 0;
+    std::optional<std::string> capture;
+    std::optional<std::string> record;
 };
 
 const char* const description =
@@ -91,8 +94,13 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     auto* speed = app.add_option("--speed", raw.speed, "At most N keyboard polls a second (default: no limit)")
                       ->type_name("N")
                       ->check(CLI::Validator(positiveCheck, "", "speed"));
-    // The window's options would silently do nothing without a window.
-    for (auto* windowOnly : {scale, fullscreen, speed}) windowOnly->excludes("--headless");
+    app.add_option("--record", raw.record, "Record the session as a key script that replays it")->type_name("FILE");
+    app.add_option("--capture", raw.capture, "Film the run as an animated GIF (headless: --speed sets its pace, default 500)")
+        ->type_name("FILE.gif");
+    // The window's options would silently do nothing without a window;
+    // --speed also sets the pace of a headless film (checked after parsing).
+    for (auto* windowOnly : {scale, fullscreen}) windowOnly->excludes("--headless");
+    (void)speed;
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "vev: " + std::string(error.what()) + " (see vev --help)\n";
     });
@@ -178,6 +186,20 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     options.snapshotsGiven = app.count("--snapshots") > 0;
     if (raw.trace) options.traceFile = *raw.trace;
     if (raw.clock) options.clock = parseClock(*raw.clock);
+    if (raw.capture) options.captureFile = *raw.capture;
+    if (raw.record) options.recordFile = *raw.record;
+    if (options.headless && app.count("--speed") > 0 && !options.captureFile)
+        return refuse("--speed", "without the window it sets only the pace of a film: give --capture too");
+
+    // Found out before anything is made, and first: the run's own files.
+    if (options.recordFile) {
+        if (auto complaint = checkNewFile(*options.recordFile))
+            return refuse("--record " + options.recordFile->string(), *complaint);
+    }
+    if (options.captureFile) {
+        if (auto complaint = checkNewFile(*options.captureFile))
+            return refuse("--capture " + options.captureFile->string(), *complaint);
+    }
 
     if (raw.keys) {
         try {

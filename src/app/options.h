@@ -21,6 +21,8 @@ struct Options {
     int scale = 0;                                   // 0: the window's default size
     bool fullscreen = false;
     double speed = 0;                                // keyboard polls per second; 0: no limit
+    std::optional<std::filesystem::path> captureFile;
+    std::optional<std::filesystem::path> recordFile;
 };
 
 // Either the options to run with, or the status to exit with at once (after

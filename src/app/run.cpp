@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/options.h"
+#include "app/session_outputs.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/window/window_backend.h"
 #include "screen/console.h"
@@ -42,10 +43,11 @@ std::unique_ptr<Backend> makeBackend(const Options& options)
     return backend;
 }
 
-int runOnConsole(Backend& backend, std::ostream* trace)
+int runOnConsole(Backend& backend, std::ostream* trace, SessionOutputs& outputs)
 {
     Console console(backend);
     console.setTrace(trace);
+    outputs.observe(console);
     try {
         return runProgram(console);
     } catch (const RunEnded& ended) {
@@ -62,6 +64,10 @@ int runVev(int argc, const char* const argv[])
     if (commandLine.exitStatus) return *commandLine.exitStatus;
     const Options& options = commandLine.options;
 
+    // The recording and the film are made first of the run's files.
+    SessionOutputs outputs;
+    if (!outputs.open(options, std::cerr)) return exitBadCommandLine;
+
     std::ofstream traceFile;
     if (options.traceFile) {
         traceFile.open(*options.traceFile, std::ios::binary | std::ios::trunc);
@@ -76,11 +82,12 @@ int runVev(int argc, const char* const argv[])
 
     int status = 0;
     try {
-        status = runOnConsole(*backend, traceFile.is_open() ? &traceFile : nullptr);
+        status = runOnConsole(*backend, traceFile.is_open() ? &traceFile : nullptr, outputs);
     } catch (const std::exception& error) {
         std::cerr << "vev: " << error.what() << '\n';
         status = exitRunFailed;
     }
+    status = outputs.close(status, std::cerr);
     if (traceFile.is_open()) {
         traceFile.close();
         if (!traceFile) {

@@ -114,7 +114,7 @@ void GifFilm::commit(const std::vector<uint8_t>& bytes)
 void GifFilm::fail(const std::string& why)
 {
     failed_ = true;
-    throw FilmWriteError(fileName_ + ": " + why);
+    throw FilmWriteError(fileName_ + ": cannot write the film (" + why + "); it ends after its last whole frame");
 }
 
 void GifFilm::scaleInto(const IndexedImage& picture, std::vector<uint8_t>& out)
@@ -283,7 +283,7 @@ void GifFilm::finish(double seconds)
     const bool closed = ::close(fd_) == 0;
     if (!failure.empty()) throw FilmWriteError(failure);
     if (failedBefore) return; // addPicture already threw for it
-    if (failed_ || !closed) throw FilmWriteError(fileName_ + ": the film could not be written whole");
+    if (failed_ || !closed) throw FilmWriteError(fileName_ + ": the film could not be closed properly");
 }
 
 } // namespace vev

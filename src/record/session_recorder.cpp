@@ -32,7 +32,13 @@ SessionRecorder::SessionRecorder(int fd, std::string fileName, const std::string
     : fd_(fd), fileName_(std::move(fileName))
 {
     append(commentItem(heading));
-    flush();
+    try {
+        flush();
+    } catch (...) {
+        ::close(fd_);
+        closed_ = true;
+        throw;
+    }
 }
 
 SessionRecorder::~SessionRecorder()
@@ -71,7 +77,8 @@ void SessionRecorder::flush()
             if (ftruncate(fd_, wholeLines_) != 0) {
                 // Nothing more can be done for the file.
             }
-            throw RecordWriteError(fileName_ + ": " + std::strerror(error));
+            throw RecordWriteError(fileName_ + ": cannot write the file (" + std::strerror(error) +
+                                   "); it keeps the session up to its last whole line");
         }
         const auto* end = bytes + done;
         for (const char* p = bytes; p < end; ++p)
@@ -120,7 +127,8 @@ void SessionRecorder::finish()
         flush();
     }
     closed_ = true;
-    if (::close(fd_) != 0 && !failed_) throw RecordWriteError(fileName_ + ": " + std::strerror(errno));
+    if (::close(fd_) != 0 && !failed_)
+        throw RecordWriteError(fileName_ + ": cannot write the file (" + std::string(std::strerror(errno)) + ")");
 }
 
 } // namespace vev

@@ -1,0 +1,50 @@
+#pragma once
+
+// The session's recording (--record) and film (--capture): opened first of
+// all the run's files, watching the console through the whole run, and
+// finished in one place on every way the run ends, so that a recording is
+// always a script up to its last whole line and a film a GIF that ends
+// properly.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace vev {
+
+class Console;
+class FilmCapture;
+class SessionRecorder;
+struct Options;
+
+// Whether `file` could be created for writing, found out without creating
+// anything: the complaint, if any.
+std::optional<std::string> checkNewFile(const std::filesystem::path& file);
+
+class SessionOutputs {
+public:
+    SessionOutputs();
+    ~SessionOutputs();
+    SessionOutputs(const SessionOutputs&) = delete;
+    SessionOutputs& operator=(const SessionOutputs&) = delete;
+
+    // Creates the recording and the film that `options` ask for. On failure
+    // writes one line naming the option and file to `err`, removes what it
+    // had created, and returns false (exit status 2: the run has not begun).
+    bool open(const Options& options, std::ostream& err);
+
+    // Lets the recording and the film watch `console`.
+    void observe(Console& console);
+
+    // Finishes and closes both. Returns `status`, or 3 when one could not be
+    // written whole (after one line on `err`).
+    int close(int status, std::ostream& err);
+
+private:
+    std::unique_ptr<SessionRecorder> recorder_;
+    std::unique_ptr<FilmCapture> capture_;
+};
+
+} // namespace vev

@@ -1,0 +1,256 @@
+// End-to-end runs of --record and --capture: a recorded session replays with
+// the same trace and pictures; a film decodes with giflib's reader, shows the
+// snapshots at their points and stays near what gifsicle -O3 makes of it;
+// refused files and full disks end as they must.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gif_reader.h"
+#include "png_reader.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1; // the exit status, or -1 if vev did not exit normally
+    std::string err;
+    double seconds = 0;
+};
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs vev headless in `folder` with these arguments (no shell in between).
+// `fileSizeLimit` bytes, when given, stand in for a disk that fills up.
+RunResult runVev(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0)
+{
+    const fs::path errFile = folder / ".stderr";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int none = open("/dev/null", O_RDWR);
+        if (err < 0 || none < 0) _exit(127);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(err, 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        if (fileSizeLimit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        alarm(120);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VEV_BINARY));
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(VEV_BINARY, argv.data());
+        _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.err = readFile(errFile);
+    fs::remove(errFile);
+    return result;
+}
+
+// A session whose trace depends on the clock: a cube coloured at random
+// (menu 1 seeds from the time of day), the display loop with moves, the end.
+const std::string clockSession = "3\n10\n4\n1\nn\n1\n1\n8\n {wait 40}4{wait 25}8{wait 25}+{wait 30}q{shot after}11\n  ";
+
+struct RecordFixture : testing::Test {
+    vev::test::TempFolder scratch;
+    const fs::path& folder = scratch.path();
+};
+
+TEST_F(RecordFixture, ARecordedSessionReplaysWithTheSameTraceAndPictures)
+{
+    const RunResult recorded = runVev(folder, {"--headless", "--keys", clockSession, "--record", "session.keys",
+                                               "--trace", "recorded.trace", "--snapshots", "recorded"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::string script = readFile(folder / "session.keys");
+    EXPECT_EQ(script.rfind("{# vev 1.0 recorded this session headless on ", 0), 0u) << script;
+    EXPECT_NE(script.find("}3\n10\n4\n1\nn\n1\n1\n"), std::string::npos) << "each answer on its own line:\n" << script;
+    EXPECT_NE(script.find("{clock "), std::string::npos) << script;
+
+    // Whatever the clock says now: the recording carries the clock it read.
+    const RunResult replayed = runVev(folder, {"--headless", "--keys-file", "session.keys", "--clock", "01:02:03.04",
+                                               "--trace", "replayed.trace", "--snapshots", "replayed"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    const auto recordedTrace = vev::test::fileLines(folder / "recorded.trace");
+    const auto replayedTrace = vev::test::fileLines(folder / "replayed.trace");
+    ASSERT_GT(recordedTrace.size(), 500u);
+    for (size_t i = 0; i < std::min(recordedTrace.size(), replayedTrace.size()); ++i)
+        ASSERT_EQ(replayedTrace[i], recordedTrace[i]) << "trace line " << i + 1;
+    EXPECT_EQ(replayedTrace.size(), recordedTrace.size());
+    for (const char* file : {"final.png", "final.txt"})
+        EXPECT_EQ(readFile(folder / "replayed" / file), readFile(folder / "recorded" / file)) << file;
+
+    // A run with another clock colours the cube otherwise: the clock matters.
+    const RunResult other = runVev(folder, {"--headless", "--keys", clockSession, "--clock", "01:02:03.04", "--trace",
+                                            "other.trace"});
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(vev::test::fileLines(folder / "other.trace"), recordedTrace);
+}
+
+// Refused before the run, and before anything else is made.
+TEST_F(RecordFixture, AFileThatCannotBeCreatedIsRefusedBeforeAnythingIsMade)
+{
+    fs::create_directory(folder / "taken");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--record", "missing/session.keys"}, "--record missing/session.keys"},
+        {{"--capture", "missing/film.gif"}, "--capture missing/film.gif"},
+        {{"--capture", "taken"}, "--capture taken"},
+        {{"--record", "taken"}, "--record taken"},
+        {{"--record", "ok.keys", "--capture", "missing/film.gif"}, "--capture missing/film.gif"},
+        {{"--speed", "50"}, "--speed"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"--headless", "--keys", "3\n8\n{shot menu}", "--snapshots", "shots", "--trace",
+                                           "run.trace"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult result = runVev(folder, arguments);
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.rfind("vev: " + c.named + ": ", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_FALSE(fs::exists(folder / "shots"));
+        EXPECT_FALSE(fs::exists(folder / "run.trace"));
+        EXPECT_FALSE(fs::exists(folder / "ok.keys"));
+    }
+}
+
+// A disk that fills up during the run ends it with status 3 and one clear
+// line; the recording keeps whole lines, the film ends properly.
+TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
+{
+    std::string longSession = "3\n10\n";
+    for (int i = 0; i < 200; ++i) longSession += "6\n"; // menu 6 asks nothing more
+    longSession += "11\n  ";
+
+    const RunResult recording = runVev(folder, {"--headless", "--keys", longSession, "--record", "session.keys"}, 200);
+    EXPECT_EQ(recording.status, 3);
+    EXPECT_NE(recording.err.find("vev: --record session.keys: cannot write the file"), std::string::npos)
+        << recording.err;
+    const std::string script = readFile(folder / "session.keys");
+    ASSERT_FALSE(script.empty());
+    EXPECT_LE(script.size(), 200u);
+    EXPECT_EQ(script.back(), '\n') << "the script ends with its last whole line";
+    EXPECT_EQ(runVev(folder, {"--headless", "--keys-file", "session.keys"}).status, 0);
+
+    const RunResult filming = runVev(folder, {"--headless", "--keys", longSession, "--capture", "film.gif"}, 30'000);
+    EXPECT_EQ(filming.status, 3);
+    EXPECT_NE(filming.err.find("vev: --capture film.gif: cannot write the film"), std::string::npos) << filming.err;
+    EXPECT_LE(fs::file_size(folder / "film.gif"), 30'000u);
+    const vev::test::Film film = vev::test::readFilm(folder / "film.gif");
+    EXPECT_GT(film.frames.size(), 1u);
+}
+
+// The picture at 4:3 as the film shows it.
+std::vector<uint8_t> shownAt4By3(const vev::test::DecodedPng& png)
+{
+    std::vector<uint8_t> out(640u * 480u);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const size_t sx = static_cast<size_t>((2 * x + 1) * static_cast<int>(png.width) / 1280);
+            const size_t sy = static_cast<size_t>((2 * y + 1) * static_cast<int>(png.height) / 960);
+            out[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] = png.rowPointers[sy][sx];
+        }
+    return out;
+}
+
+// The README's film: the textured-display script, with shots at screens that
+// wait for an answer and in the display loop.
+const std::string textureFilmScript =
+    "3{enter}10{enter}{shot menu}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}{shot view}{enter} "
+    "8{enter}{shot instructions} {wait 2600}{shot display-texture}q11{enter}{shot turtle}  ";
+
+TEST_F(RecordFixture, AHeadlessFilmShowsTheSnapshotsAndStaysNearGifsicle)
+{
+    const RunResult result =
+        runVev(folder, {"--headless", "--keys", textureFilmScript, "--capture", "demo.gif", "--snapshots", "shots"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const vev::test::Film film = vev::test::readFilm(folder / "demo.gif");
+    EXPECT_EQ(film.width, 640);
+    EXPECT_EQ(film.height, 480);
+    EXPECT_FALSE(film.loops) << "the film plays once";
+    EXPECT_EQ(film.palette.size(), 3u * 256u);
+
+    // Its own time: 16 screens that wait for an answer (nine typed lines, seven
+    // single keys) of 1 s, 14 further keys of typed lines of 0.1 s, 2,601
+    // polls of the display of 1/500 s, and the last picture's 1 s.
+    int hundredths = 0;
+    for (const auto& frame : film.frames) {
+        hundredths += frame.delay;
+        EXPECT_FALSE(frame.localColours);
+    }
+    EXPECT_NEAR(hundredths, 1600 + 140 + 520 + 100, 2);
+    EXPECT_LE(film.frames.size(), static_cast<size_t>(hundredths / 2)) << "at most a frame every 1/50 s";
+
+    // Each screen that waits is a frame of its own, the shot's picture scaled.
+    for (const char* shot : {"menu", "view", "instructions", "display-texture", "turtle"}) {
+        const auto expected = shownAt4By3(vev::test::readPng(folder / "shots" / (std::string(shot) + ".png")));
+        bool found = false;
+        for (const auto& frame : film.frames) found = found || frame.canvas == expected;
+        EXPECT_TRUE(found) << "no frame shows the snapshot " << shot;
+    }
+
+    const auto size = fs::file_size(folder / "demo.gif");
+    const auto optimised = vev::test::gifsicleO3Size(folder / "demo.gif");
+    std::cout << "film: " << film.frames.size() << " frames, " << hundredths / 100.0 << " s, " << size
+              << " bytes (gifsicle -O3: " << optimised << " bytes, " << static_cast<double>(size) / optimised
+              << "x), made in " << result.seconds << " s\n";
+    EXPECT_LT(size, 2'000'000u);
+    EXPECT_LE(static_cast<double>(size), 1.15 * static_cast<double>(optimised));
+    EXPECT_LT(result.seconds, hundredths / 100.0 / 20) << "a film is made in under 1/20 of its playing time";
+}
+
+// --speed sets the pace of a headless film: the display's 2,600 polls take
+// 26 s at 100 polls a second instead of 5.2 s.
+TEST_F(RecordFixture, SpeedSetsTheHeadlessFilmsPace)
+{
+    const auto filmSeconds = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments{"--headless", "--keys", textureFilmScript, "--capture", "demo.gif"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        EXPECT_EQ(runVev(folder, arguments).status, 0);
+        int hundredths = 0;
+        for (const auto& frame : vev::test::readFilm(folder / "demo.gif").frames) hundredths += frame.delay;
+        return hundredths / 100.0;
+    };
+    const double standard = filmSeconds({});
+    const double slow = filmSeconds({"--speed", "100"});
+    EXPECT_NEAR(slow - standard, 2600 * (0.01 - 0.002), 0.5);
+}
+
+} // namespace
