@@ -91,11 +91,12 @@ void defineOptions(CLI::App& app, RawOptions& raw)
                           },
                           "", "scale"));
     auto* fullscreen = app.add_flag("--fullscreen", raw.fullscreen, "Start in desktop fullscreen");
-    auto* speed = app.add_option("--speed", raw.speed, "At most N keyboard polls a second (default: no limit)")
+    auto* speed = app.add_option("--speed", raw.speed, "At most N keyboard polls a second in the window (default: no limit); "
+                                                    "headless with --capture, the film's pace (default 500)")
                       ->type_name("N")
                       ->check(CLI::Validator(positiveCheck, "", "speed"));
     app.add_option("--record", raw.record, "Record the session as a key script that replays it")->type_name("FILE");
-    app.add_option("--capture", raw.capture, "Film the run as an animated GIF (headless: --speed sets its pace, default 500)")
+    app.add_option("--capture", raw.capture, "Film the run as an animated GIF, 640 x 480")
         ->type_name("FILE.gif");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
