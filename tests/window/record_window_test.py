@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""A session typed into the real window with --record replays exactly.
+
+Starts Xvfb, types a session with xdotool into `vev --record --capture
+--trace` (random colours on a cube, so that the clock matters; the display
+loop with moves; an F12 screenshot), then replays the recorded file headless
+and in the window and compares the traces line for line and the screenshot
+with the replay's snapshot; and measures what filming costs the display
+loop's step rate in the window.
+
+usage: record_window_test.py VEV [--sanitized]
+  --sanitized   VEV was built with the sanitizers: the cost is printed, not
+                held to its limit
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import real_window_test as rw  # noqa: E402  (Xvfb, the window, failures)
+
+# Per cent of the display loop's step rate in the window lost to filming. The
+# aim is 10 % (measured 5-10 % on a quiet machine); with six builds on the
+# machine at once one run in a few reads 15 % either way, so the test holds
+# only a guard against gross regressions (a picture taken at every poll
+# costs several times over) and prints the figure.
+CAPTURE_COST_GUARD = 30.0
+CAPTURE_POLLS = 1000000
+
+# Typed with xdotool, with pauses where the program must get on: two
+# counts, a cube in object 1, its segments coloured at random (menu 1), the
+# display loop moved left and forwards, an F12 screenshot, the exit.
+SESSION = [
+    ([("type", "2"), ("key", "Return"), ("type", "10"), ("key", "Return")], 0.5),
+    ([("type", "4"), ("key", "Return"), ("type", "1"), ("key", "Return"), ("type", "n"), ("key", "Return")], 0.3),
+    ([("type", "1"), ("key", "Return"), ("type", "1"), ("key", "Return")], 0.3),
+    ([("type", "8"), ("key", "Return")], 0.3),
+    ([("key", "space")], 0.5),
+    ([("key", "KP_4")], 0.3),
+    ([("key", "Num_Lock"), ("key", "KP_8")], 0.3),
+    ([("key", "F12")], 0.5),
+    ([("type", "q")], 0.3),
+    ([("type", "11"), ("key", "Return")], 0.3),
+    ([("key", "space")], 0.3),
+    ([("key", "space")], 0.0),
+]
+
+
+class CommandWindow(rw.Window):
+    """The real-window test's window, started with a whole command line in `folder`."""
+
+    def __init__(self, command, env, display_name, folder):
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, env=env, cwd=folder, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.display = rw.xdisplay.Display(display_name)
+        self.env = env
+        self.window = self._find()
+        geometry = self.window.get_geometry()
+        self.width, self.height = geometry.width, geometry.height
+        self.first_picture = self._first_picture()
+        subprocess.run(["xdotool", "windowfocus", str(self.window.id)], env=env, check=True)
+
+
+def lines(path):
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def compare_traces(recorded, replayed, what):
+    a, b = lines(recorded), lines(replayed)
+    for number, (x, y) in enumerate(zip(a, b), 1):
+        if x != y:
+            raise rw.Failure(f"{what}: trace line {number} differs: recorded {x!r}, replayed {y!r}")
+    if len(a) != len(b):
+        raise rw.Failure(f"{what}: {len(b)} trace lines instead of {len(a)}")
+    print(f"  {what}: the same {len(a)} trace lines")
+
+
+def record_session(vev, env, display_name, work):
+    # --speed keeps the display loop's trace to some ten thousand steps.
+    window = CommandWindow([vev, "--record", "session.keys", "--capture", "session.gif", "--trace", "window.trace",
+                            "--speed", "5000"], env, display_name, work)
+    try:
+        for actions, pause in SESSION:
+            window.press(actions)
+            time.sleep(pause)
+        status = window.wait_end(10)
+        err = window.process.stderr.read().decode()
+        if status != 0:
+            raise rw.Failure(f"the recorded session ended with status {status}: {err.strip()}")
+    finally:
+        window.stop()
+    shots = re.findall(r"screenshot saved as (\S+)", err)
+    if len(shots) != 1:
+        raise rw.Failure(f"expected one F12 screenshot, vev said: {err.strip()!r}")
+    with open(os.path.join(work, "session.keys")) as f:
+        script = f.read()
+    name = os.path.splitext(os.path.basename(shots[0]))[0]
+    for item in ("{# vev 1.0 recorded this session in the window on ", "{clock ", "{shot " + name + "}", "2\n10\n"):
+        if item not in script:
+            raise rw.Failure(f"the recording lacks {item!r}:\n{script}")
+    with open(os.path.join(work, "session.gif"), "rb") as f:
+        film = f.read()
+    if not (film.startswith(b"GIF89a") and film.endswith(b";")):
+        raise rw.Failure("the window's film is not a whole GIF")
+    print(f"  recorded {len(script)} bytes of key script, {len(lines(os.path.join(work, 'window.trace')))} "
+          f"trace lines, a film of {len(film)} bytes and the screenshot {name}")
+    return name
+
+
+def replay_headless(vev, work, shot):
+    run = subprocess.run([vev, "--headless", "--keys-file", "session.keys", "--trace", "headless.trace",
+                          "--snapshots", "replay", "--clock", "01:02:03.04"], cwd=work, capture_output=True,
+                         text=True, timeout=120)
+    if run.returncode != 0:
+        raise rw.Failure(f"the headless replay ended with status {run.returncode}: {run.stderr.strip()}")
+    compare_traces(os.path.join(work, "window.trace"), os.path.join(work, "headless.trace"), "headless replay")
+    import xshots
+    expected = xshots.read_png(os.path.join(work, "replay", shot + ".png"))
+    screenshot = xshots.read_png(os.path.join(work, shot + ".png"))
+    count, first = xshots.differences(expected, xshots.sample(screenshot, expected.width, expected.height))
+    if count:
+        raise rw.Failure(f"the F12 screenshot and the replay's snapshot differ in {count} pixels, "
+                         f"the first at {first[:2]}")
+    print(f"  the F12 screenshot shows the replay's snapshot {shot} ({expected.width} x {expected.height})")
+
+
+def replay_in_window(vev, env, display_name, work):
+    window = CommandWindow([vev, "--keys-file", "session.keys", "--trace", "window-replay.trace",
+                            "--snapshots", "window-replay"], env, display_name, work)
+    try:
+        status = window.wait_end(60)
+        if status != 0:
+            raise rw.Failure(f"the replay in the window ended with status {status}: "
+                             f"{window.process.stderr.read().decode().strip()}")
+    finally:
+        window.stop()
+    compare_traces(os.path.join(work, "window.trace"), os.path.join(work, "window-replay.trace"), "window replay")
+
+
+def capture_cost(vev, env, work):
+    """How much slower the display loop steps in the window while filmed, in per cent.
+
+    Each run builds a cube and steps the display loop CAPTURE_POLLS times,
+    moving the cube every 10,000 steps so that the film gets new pictures; a
+    run of one step gives the cost of everything else. The step rate is taken
+    from vev's own CPU time (the loop never sleeps), which the other work on
+    the machine disturbs far less than the wall clock. Best of three, taken
+    in turn."""
+    moves = "{wait 10000}4{wait 10000}6" * (CAPTURE_POLLS // 20000)
+    def cpu(steps, capture):
+        script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} %sq11{enter}  " % (moves if steps > 1 else "")
+        command = [vev, "--keys", script, "--clock", "12:00:00.00"] + (["--capture", "cost.gif"] if capture else [])
+        process = subprocess.Popen(command, env=env, cwd=work, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        if process.returncode != 0:
+            raise rw.Failure(f"the timed run ended with status {process.returncode}")
+        return usage.ru_utime + usage.ru_stime
+    best = {}
+    for _ in range(3):
+        for steps in (CAPTURE_POLLS, 1):
+            for capture in (False, True):
+                took = cpu(steps, capture)
+                best[steps, capture] = min(best.get((steps, capture), took), took)
+    plain = best[CAPTURE_POLLS, False] - best[1, False]
+    filmed = best[CAPTURE_POLLS, True] - best[1, True]
+    return plain, filmed, 100.0 * (1.0 - plain / filmed)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("vev")
+    parser.add_argument("--sanitized", action="store_true", help="report the cost without its limit")
+    args = parser.parse_args()
+    vev = os.path.abspath(args.vev)
+
+    missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
+    if rw.xdisplay is None:
+        missing.append("python3-xlib")
+    if missing:
+        print("missing: " + ", ".join(missing) + " (scripts/debian-packages.txt lists them)")
+        return 1 if os.environ.get("CI") else rw.SKIP
+
+    server, display_name = rw.start_xvfb()
+    env = dict(os.environ, DISPLAY=display_name, SDL_RENDER_DRIVER="software")
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                 f"suppressions={suppressions}", "print_suppressions=0"]))
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            print("a session typed into the window with --record:")
+            shot = record_session(vev, env, display_name, work)
+            replay_headless(vev, work, shot)
+            replay_in_window(vev, env, display_name, work)
+            plain, filmed, cost = capture_cost(vev, env, work)
+        print(f"display loop in the window, {CAPTURE_POLLS} steps: {plain:.3f} s of CPU, {filmed:.3f} s filmed: "
+              f"filming costs {cost:.1f} % of the step rate (aim 10 %, guard {CAPTURE_COST_GUARD:.0f} %)")
+        if args.sanitized:
+            print("a sanitizer build: the cost is not held to its limit")
+        elif cost >= CAPTURE_COST_GUARD:
+            raise rw.Failure(f"filming costs {cost:.1f} % of the display loop's step rate")
+    except rw.Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
