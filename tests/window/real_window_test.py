@@ -66,18 +66,30 @@ class Failure(Exception):
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 20)
-    number = os.read(read_end, 64).decode().strip() if ready else ""
-    os.close(read_end)
-    if not number:
-        server.kill()
-        raise Failure("Xvfb did not start")
-    return server, ":" + number
+    """A fresh Xvfb that takes connections, and its display name.
+
+    With several test runs on the machine, a display number just given up by
+    another server can still have that server's socket file for a moment, so
+    the new server is tried with a connection and started again if need be."""
+    for _ in range(5):
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                   "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], 20)
+        number = os.read(read_end, 64).decode().strip() if ready else ""
+        os.close(read_end)
+        if not number:
+            server.kill()
+            raise Failure("Xvfb did not start")
+        try:
+            xdisplay.Display(":" + number).close()
+            return server, ":" + number
+        except Exception:
+            server.kill()
+            server.wait()
+    raise Failure("no Xvfb took connections")
 
 
 def headless_reference(vev, directory):
