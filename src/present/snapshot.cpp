@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace vev {
@@ -126,6 +127,13 @@ void writeSnapshot(const Console& console, const std::filesystem::path& director
     const std::string text = snapshotText(console);
     writeFile(directory / (name + ".txt"), text.data(), text.size());
     writeIndexedPng(directory / (name + ".png"), renderIndexed(console));
+}
+
+std::function<void(const Console&, const std::string&)> snapshotFiles(std::filesystem::path directory)
+{
+    return [directory = std::move(directory)](const Console& console, const std::string& name) {
+        writeSnapshot(console, directory, name);
+    };
 }
 
 } // namespace vev

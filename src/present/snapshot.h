@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "present/picture.h"
@@ -19,5 +20,9 @@ void writeRgbPng(const std::filesystem::path& file, const RgbImage& image);
 
 // Writes DIR/NAME.txt and DIR/NAME.png.
 void writeSnapshot(const Console& console, const std::filesystem::path& directory, const std::string& name);
+
+// writeSnapshot into `directory`, in the form a key script's player takes its
+// shots.
+std::function<void(const Console&, const std::string&)> snapshotFiles(std::filesystem::path directory);
 
 } // namespace vev

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backend/common/script_player.h"
+#include "present/snapshot.h"
 #include "temp_folder.h"
 
 namespace vev {
@@ -16,7 +17,7 @@ using Read = ScriptPlayer::Read;
 class PlayerBackend : public Backend {
 public:
     PlayerBackend(const std::string& script, const std::filesystem::path& folder)
-        : player(parseKeyScript(script), folder)
+        : player(parseKeyScript(script), snapshotFiles(folder))
     {
     }
     void keyboardRead(Console& console, bool) override { reads.push_back(player.keyboardRead(console)); }

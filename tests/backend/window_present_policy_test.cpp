@@ -1,4 +1,4 @@
-#include "backend/window/present_policy.h"
+#include "backend/common/present_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,10 @@
 
 #include <utility>
 
-#include "present/snapshot.h"
-
 namespace vev {
 
-ScriptPlayer::ScriptPlayer(KeyScript script, std::filesystem::path snapshotDirectory)
-    : script_(std::move(script)), snapshotDirectory_(std::move(snapshotDirectory))
+ScriptPlayer::ScriptPlayer(KeyScript script, ShotTaker takeShot)
+    : script_(std::move(script)), takeShot_(std::move(takeShot))
 {
     setDueClocks(); // a clock at the start holds from the start
 }
@@ -22,12 +20,12 @@ void ScriptPlayer::setDueClocks()
     }
 }
 
-void ScriptPlayer::writeDueShots(const Console& console)
+void ScriptPlayer::takeDueShots(const Console& console)
 {
     for (; next_ < script_.size(); ++next_) {
         const ScriptStep& step = script_[next_];
         if (step.kind == ScriptStep::Kind::Shot)
-            writeSnapshot(console, snapshotDirectory_, step.name);
+            takeShot_(console, step.name);
         else if (step.kind == ScriptStep::Kind::Clock)
             clock_ = step.polls / 100.0;
         else
@@ -37,7 +35,7 @@ void ScriptPlayer::writeDueShots(const Console& console)
 
 ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
 {
-    writeDueShots(console);
+    takeDueShots(console);
     if (next_ == script_.size()) return Read::UsedUp;
 
     const ScriptStep& step = script_[next_];

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "backend/common/key_script.h"
 #include "screen/console.h"
@@ -16,7 +17,11 @@ namespace vev {
 // error discards them) leaves the rest of the script alone.
 class ScriptPlayer {
 public:
-    ScriptPlayer(KeyScript script, std::filesystem::path snapshotDirectory);
+    // Takes the snapshot NAME of a {shot NAME}: a back end writes files
+    // (snapshotFiles() of present/snapshot.h), or hands the picture on.
+    using ShotTaker = std::function<void(const Console& console, const std::string& name)>;
+
+    ScriptPlayer(KeyScript script, ShotTaker takeShot);
 
     enum class Read {
         Typed,  // one key was typed into the console
@@ -24,17 +29,16 @@ public:
         UsedUp, // nothing left to type or wait for
     };
 
-    // Call at every keyboard read of the program. Writes every snapshot that is
+    // Call at every keyboard read of the program. Takes every snapshot that is
     // due (the {shot}s before the next key or wait), then takes one poll of a
     // wait or types the next key, and sets the clock of the {clock}s right
-    // after it. Throws std::runtime_error naming the file if
-    // a snapshot cannot be written.
+    // after it. Whatever the shot taker throws (a file that cannot be
+    // written) passes through.
     Read keyboardRead(Console& console);
 
     // No key and no wait left; snapshots at the very end are written by the
     // next keyboardRead.
     bool usedUp() const;
-    const std::filesystem::path& snapshotDirectory() const { return snapshotDirectory_; }
 
     // The time of day of the last {clock} played, in seconds since midnight:
     // what the program's clock reads give while the script plays. None before
@@ -42,11 +46,11 @@ public:
     std::optional<double> clock() const { return clock_; }
 
 private:
-    void writeDueShots(const Console& console);
+    void takeDueShots(const Console& console);
     void setDueClocks();
 
     KeyScript script_;
-    std::filesystem::path snapshotDirectory_;
+    ShotTaker takeShot_;
     size_t next_ = 0;      // the step to play next
     int waitedPolls_ = 0;  // polls already taken by the wait at next_
     std::optional<double> clock_;

@@ -8,7 +8,8 @@
 namespace vev {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
-    : player_(std::move(options.script), std::move(options.snapshotDirectory)),
+    : player_(std::move(options.script), snapshotFiles(options.snapshotDirectory)),
+      snapshotDirectory_(std::move(options.snapshotDirectory)),
       finalSnapshot_(options.finalSnapshot),
       clock_(options.clock)
 {
@@ -19,7 +20,7 @@ void HeadlessBackend::keyboardRead(Console& console, bool)
     if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) return;
     // A key still queued is the program's to take before the run can end.
     if (console.queuedKeys() > 0) return;
-    if (finalSnapshot_) writeSnapshot(console, player_.snapshotDirectory(), "final");
+    if (finalSnapshot_) writeSnapshot(console, snapshotDirectory_, "final");
     throw RunEnded{0};
 }
 

@@ -29,6 +29,7 @@ public:
 
 private:
     ScriptPlayer player_;
+    std::filesystem::path snapshotDirectory_;
     bool finalSnapshot_;
     std::optional<double> clock_;
 };

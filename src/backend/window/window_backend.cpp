@@ -23,7 +23,7 @@
 #include "backend/common/script_player.h"
 #include "backend/window/frame_geometry.h"
 #include "backend/window/key_map.h"
-#include "backend/window/present_policy.h"
+#include "backend/common/present_policy.h"
 #include "present/picture.h"
 #include "present/snapshot.h"
 #include "screen/console.h"
@@ -180,7 +180,7 @@ WindowBackend::WindowBackend(const WindowOptions& options, SdlWindow sdl)
       window_(sdl_.window.get()),
       renderer_(sdl_.renderer.get()),
       pacer_(options.speed),
-      player_(options.script, options.snapshotDirectory),
+      player_(options.script, snapshotFiles(options.snapshotDirectory)),
       scriptPlaying_(!options.script.empty()),
       clock_(options.clock),
       fullscreen_(options.fullscreen),

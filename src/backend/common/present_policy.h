@@ -1,8 +1,9 @@
 #pragma once
 
-// When the window shows the console's picture, pumps its events and lets the
-// program poll again. Pure decisions over a clock in seconds, so that they can
-// be tested without a display.
+// When a back end that shows the console (the window, the page) presents its
+// picture, looks at its events and lets the program poll again. Pure
+// decisions over a clock in seconds, so that they can be tested without a
+// display.
 
 #include <cstdint>
 
