@@ -1,0 +1,36 @@
+#pragma once
+
+// The worker's side of the page, written in JavaScript (page_bridge.js). The
+// program runs in a Web Worker: it may block there, and the page's own thread
+// stays free. Keys come through a ring in memory shared with the page, so the
+// worker can sleep on it with Atomics.wait; pictures and news go to the page
+// as messages.
+
+#include <cstdint>
+
+extern "C" {
+
+// Seconds on a steady clock.
+double vevPageNow();
+// Moves up to `capacity` keys the page has typed into `codes` (see
+// keyFromPage) and returns how many.
+int vevPageTakeKeys(int32_t* codes, int capacity);
+// Sleeps until `seconds` have passed (below 0: no limit) or, when
+// `wakeOnKey`, a key is typed; returns at once if `wakeOnKey` and a key waits.
+void vevPageWait(double seconds, int wakeOnKey);
+
+// The palette: `count` entries of red, green and blue bytes.
+void vevPagePalette(const uint8_t* rgb, int count);
+// Rows `first` to `first + count - 1` of a width x height picture of palette
+// indices, `rows` pointing at the first of them.
+void vevPageShow(const uint8_t* rows, int width, int height, int first, int count);
+// 1: the program waits for a key or a typed line; 0: it runs.
+void vevPageState(int waiting);
+// The bell: a square wave of `hertz` for `seconds`, at `volume` (0 to 1).
+void vevPageBell(double hertz, double seconds, double volume);
+// A key script's {shot NAME}: the picture, for the page to save.
+void vevPageShot(const char* name, const uint8_t* pixels, int width, int height);
+void vevPageEnded(int status);
+// The address's parameters were refused: the page shows `message` instead.
+void vevPageRefused(const char* message);
+}

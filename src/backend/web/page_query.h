@@ -1,0 +1,36 @@
+#pragma once
+
+// The page's address parameters: the only outside input the page reads, so
+// they go nowhere but through the key script's parser and number checks.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/common/key_script.h"
+
+namespace vev {
+
+struct PageOptions {
+    KeyScript script;             // keys=: typed first
+    std::optional<double> clock;  // clock=: fixed time of day, seconds since midnight
+    double speed = 0;             // speed=: keyboard polls per second at most; 0: no limit
+    bool mute = false;            // mute=1: no bell
+    bool operator==(const PageOptions&) const = default;
+};
+
+// Either the options, or the one-line refusal the page shows instead of the
+// program.
+struct PageQuery {
+    std::optional<PageOptions> options;
+    std::string refusal;
+};
+
+// Reads the query of the page's address, with or without its leading '?':
+// "keys=SCRIPT&clock=HH:MM:SS.CC&speed=N&mute=1", in any order, each at most
+// once. Values are percent-decoded; a '+' stays a plus (the key script needs
+// it for the keypad's +), so a blank is written %20. Unknown names, bad
+// escapes and bad values are refused, as the command line refuses them.
+PageQuery readPageQuery(std::string_view query);
+
+} // namespace vev

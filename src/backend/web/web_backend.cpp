@@ -1,0 +1,256 @@
+#include "backend/web/web_backend.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <utility>
+
+#include "backend/common/clock.h"
+#include "backend/common/present_policy.h"
+#include "backend/common/script_player.h"
+#include "backend/web/page_bridge.h"
+#include "backend/web/page_frames.h"
+#include "present/picture.h"
+#include "screen/console.h"
+#include "shell/shell.h"
+
+namespace vev {
+
+namespace {
+
+constexpr int exitRunFailed = 3;
+// The PC speaker's beep: a quiet square wave.
+constexpr double bellHertz = 800;
+constexpr double bellSeconds = 0.25;
+constexpr double bellVolume = 0.1;
+// The page's clock and keys are looked at once every so many polls: a call
+// out to JavaScript costs more than a whole poll of the display loop.
+constexpr int pollsPerLook = 32;
+
+bool anyCellBlinks(const Console& console)
+{
+    for (int row = 1; row <= gridRows; ++row)
+        for (int column = 1; column <= console.columns(); ++column)
+            if (console.cell(row, column).blinks()) return true;
+    return false;
+}
+
+// A {shot NAME} hands the picture to the page, which saves it as NAME.png.
+void shotToPage(const Console& console, const std::string& name)
+{
+    const IndexedImage picture = renderIndexed(console);
+    vevPageShot(name.c_str(), picture.index.data(), picture.width, picture.height);
+}
+
+class WebBackend final : public Backend {
+public:
+    explicit WebBackend(PageOptions options);
+
+    void keyboardRead(Console& console, bool blocking) override;
+    double timeOfDay() override { return clock_ ? *clock_ : systemTimeOfDay(); }
+    void bell() override;
+    void collectTypedKeys(Console& console) override { takeKeys(console); }
+
+    // The program ended: the page gets its last picture.
+    void showLastPicture(const Console& console);
+
+private:
+    double now() const { return vevPageNow() - started_; }
+    void lookAtPage(Console& console);
+    void waitForKeys(Console& console);
+    void pacePoll(Console& console);
+    void takeKeys(Console& console);
+    void setWaiting(bool waiting);
+    Look lookOf(const Console& console, double at);
+    double wakeTime(const Console& console, double from);
+    void presentIfDue(const Console& console, bool aboutToSleep, double t);
+    void present(const Console& console, const Look& look);
+
+    double started_ = vevPageNow();
+    ScriptPlayer player_;
+    bool scriptPlaying_;
+    std::optional<double> clock_;
+    bool mute_;
+    PollPacer pacer_;
+    PresentPolicy policy_;
+    int pollsSinceLook_ = 0;
+    bool waiting_ = false;
+    IndexedImage shown_;
+    IndexedImage next_;
+    uint64_t blinkCheckedVersion_ = ~uint64_t{0};
+    bool blinkingCells_ = false;
+};
+
+WebBackend::WebBackend(PageOptions options)
+    : player_(std::move(options.script), shotToPage),
+      scriptPlaying_(true),
+      clock_(options.clock),
+      mute_(options.mute),
+      pacer_(options.speed)
+{
+    std::array<uint8_t, 256 * 3> rgb{};
+    const auto& palette = vgaPalette();
+    for (size_t i = 0; i < palette.size(); ++i) {
+        rgb[i * 3] = palette[i].r;
+        rgb[i * 3 + 1] = palette[i].g;
+        rgb[i * 3 + 2] = palette[i].b;
+    }
+    vevPagePalette(rgb.data(), static_cast<int>(palette.size()));
+}
+
+void WebBackend::bell()
+{
+    if (!mute_) vevPageBell(bellHertz, bellSeconds, bellVolume);
+}
+
+void WebBackend::keyboardRead(Console& console, bool blocking)
+{
+    if (!blocking && pacer_.limited()) pacePoll(console);
+    if (scriptPlaying_) {
+        // The page's keys wait in the ring until the script is used up.
+        if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
+            lookAtPage(console);
+            return;
+        }
+        scriptPlaying_ = false;
+    }
+    if (blocking && console.queuedKeys() == 0) {
+        waitForKeys(console);
+        return;
+    }
+    lookAtPage(console);
+}
+
+// While the program runs: now and then the keys, and a frame when one is due.
+void WebBackend::lookAtPage(Console& console)
+{
+    if (++pollsSinceLook_ < pollsPerLook) return;
+    pollsSinceLook_ = 0;
+    if (!scriptPlaying_) takeKeys(console);
+    setWaiting(false);
+    presentIfDue(console, false, now());
+}
+
+// The program waits for a key: show the picture, then sleep until a key comes
+// or the picture must blink.
+void WebBackend::waitForKeys(Console& console)
+{
+    takeKeys(console);
+    if (console.queuedKeys() > 0) return;
+    const double t = now();
+    presentIfDue(console, true, t);
+    setWaiting(true);
+    vevPageWait(wakeTime(console, t) - t, 1);
+    takeKeys(console);
+    if (console.queuedKeys() > 0) setWaiting(false);
+}
+
+// Holds the poll back until its turn under speed=, showing frames meanwhile.
+// Keys typed meanwhile wait for the next look.
+void WebBackend::pacePoll(Console& console)
+{
+    for (;;) {
+        const double t = now();
+        const double release = pacer_.releaseTime(t);
+        if (t >= release) {
+            pacer_.released(t);
+            return;
+        }
+        presentIfDue(console, false, t);
+        vevPageWait(release - t, 0);
+    }
+}
+
+void WebBackend::takeKeys(Console& console)
+{
+    std::array<int32_t, 64> codes{};
+    int count = 0;
+    while ((count = vevPageTakeKeys(codes.data(), static_cast<int>(codes.size()))) > 0)
+        for (int i = 0; i < count; ++i)
+            if (const std::optional<Key> key = keyFromPage(codes[static_cast<size_t>(i)])) console.typeKey(*key);
+}
+
+void WebBackend::setWaiting(bool waiting)
+{
+    if (waiting == waiting_) return;
+    waiting_ = waiting;
+    vevPageState(waiting ? 1 : 0);
+}
+
+Look WebBackend::lookOf(const Console& console, double at)
+{
+    Look look;
+    look.pictureVersion = console.pictureVersion();
+    const bool phase = blinkPhaseOn(at);
+    if (console.mode() == Mode::TextMode) {
+        if (blinkCheckedVersion_ != look.pictureVersion) {
+            blinkingCells_ = anyCellBlinks(console);
+            blinkCheckedVersion_ = look.pictureVersion;
+        }
+        if (blinkingCells_) look.blinkOn = phase;
+    }
+    look.cursorOn = console.editingLine() && phase;
+    return look;
+}
+
+// The next blink toggle if the picture blinks; otherwise no limit (-1 from
+// `from`), since nothing but a key can change it.
+double WebBackend::wakeTime(const Console& console, double from)
+{
+    if (lookOf(console, from) != lookOf(console, from + blinkHalfPeriod)) return nextBlinkToggle(from);
+    return from - 1;
+}
+
+void WebBackend::presentIfDue(const Console& console, bool aboutToSleep, double t)
+{
+    if (!policy_.frameDue(t, aboutToSleep)) return;
+    const Look look = lookOf(console, t);
+    if (!policy_.needsPresent(look)) return;
+    present(console, look);
+    policy_.presented(look, t);
+}
+
+void WebBackend::present(const Console& console, const Look& look)
+{
+    renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}, next_);
+    const RowSpan rows = changedRows(shown_, next_);
+    if (rows.count > 0) {
+        const size_t offset = static_cast<size_t>(rows.first) * static_cast<size_t>(next_.width);
+        vevPageShow(next_.index.data() + offset, next_.width, next_.height, rows.first, rows.count);
+    }
+    std::swap(shown_, next_);
+}
+
+void WebBackend::showLastPicture(const Console& console)
+{
+    present(console, lookOf(console, now()));
+}
+
+} // namespace
+
+int runOnPage(const char* query)
+{
+    PageQuery parsed = readPageQuery(query);
+    if (!parsed.options) {
+        vevPageRefused(parsed.refusal.c_str());
+        return 2;
+    }
+    WebBackend backend(std::move(*parsed.options));
+    Console console(backend);
+    int status = 0;
+    try {
+        status = runProgram(console);
+    } catch (const RunEnded& ended) {
+        status = ended.exitStatus;
+    } catch (const std::exception& error) {
+        std::cerr << "vev: " << error.what() << '\n';
+        status = exitRunFailed;
+    }
+    backend.showLastPicture(console);
+    vevPageEnded(status);
+    return status;
+}
+
+} // namespace vev

@@ -1,0 +1,171 @@
+"""A headless Chromium driven over the DevTools protocol, for the page's tests.
+
+Chromium is found on PATH, or named by the environment variable
+VEV_CHROMIUM. It runs with a new, empty profile that is removed afterwards.
+"""
+
+import base64
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+
+class BrowserError(Exception):
+    pass
+
+
+def find_chromium():
+    named = os.environ.get("VEV_CHROMIUM")
+    if named:
+        if not os.access(named, os.X_OK):
+            raise BrowserError(f"VEV_CHROMIUM={named} is not an executable")
+        return named
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        found = shutil.which(name)
+        if found:
+            return found
+    raise BrowserError("no chromium on PATH (install the Debian package chromium, or set VEV_CHROMIUM)")
+
+
+class Browser:
+    def __init__(self, width=1000, height=800):
+        self.profile = tempfile.mkdtemp(prefix="vev-chromium-")
+        command = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--remote-debugging-port=0", f"--user-data-dir={self.profile}",
+                   f"--window-size={width},{height}", "--autoplay-policy=no-user-gesture-required",
+                   "about:blank"]
+        # Chromium's sandbox needs user namespaces that root does not get.
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        try:
+            port = self._debugging_port()
+            self.socket = websocket.create_connection(self._page_socket(port), timeout=60,
+                                                      suppress_origin=True)
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version", timeout=10) as answer:
+                browser_url = json.load(answer)["webSocketDebuggerUrl"]
+            self.browser_socket = websocket.create_connection(browser_url, timeout=60, suppress_origin=True)
+        except Exception:
+            self.close()
+            raise
+        self.next_id = 0
+        self.events = []
+        self.send("Page.enable")
+        self.send("Runtime.enable")
+        self.send("Performance.enable")
+
+    def _debugging_port(self):
+        marker = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise BrowserError(f"chromium ended at start with status {self.process.returncode}")
+            try:
+                with open(marker) as file:
+                    first = file.readline().strip()
+                if first:
+                    return int(first)
+            except FileNotFoundError:
+                pass
+            time.sleep(0.05)
+        raise BrowserError("chromium did not open its DevTools port")
+
+    def _page_socket(self, port):
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10) as answer:
+            targets = json.load(answer)
+        for target in targets:
+            if target.get("type") == "page":
+                return target["webSocketDebuggerUrl"]
+        raise BrowserError("chromium has no page to drive")
+
+    def send(self, method, **params):
+        self.next_id += 1
+        ident = self.next_id
+        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") == ident:
+                if "error" in reply:
+                    raise BrowserError(f"{method}: {reply['error'].get('message')}")
+                return reply.get("result", {})
+            if "method" in reply:
+                self.events.append(reply)
+
+    def cpu_seconds(self):
+        """CPU time of every browser process so far, as the browser counts it."""
+        self.browser_socket.send(json.dumps({"id": 1, "method": "SystemInfo.getProcessInfo"}))
+        while True:
+            reply = json.loads(self.browser_socket.recv())
+            if reply.get("id") == 1:
+                if "error" in reply:
+                    raise BrowserError(f"SystemInfo.getProcessInfo: {reply['error'].get('message')}")
+                return sum(p.get("cpuTime", 0) for p in reply["result"]["processInfo"])
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise BrowserError(f"{expression[:60]}...: {result['exceptionDetails'].get('text')}"
+                               f" {result['exceptionDetails'].get('exception', {}).get('description', '')}")
+        return result["result"].get("value")
+
+    def navigate(self, url):
+        self.send("Page.navigate", url=url)
+
+    def wait_for(self, expression, timeout, what):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise BrowserError(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(0.02)
+
+    def key(self, key, code, text=None, key_code=0, modifiers=0):
+        """Presses and releases one key as the keyboard sends it."""
+        down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
+                "windowsVirtualKeyCode": key_code, "modifiers": modifiers}
+        if text:
+            down["text"] = text
+        self.send("Input.dispatchKeyEvent", **down)
+        self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+                  windowsVirtualKeyCode=key_code, modifiers=modifiers)
+
+    def screenshot(self, path):
+        data = self.send("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(data))
+
+    def console_messages(self):
+        lines = []
+        for event in self.events:
+            if event["method"] == "Runtime.consoleAPICalled":
+                lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in event["params"]["args"]))
+            elif event["method"] == "Runtime.exceptionThrown":
+                details = event["params"]["exceptionDetails"]
+                lines.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
+        return lines
+
+    def close(self):
+        for name in ("socket", "browser_socket"):
+            try:
+                if getattr(self, name, None):
+                    getattr(self, name).close()
+            except Exception:
+                pass
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)

@@ -1,0 +1,380 @@
+#!/usr/bin/python3
+"""The web page in a real browser: headless Chromium over the DevTools protocol.
+
+Serves the built page from 127.0.0.1 on a free port, types a whole session as
+key events and compares the canvas with the headless snapshots of the same
+keys at each step, checks the page's state and exit status, a ?keys= link, a
+refused parameter, the bell's tone, and measures against the native headless
+run: the display loop's step rate, the textured face's time, the idle CPU,
+the start-up and the download.
+
+usage: page_test.py PAGE_DIR VEV [--keep DIR] [--only NAME]
+  PAGE_DIR   the built page (build-web/page)
+  VEV        the native vev, for the reference snapshots and timings
+  --keep DIR keeps the canvas pictures of the session there
+"""
+
+import argparse
+import base64
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "window"))
+
+import browser  # noqa: E402
+import xshots   # noqa: E402  (the snapshots' PNG files and the comparison)
+
+CLOCK = "12:00:00.00"
+MATCH_TIMEOUT = 15.0     # seconds for the canvas to show a step's picture
+START_LIMIT = 1.0        # seconds from the page's navigation to its first picture
+DOWNLOAD_LIMIT = 400_000 # bytes: page, styles, scripts and the program
+IDLE_CPU_LIMIT = 2.0     # per cent of a core, every browser process, while the menu waits
+STEP_RATE_LIMIT = 0.5    # the display loop's steps a second, as a share of the native rate
+FACE_TIME_LIMIT = 3.0    # the textured face's time, as a multiple of the native time
+LOOP_STEPS = 2_000_000   # display-loop steps timed in each run
+FACE_MOVES = 100         # moves that each redraw the textured face
+
+# The session: the keys as the keyboard types them, the same keys in the key
+# script's notation (with waits where the program polls), and the snapshot
+# both must show afterwards. A key is (key, code, text, Windows key code).
+ENTER = ("Enter", "Enter", "\r", 13)
+SPACE = (" ", "Space", " ", 32)
+KEYPAD_4_NUMLOCK_OFF = ("ArrowLeft", "Numpad4", None, 37)
+KEYPAD_8_NUMLOCK_ON = ("8", "Numpad8", "8", 104)
+
+
+def typed(text):
+    keys = []
+    for c in text:
+        if c == "\n":
+            keys.append(ENTER)
+        elif c == " ":
+            keys.append(SPACE)
+        elif c.isdigit():
+            keys.append((c, "Digit" + c, c, ord(c)))
+        else:
+            keys.append((c, "Key" + c.upper(), c, ord(c.upper())))
+    return keys
+
+
+TEXTURED_SETUP = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
+SESSION = [
+    ([], "", "counts"),
+    (typed("3\n10\n"), "3{enter}10{enter}", "menu"),
+    (typed("4\n1\n"), "4{enter}1{enter}", "cube-question"),
+    (typed("y\n"), "y{enter}", "cube-made"),
+    (typed("12\n1\n1\n2\n"), "12{enter}1{enter}1{enter}2{enter}", "view-question"),
+    (typed("y\n"), "y{enter}", "rainbow"),
+    (typed(" "), " ", "menu-graphics"),
+    (typed("8\n"), "8{enter}", "instructions"),
+    (typed(" "), " {wait 3000}", "display-texture"),
+    (typed("q"), "q", "menu-after-texture"),
+    # The moves are made with the textures off: a move of a textured face
+    # redraws it only if its key comes while the loop draws that very object,
+    # which a person's key (or this test's) hits or misses by chance.
+    (typed("13\n8\n"), "13{enter}8{enter}", "textures-off"),
+    (typed(" "), " {wait 3000}", "display"),
+    # The keypad steers whatever NumLock says: 4 with it off, 8 with it on.
+    ([KEYPAD_4_NUMLOCK_OFF], "4{wait 3000}", "left"),
+    ([KEYPAD_8_NUMLOCK_ON], "8{wait 3000}", "forwards"),
+    (typed("q"), "q", "menu-after-display"),
+    (typed("9\n"), "9{enter}", "editor-welcome"),
+    (typed(" "), " ", "editor-menu"),
+    (typed("1\n"), "1{enter}{wait 1000}", "editor"),
+    (typed("66"), "66{wait 1000}", "editor-pointer"),
+    (typed("q"), "q", "editor-left"),
+    (typed("11\n"), "11{enter}", "turtle"),
+    (typed(" "), " ", "credits"),
+]
+LAST_KEY = (typed(" "), " ")  # leaves the credits: the run ends
+POLLING = {"display", "left", "forwards", "display-texture", "editor", "editor-pointer"}
+
+
+class Failure(Exception):
+    pass
+
+
+class Results:
+    def __init__(self):
+        self.passed, self.failed, self.figures = 0, 0, []
+
+    def check(self, name, function):
+        try:
+            function()
+            self.passed += 1
+            print(f"ok   {name}")
+        except (Failure, browser.BrowserError) as error:
+            self.failed += 1
+            print(f"FAIL {name}: {error}")
+
+    def figure(self, text):
+        self.figures.append(text)
+        print(f"     {text}")
+
+
+class Server:
+    def __init__(self, page_dir):
+        script = os.path.join(HERE, "..", "..", "scripts", "serve-page.py")
+        self.process = subprocess.Popen(["/usr/bin/python3", script, page_dir, "--port", "0"],
+                                        stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if not line.startswith("serving "):
+            self.stop()
+            raise Failure(f"the server did not start: {line!r}")
+        self.url = line.split()[1]
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+def headless_reference(vev, directory):
+    script = "".join(keys + "{shot %s}" % name for _, keys, name in SESSION) + LAST_KEY[1]
+    run = subprocess.run([vev, "--headless", "--keys", script, "--snapshots", directory, "--clock", CLOCK],
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        raise Failure(f"headless run failed ({run.returncode}): {run.stderr.strip()}")
+
+
+def cursor_mask(snapshot_text, width, height):
+    """The cursor cell, where the page shows its blinking line-input cursor."""
+    lines = snapshot_text.splitlines()
+    mode = lines[0].split()
+    row, column = (int(v) for v in lines[1].split()[1:3])
+    columns = int(mode[2].split("x")[0]) if mode[1] == "text" else 40
+    cell_w, cell_h = width // columns, height // 25
+    return [((column - 1) * cell_w, (row - 1) * cell_h, cell_w, cell_h)]
+
+
+CANVAS_PIXELS = """(() => {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+    rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  return [canvas.width, canvas.height, btoa(text)];
+})()"""
+
+
+def canvas_picture(page):
+    width, height, data = page.evaluate(CANVAS_PIXELS)
+    return xshots.Picture(width, height, base64.b64decode(data))
+
+
+def state(page):
+    return page.evaluate("document.getElementById('screen').dataset.state")
+
+
+def expect_picture(page, reference, name, keep):
+    expected = xshots.read_png(os.path.join(reference, name + ".png"))
+    with open(os.path.join(reference, name + ".txt")) as f:
+        masked = cursor_mask(f.read(), expected.width, expected.height)
+    deadline = time.monotonic() + MATCH_TIMEOUT
+    while True:
+        shown = canvas_picture(page)
+        if (shown.width, shown.height) == (expected.width, expected.height):
+            count, first = xshots.differences(expected, shown, masked)
+            if count == 0:
+                break
+            what = f"{count} pixels differ, the first at {first[:2]}: expected {first[2]}, page {first[3]}"
+        else:
+            what = f"the canvas is {shown.width} x {shown.height}, not {expected.width} x {expected.height}"
+        if time.monotonic() > deadline:
+            if keep:
+                xshots.write_png(os.path.join(keep, name + "-page.png"), shown)
+            raise Failure(f"step {name}: the canvas never showed the headless picture ({what})")
+        time.sleep(0.03)
+    if keep:
+        xshots.write_png(os.path.join(keep, name + ".png"), shown)
+
+
+def press(page, keys):
+    for key, code, text, key_code in keys:
+        page.key(key, code, text, key_code)
+
+
+def open_page(page, url):
+    page.navigate(url)
+    page.wait_for("document.getElementById('screen') && document.getElementById('screen').dataset.state !== "
+                  "'loading' && (window.vevPage.counts.frames > 0 || document.getElementById('screen')"
+                  ".dataset.state === 'ended')", 20, "the page to start")
+
+
+def check_session(page, server, reference, keep, figures):
+    open_page(page, server.url + "?clock=" + CLOCK)
+    figures["start"] = page.evaluate("window.vevPage.firstPictureAt") / 1000.0
+    for keys, _, name in SESSION:
+        press(page, keys)
+        expect_picture(page, reference, name, keep)
+        want = "running" if name in POLLING else "waiting"
+        page.wait_for(f"document.getElementById('screen').dataset.state === '{want}'", 5,
+                      f"data-state {want} at step {name}")
+        if name == "menu-after-texture":
+            figures["idle"] = idle_cpu(page)
+    press(page, LAST_KEY[0])
+    page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 10, "the end of the run")
+    status = page.evaluate("document.getElementById('screen').dataset.status")
+    notice = page.evaluate("document.getElementById('notice').hidden ? '' : "
+                           "document.getElementById('message').textContent")
+    if status != "0" or "ended" not in notice:
+        raise Failure(f"at the end: data-status {status!r}, notice {notice!r}")
+    if not page.evaluate("!document.getElementById('restart').hidden"):
+        raise Failure("the page does not offer to start again")
+
+
+def idle_cpu(page, seconds=5.0):
+    """Per cent of one core used by every browser process while the menu waits
+    (its cursor blinking)."""
+    time.sleep(1.0)
+    before, start = page.cpu_seconds(), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (page.cpu_seconds() - before) / (time.monotonic() - start)
+
+
+def check_link(page, server, reference):
+    open_page(page, server.url + "?keys=3%7Benter%7D10{enter}&clock=" + CLOCK)
+    expect_picture(page, reference, "menu", None)
+    page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "data-state waiting")
+
+
+def check_refusal(page, server):
+    for query, message in [("?speed=fast", "vev: the link's speed: expected a number above 0, got \"fast\""),
+                           ("?keys={nope}", "vev: the link's keys: character 1: "),
+                           ("?colour=red", "vev: the link's \"colour\": unknown parameter")]:
+        open_page(page, server.url + query)
+        page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 10, "the refusal")
+        shown = page.evaluate("document.getElementById('message').textContent")
+        status = page.evaluate("document.getElementById('screen').dataset.status")
+        if not shown.startswith(message) or status != "2":
+            raise Failure(f"{query}: message {shown!r}, data-status {status!r}")
+
+
+def check_bell(page, server):
+    # 255 characters fill the edit line: the next key sounds the bell.
+    for mute, tones in (("", 1), ("&mute=1", 0)):
+        open_page(page, server.url + "?keys=" + "1" * 255 + mute)
+        page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 10, "the full line")
+        press(page, typed("1"))
+        time.sleep(0.3)
+        counted = page.evaluate("window.vevPage.counts.tones")
+        if counted != tones:
+            raise Failure(f"{mute or 'not muted'}: {counted} tones started, expected {tones}")
+
+
+def page_run_seconds(page, server, script):
+    """From navigation to the end of the run, as the page's own clock says."""
+    open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK)
+    page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 120, "the end of the script")
+    return page.evaluate("window.vevPage.endedAt") / 1000.0
+
+
+def native_run_seconds(vev, script):
+    start = time.perf_counter()
+    subprocess.run([vev, "--headless", "--keys", script, "--clock", CLOCK], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    return time.perf_counter() - start
+
+
+def timed_difference(run, long_script, short_script, tries=3):
+    """The time the long script takes beyond the short one, best of a few tries."""
+    return min(run(long_script) - run(short_script) for _ in range(tries))
+
+
+def check_speed(page, server, vev, figures):
+    loop = lambda steps: "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % steps
+    native = timed_difference(lambda s: native_run_seconds(vev, s), loop(LOOP_STEPS), loop(1))
+    in_page = timed_difference(lambda s: page_run_seconds(page, server, s), loop(LOOP_STEPS), loop(1))
+    figures["loop"] = (native, in_page)
+    face = lambda moves: TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + "4{wait 2600}6{wait 2600}" * moves + \
+        "q11{enter}  "
+    native_face = timed_difference(lambda s: native_run_seconds(vev, s), face(FACE_MOVES), face(0))
+    page_face = timed_difference(lambda s: page_run_seconds(page, server, s), face(FACE_MOVES), face(0))
+    figures["face"] = (native_face / (2 * FACE_MOVES), page_face / (2 * FACE_MOVES))
+    rate = native / in_page
+    if rate < STEP_RATE_LIMIT:
+        raise Failure(f"the display loop runs at {rate:.2f} x the native step rate (at least {STEP_RATE_LIMIT})")
+    slower = page_face / native_face
+    if slower > FACE_TIME_LIMIT:
+        raise Failure(f"the textured face takes {slower:.2f} x its native time (at most {FACE_TIME_LIMIT})")
+
+
+PAGE_FILES = ["index.html", "page.css", "page.js", "worker.js", "coi-serviceworker.min.js", "vev.js", "vev.wasm"]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page_dir")
+    parser.add_argument("vev")
+    parser.add_argument("--keep")
+    args = parser.parse_args()
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+
+    results = Results()
+    figures = {}
+    reference = tempfile.mkdtemp(prefix="vev-page-reference-")
+    server = Server(args.page_dir)
+    page = browser.Browser()
+    try:
+        headless_reference(args.vev, reference)
+        results.check("a whole session typed as keys shows the headless pictures",
+                      lambda: check_session(page, server, reference, args.keep, figures))
+        results.check("a ?keys= link types its script first", lambda: check_link(page, server, reference))
+        results.check("refused parameters show their message instead of the program",
+                      lambda: check_refusal(page, server))
+        results.check("the bell starts a tone, and mute=1 silences it", lambda: check_bell(page, server))
+
+        def start_up():
+            if "start" not in figures or figures["start"] > START_LIMIT:
+                raise Failure(f"first picture after {figures.get('start')} s (at most {START_LIMIT})")
+        results.check("start-up", start_up)
+
+        def download():
+            size = sum(os.path.getsize(os.path.join(args.page_dir, name)) for name in PAGE_FILES)
+            figures["download"] = size
+            if size > DOWNLOAD_LIMIT:
+                raise Failure(f"the page downloads {size} bytes (at most {DOWNLOAD_LIMIT})")
+        results.check("download size", download)
+
+        def idle():
+            if "idle" not in figures or figures["idle"] > IDLE_CPU_LIMIT:
+                raise Failure(f"{figures.get('idle')} % of a core while the menu waits (at most {IDLE_CPU_LIMIT})")
+        results.check("idle CPU", idle)
+        results.check("speed against the native headless run", lambda: check_speed(page, server, args.vev, figures))
+    finally:
+        messages = page.console_messages()
+        page.close()
+        server.stop()
+    if messages:
+        print("the page's console:\n  " + "\n  ".join(messages[-20:]))
+
+    print("figures:")
+    if "start" in figures:
+        print(f"  start-up to the first picture: {figures['start']:.3f} s")
+    if "download" in figures:
+        print(f"  download: {figures['download']} bytes")
+    if "idle" in figures:
+        print(f"  idle CPU at the menu prompt: {figures['idle']:.2f} % of a core")
+    if "loop" in figures:
+        native, in_page = figures["loop"]
+        print(f"  display loop, {LOOP_STEPS} steps: native {native:.3f} s, page {in_page:.3f} s: "
+              f"{native / in_page:.2f} x the native step rate")
+    if "face" in figures:
+        native, in_page = figures["face"]
+        print(f"  textured face: native {native * 1000:.2f} ms, page {in_page * 1000:.2f} ms: "
+              f"{in_page / native:.2f} x the native time")
+    print(f"page: {results.passed} passed, {results.failed} failed")
+    return 1 if results.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
