@@ -60,7 +60,6 @@ class Browser:
         self.events = []
         self.send("Page.enable")
         self.send("Runtime.enable")
-        self.send("Performance.enable")
 
     def _debugging_port(self):
         marker = os.path.join(self.profile, "DevToolsActivePort")
@@ -100,14 +99,18 @@ class Browser:
                 self.events.append(reply)
 
     def cpu_seconds(self):
-        """CPU time of every browser process so far, as the browser counts it."""
+        """CPU time so far of each kind of browser process ("browser",
+        "renderer", "GPU", ...), as the browser counts it."""
         self.browser_socket.send(json.dumps({"id": 1, "method": "SystemInfo.getProcessInfo"}))
         while True:
             reply = json.loads(self.browser_socket.recv())
             if reply.get("id") == 1:
                 if "error" in reply:
                     raise BrowserError(f"SystemInfo.getProcessInfo: {reply['error'].get('message')}")
-                return sum(p.get("cpuTime", 0) for p in reply["result"]["processInfo"])
+                kinds = {}
+                for process in reply["result"]["processInfo"]:
+                    kinds[process["type"]] = kinds.get(process["type"], 0) + process.get("cpuTime", 0)
+                return kinds
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)

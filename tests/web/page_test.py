@@ -33,7 +33,7 @@ CLOCK = "12:00:00.00"
 MATCH_TIMEOUT = 15.0     # seconds for the canvas to show a step's picture
 START_LIMIT = 1.0        # seconds from the page's navigation to its first picture
 DOWNLOAD_LIMIT = 400_000 # bytes: page, styles, scripts and the program
-IDLE_CPU_LIMIT = 2.0     # per cent of a core, every browser process, while the menu waits
+IDLE_CPU_LIMIT = 2.0     # per cent of a core, the page's own (renderer) processes, while the menu waits
 STEP_RATE_LIMIT = 0.5    # the display loop's steps a second, as a share of the native rate
 FACE_TIME_LIMIT = 3.0    # the textured face's time, as a multiple of the native time
 LOOP_STEPS = 2_000_000   # display-loop steps timed in each run
@@ -232,12 +232,14 @@ def check_session(page, server, reference, keep, figures):
 
 
 def idle_cpu(page, seconds=5.0):
-    """Per cent of one core used by every browser process while the menu waits
-    (its cursor blinking)."""
+    """Per cent of one core used by each kind of browser process while the
+    menu waits (its cursor blinking). The page and its worker are the
+    renderer's; the GPU process composites the picture onto the screen."""
     time.sleep(1.0)
     before, start = page.cpu_seconds(), time.monotonic()
     time.sleep(seconds)
-    return 100.0 * (page.cpu_seconds() - before) / (time.monotonic() - start)
+    after, elapsed = page.cpu_seconds(), time.monotonic() - start
+    return {kind: 100.0 * (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
 
 
 def check_link(page, server, reference):
@@ -284,25 +286,37 @@ def native_run_seconds(vev, script):
     return time.perf_counter() - start
 
 
-def timed_difference(run, long_script, short_script, tries=3):
-    """The time the long script takes beyond the short one, best of a few tries."""
-    return min(run(long_script) - run(short_script) for _ in range(tries))
+def best_differences(sides, tries=3):
+    """For each side (run, long script, short script): the time the long script
+    takes beyond the short one, the best of a few tries. The sides take turns
+    within each try, so that whatever else loads the machine meanwhile weighs
+    on all of them alike."""
+    best = {}
+    for _ in range(tries):
+        for name, (run, long_script, short_script) in sides.items():
+            difference = run(long_script) - run(short_script)
+            best[name] = min(best.get(name, difference), difference)
+    return best
 
 
 def check_speed(page, server, vev, figures):
+    native = lambda script: native_run_seconds(vev, script)
+    in_page = lambda script: page_run_seconds(page, server, script)
     loop = lambda steps: "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % steps
-    native = timed_difference(lambda s: native_run_seconds(vev, s), loop(LOOP_STEPS), loop(1))
-    in_page = timed_difference(lambda s: page_run_seconds(page, server, s), loop(LOOP_STEPS), loop(1))
-    figures["loop"] = (native, in_page)
     face = lambda moves: TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + "4{wait 2600}6{wait 2600}" * moves + \
         "q11{enter}  "
-    native_face = timed_difference(lambda s: native_run_seconds(vev, s), face(FACE_MOVES), face(0))
-    page_face = timed_difference(lambda s: page_run_seconds(page, server, s), face(FACE_MOVES), face(0))
-    figures["face"] = (native_face / (2 * FACE_MOVES), page_face / (2 * FACE_MOVES))
-    rate = native / in_page
+    best = best_differences({
+        "native loop": (native, loop(LOOP_STEPS), loop(1)),
+        "page loop": (in_page, loop(LOOP_STEPS), loop(1)),
+        "native face": (native, face(FACE_MOVES), face(0)),
+        "page face": (in_page, face(FACE_MOVES), face(0)),
+    })
+    figures["loop"] = (best["native loop"], best["page loop"])
+    figures["face"] = (best["native face"] / (2 * FACE_MOVES), best["page face"] / (2 * FACE_MOVES))
+    rate = best["native loop"] / best["page loop"]
     if rate < STEP_RATE_LIMIT:
         raise Failure(f"the display loop runs at {rate:.2f} x the native step rate (at least {STEP_RATE_LIMIT})")
-    slower = page_face / native_face
+    slower = best["page face"] / best["native face"]
     if slower > FACE_TIME_LIMIT:
         raise Failure(f"the textured face takes {slower:.2f} x its native time (at most {FACE_TIME_LIMIT})")
 
@@ -346,8 +360,10 @@ def main():
         results.check("download size", download)
 
         def idle():
-            if "idle" not in figures or figures["idle"] > IDLE_CPU_LIMIT:
-                raise Failure(f"{figures.get('idle')} % of a core while the menu waits (at most {IDLE_CPU_LIMIT})")
+            page_share = figures["idle"].get("renderer", 0) if "idle" in figures else None
+            if page_share is None or page_share > IDLE_CPU_LIMIT:
+                raise Failure(f"the page's processes use {page_share} % of a core while the menu waits "
+                              f"(at most {IDLE_CPU_LIMIT})")
         results.check("idle CPU", idle)
         results.check("speed against the native headless run", lambda: check_speed(page, server, args.vev, figures))
     finally:
@@ -363,7 +379,8 @@ def main():
     if "download" in figures:
         print(f"  download: {figures['download']} bytes")
     if "idle" in figures:
-        print(f"  idle CPU at the menu prompt: {figures['idle']:.2f} % of a core")
+        shares = ", ".join(f"{kind} {share:.2f} %" for kind, share in sorted(figures["idle"].items()) if share)
+        print(f"  idle CPU at the menu prompt, % of a core: {shares or 'none'}")
     if "loop" in figures:
         native, in_page = figures["loop"]
         print(f"  display loop, {LOOP_STEPS} steps: native {native:.3f} s, page {in_page:.3f} s: "

@@ -176,13 +176,17 @@
     else if (document.body.requestFullscreen) document.body.requestFullscreen();
   }
 
-  // Web Audio may only start after the page has had a key or a touch.
+  // Web Audio may only start after the page has had a key or a touch. The
+  // context is kept suspended between tones: a running one costs the
+  // browser's audio service a few per cent of a core even in silence.
   function wakeAudio() {
-    if (!audio && window.AudioContext) audio = new AudioContext();
-    if (audio && audio.state === 'suspended') audio.resume();
+    if (audio || !window.AudioContext) return;
+    audio = new AudioContext();
+    audio.suspend();
   }
 
   // A PC speaker's beep: a short, quiet square wave.
+  let sounding = 0;
   function tone({ hertz, seconds, volume }) {
     if (!audio) return;
     const oscillator = audio.createOscillator();
@@ -191,6 +195,12 @@
     oscillator.frequency.value = hertz;
     gain.gain.value = volume;
     oscillator.connect(gain).connect(audio.destination);
+    oscillator.onended = () => {
+      sounding -= 1;
+      if (sounding === 0) audio.suspend();
+    };
+    sounding += 1;
+    audio.resume();
     oscillator.start();
     oscillator.stop(audio.currentTime + seconds);
     count('tones');
