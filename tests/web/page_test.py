@@ -129,9 +129,16 @@ class Server:
         self.url = line.split()[1]
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
+        """SIGTERM; True if the server ended cleanly within 10 s."""
+        if self.process.poll() is not None:
+            return False
+        self.process.terminate()
+        try:
+            return self.process.wait(10) == 0
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return False
 
 
 def headless_reference(vev, directory):
@@ -243,9 +250,28 @@ def idle_cpu(page, seconds=5.0):
 
 
 def check_link(page, server, reference):
-    open_page(page, server.url + "?keys=3%7Benter%7D10{enter}&clock=" + CLOCK)
+    # {shot} saves the picture as a download: the page counts it.
+    open_page(page, server.url + "?keys=3%7Benter%7D10{enter}{shot menu}&clock=" + CLOCK)
     expect_picture(page, reference, "menu", None)
     page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "data-state waiting")
+    page.wait_for("window.vevPage.counts.shots === 1", 5, "the shot to be saved")
+
+
+def tap(page, selector):
+    """A press of the mouse (or a finger) on the element's centre."""
+    x, y = page.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect(); "
+                         "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % selector)
+    for kind in ("mousePressed", "mouseReleased"):
+        page.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+
+def check_keypad(page, server, reference):
+    open_page(page, server.url + "?clock=" + CLOCK)
+    if page.evaluate("document.getElementById('keypad').hidden"):
+        tap(page, "#keypad-toggle")
+    for code in (51, 13, 49, 48, 13):  # 3, Enter, 1, 0, Enter
+        tap(page, f"#keypad button[data-key='{code}']")
+    expect_picture(page, reference, "menu", None)
 
 
 def check_refusal(page, server):
@@ -343,6 +369,7 @@ def main():
         results.check("a whole session typed as keys shows the headless pictures",
                       lambda: check_session(page, server, reference, args.keep, figures))
         results.check("a ?keys= link types its script first", lambda: check_link(page, server, reference))
+        results.check("the on-screen keys type", lambda: check_keypad(page, server, reference))
         results.check("refused parameters show their message instead of the program",
                       lambda: check_refusal(page, server))
         results.check("the bell starts a tone, and mute=1 silences it", lambda: check_bell(page, server))
@@ -369,7 +396,12 @@ def main():
     finally:
         messages = page.console_messages()
         page.close()
-        server.stop()
+        stopped = server.stop()
+
+    def server_stopped():
+        if not stopped:
+            raise Failure("the server did not end cleanly within 10 s of SIGTERM")
+    results.check("the server stops on SIGTERM", server_stopped)
     if messages:
         print("the page's console:\n  " + "\n  ".join(messages[-20:]))
 
