@@ -49,7 +49,7 @@ public:
     explicit WebBackend(PageOptions options);
 
     void keyboardRead(Console& console, bool blocking) override;
-    double timeOfDay() override { return clock_ ? *clock_ : systemTimeOfDay(); }
+    double timeOfDay() override;
     void bell() override;
     void collectTypedKeys(Console& console) override { takeKeys(console); }
 
@@ -98,6 +98,13 @@ WebBackend::WebBackend(PageOptions options)
         rgb[i * 3 + 2] = palette[i].b;
     }
     vevPagePalette(rgb.data(), static_cast<int>(palette.size()));
+}
+
+// A {clock} of the script holds while it plays, as in the other back ends.
+double WebBackend::timeOfDay()
+{
+    if (const auto scripted = player_.clock()) return *scripted;
+    return clock_ ? *clock_ : systemTimeOfDay();
 }
 
 void WebBackend::bell()
