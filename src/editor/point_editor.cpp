@@ -131,7 +131,7 @@ void drawSegment(Console& console, const Scene& scene, const Settings& settings,
     const auto x2 = screenX(across(object, slot + 1));
     const auto y1 = screenY(down(object, slot));
     const auto y2 = screenY(down(object, slot + 1));
-    const int16_t colour = roundToInt(scene.lineColour(object, slot));
+    const int16_t colour = roundToInt(scene.lineColour(object, slot), "pointEditor");
     if (x1 && y1 && x2 && y2) console.drawLine(*x1, *y1, *x2, *y2, colour);
     if (slot == state.activePoint && object == settings.activeObject) {
         if (x1 && y1) console.drawCircle(*x1, *y1, markRadius, markColour);

@@ -47,10 +47,10 @@ void plotPoint(Console& console, Scene& scene, const EditorState& state, int16_t
     const WorldPoint point{pointerHorizontal(state.pointerColumn),
                            static_cast<float>(pointerVertical(state.pointerRow)),
                            static_cast<float>(typedValue)};
-    const int16_t slot = roundToInt(count);
+    const int16_t slot = roundToInt(count, "plotPoint");
     // count + 1 is exact in double unless count is below 2^-28, where any
     // rounding of it still gives 1.
-    const int16_t copySlot = roundToInt(double{count} + 1.0);
+    const int16_t copySlot = roundToInt(double{count} + 1.0, "plotPoint");
     writeSlot(scene, view, activeObject, slot, point);
     writeSlot(scene, view, activeObject, copySlot, point);
 

@@ -470,7 +470,7 @@ void Console::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c
 
 void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
 {
-    const int16_t r = roundToInt(radius);
+    const int16_t r = roundToInt(radius, "drawCircle");
     if (trace_ != nullptr) {
         char text[32];
         if (std::floor(radius) == radius) std::snprintf(text, sizeof text, "%.0f", static_cast<double>(radius));

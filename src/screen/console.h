@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <ostream>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>

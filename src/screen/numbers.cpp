@@ -36,10 +36,10 @@ std::optional<int16_t> roundToIntChecked(double x) {
     return static_cast<int16_t>(rounded);
 }
 
-int16_t roundToInt(double x, std::source_location where) {
+int16_t roundToInt(double x, std::string_view operation) {
     if (const auto value = roundToIntChecked(x))
         return *value;
-    throw StoppingError{"Overflow", operationName(where)};
+    throw StoppingError{"Overflow", std::string(operation)};
 }
 
 float floorToInt(double x) {

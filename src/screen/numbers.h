@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace vev {
 
 // Nearest 16-bit integer, ties to even. A result outside -32768..32767 raises
-// the stopping error "Overflow", noted with the calling operation's name.
+// the stopping error "Overflow", noted with `operation`, the name of the
+// program's operation that rounds ("Overflow in runDisplay").
 // It takes a double: every float the program rounds is one, and so is every
 // sum or quotient it rounds without a formula of its own (each is exact in
 // double, or shown there to round as the extended format would).
-int16_t roundToInt(double x, std::source_location where = std::source_location::current());
+int16_t roundToInt(double x, std::string_view operation);
 
 // Like roundToInt, but reports an unrepresentable result as nullopt instead of
 // stopping the run; for callers that can leave such a value out (a point far

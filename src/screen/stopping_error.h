@@ -1,6 +1,5 @@
 #pragma once
 
-#include <source_location>
 #include <string>
 
 namespace vev {
@@ -10,11 +9,10 @@ namespace vev {
 // it unwinds to the program's entry, which shows it (Console::showStoppingError).
 struct StoppingError {
     std::string message; // "Overflow", "Subscript out of range", "Out of memory"
-    std::string where;   // the operation in which it arose, for the note after the message
+    // The operation in which it arose, for the note after the message: the
+    // name of one of the program's operations, given by the code that raises
+    // it, so that it stays the same whatever the code's own functions are called.
+    std::string where;
 };
-
-// The unqualified name of the function that `location` lies in, for the note
-// of a stopping error ("Overflow in projectY").
-std::string operationName(const std::source_location& location);
 
 } // namespace vev

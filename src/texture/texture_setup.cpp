@@ -74,7 +74,7 @@ void viewTexture(Console& console, const Scene& scene)
     for (int16_t y = 0; y < textureSize; ++y)
         for (int16_t x = 0; x < textureSize; ++x)
             console.drawLine(x, y, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1),
-                             roundToInt(scene.textureMap(x, y)));
+                             roundToInt(scene.textureMap(x, y), "viewTexture"));
     console.waitKey();
     console.clearScreen();
 }

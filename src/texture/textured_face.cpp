@@ -67,10 +67,10 @@ void renderTexturedFace(Console& console, Scene& scene, int16_t object, int16_t 
             std::optional<Segment> current;
             if (from && to) {
                 current = Segment{*from, *to};
-                drawSegment(console, *current, roundToInt(scene.textureMap(row, column)));
+                drawSegment(console, *current, roundToInt(scene.textureMap(row, column), "renderTexturedFace"));
             }
             if (column >= 2 && previous) {
-                const int16_t colour = roundToInt(scene.textureMap(row, column - 2));
+                const int16_t colour = roundToInt(scene.textureMap(row, column - 2), "renderTexturedFace");
                 drawThickening(console, *previous, -1, colour);
                 drawThickening(console, *previous, +1, colour);
             }

@@ -137,7 +137,7 @@ StepResult runStep(Console& console, DisplayState& state)
     const auto x1 = projectX(scene, object, slot);
     const auto x2 = projectX(scene, object, nextSlot);
     if (!state.objectClipped && settings.texturesOn == 0 && x1 && y1 && x2 && y2)
-        console.drawLine(*x1, *y1, *x2, *y2, roundToInt(scene.lineColour(object, slot)));
+        console.drawLine(*x1, *y1, *x2, *y2, roundToInt(scene.lineColour(object, slot), "runDisplay"));
 
     slot = static_cast<int16_t>(slot + settings.drawStep);
     return StepResult::Continue;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <source_location>
 #include <string>
 
 #include "screen/keys.h"
@@ -147,7 +146,7 @@ TEST(RoundToInt, NearestWithTiesToEven) {
         {32767.49f, 32767}, {-32768.49f, -32768}, {1e-45f, 0},
     };
     for (const RoundCase& c : cases) {
-        EXPECT_EQ(roundToInt(c.x), c.expected) << "x = " << c.x;
+        EXPECT_EQ(roundToInt(c.x, "test"), c.expected) << "x = " << c.x;
         EXPECT_EQ(roundToIntChecked(c.x), std::optional<int16_t>(static_cast<int16_t>(c.expected)));
     }
 }
@@ -155,24 +154,22 @@ TEST(RoundToInt, NearestWithTiesToEven) {
 TEST(RoundToInt, EveryWholeNumberAndTheHalvesBesideIt) {
     for (int k = -32768; k <= 32767; ++k) {
         const double x = k;
-        ASSERT_EQ(roundToInt(x), k);
-        ASSERT_EQ(roundToInt(x + 0.25), k);
-        ASSERT_EQ(roundToInt(x - 0.25), k);
+        ASSERT_EQ(roundToInt(x, "test"), k);
+        ASSERT_EQ(roundToInt(x + 0.25, "test"), k);
+        ASSERT_EQ(roundToInt(x - 0.25, "test"), k);
         const int upTie = k % 2 == 0 ? k : k + 1;
         const double tie = x + 0.5;
         ASSERT_EQ(roundToIntChecked(tie), upTie <= 32767 ? std::optional<int16_t>(static_cast<int16_t>(upTie))
                                                          : std::nullopt)
             << "k = " << k;
-        ASSERT_EQ(roundToInt(std::nextafter(tie, x)), k);
+        ASSERT_EQ(roundToInt(std::nextafter(tie, x), "test"), k);
         if (k < 32767) {
-            ASSERT_EQ(roundToInt(std::nextafter(tie, x + 1.0)), k + 1);
+            ASSERT_EQ(roundToInt(std::nextafter(tie, x + 1.0), "test"), k + 1);
         }
     }
 }
 
-int16_t overflowingOperation(double x) { return roundToInt(x); }
-
-TEST(RoundToInt, OutsideTheRangeStopsWithOverflowWhereItWasCalled) {
+TEST(RoundToInt, OutsideTheRangeStopsWithOverflowNamingTheOperation) {
     const double outside[] = {32767.5, 32768.0, -32768.5 - 1e-11, -32769.0, 1e30, -1e300,
                               std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(),
@@ -187,11 +184,11 @@ TEST(RoundToInt, OutsideTheRangeStopsWithOverflowWhereItWasCalled) {
     for (double x : outside) {
         EXPECT_EQ(roundToIntChecked(x), std::nullopt) << x;
         try {
-            overflowingOperation(x);
+            roundToInt(x, "projectY");
             ADD_FAILURE() << "no stopping error for " << x;
         } catch (const StoppingError& error) {
             EXPECT_EQ(error.message, "Overflow");
-            EXPECT_EQ(error.where, "overflowingOperation");
+            EXPECT_EQ(error.where, "projectY");
         }
     }
 }
@@ -353,49 +350,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, ParseLine, testing::Values(
     LineCase{"\"a\",b", std::nullopt},
     LineCase{"\"abc", "abc"},           // an open quote runs to the end of the line
     LineCase{"\"a,b  ", "a,b  "}));
-
-// ---- the note of a stopping error ----
-
-namespace probe {
-
-std::source_location freeFunction(const std::string&, int) { return std::source_location::current(); }
-
-struct Widget {
-    Widget() : built(std::source_location::current()) {}
-    std::source_location member() const { return std::source_location::current(); }
-    std::source_location operator==(const Widget&) const { return std::source_location::current(); }
-    std::source_location operator()(int) { return std::source_location::current(); }
-    std::source_location operator<(const Widget&) const { return std::source_location::current(); }
-    std::source_location built;
-};
-
-template <typename T>
-std::source_location templated(T) { return std::source_location::current(); }
-
-std::source_location fromLambda() {
-    return [](int) { return std::source_location::current(); }(1);
-}
-
-} // namespace probe
-
-TEST(OperationName, TheUnqualifiedFunctionName) {
-    probe::Widget widget;
-    const struct {
-        std::source_location where;
-        const char* name;
-    } cases[] = {
-        {probe::freeFunction("", 1), "freeFunction"},
-        {widget.member(), "member"},
-        {widget == widget, "operator=="},
-        {widget(1), "operator()"},
-        {widget < widget, "operator<"},
-        {widget.built, "Widget"},
-        {probe::templated(2.5), "templated"},
-        {probe::fromLambda(), "fromLambda"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(operationName(c.where), c.name) << c.where.function_name();
-}
 
 // ---- keys without a character ----
 

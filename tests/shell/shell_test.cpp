@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/editor_state.h"
+#include "editor/point_editor.h"
+#include "editor/point_entry.h"
 #include "shell/shell.h"
+#include "texture/texture_setup.h"
+#include "texture/textured_face.h"
+#include "viewer/display.h"
 #include "screen_texts.h"
 #include "test_console.h"
 
@@ -233,6 +240,70 @@ TEST(RunProgram, StoppingErrorEndsWithStatus1AfterAKey)
     // The line ends first: the message lies one row below the cursor.
     EXPECT_EQ(rowTrimmed(t.console, 8), "");
     EXPECT_EQ(rowTrimmed(t.console, 9), "Subscript out of range in createScene");
+}
+
+// Every operation that rounds a table value names itself in the note, by the
+// name the program's documents give it, whichever function of the code
+// happens to do the rounding.
+TEST(StoppingErrorNote, NamesTheOperationThatRaisedIt)
+{
+    using Run = std::function<void(Console&, Scene&)>;
+    const struct {
+        const char* operation;
+        const char* keys;
+        Run run;
+    } cases[] = {
+        {"runDisplay", " ",
+         [](Console& console, Scene& scene) {
+             scene.lineColour(0, 1) = 40000.0f;
+             Settings settings;
+             int16_t objectIndex = 0, pointIndex = 0;
+             runDisplay(console, scene, settings, objectIndex, pointIndex);
+         }},
+        {"pointEditor", " z\n",
+         [](Console& console, Scene& scene) {
+             scene.lineColour(1, 1) = -40000.0f; // the editor draws objects 1 on
+             Settings settings;
+             int16_t objectIndex = 0, pointIndex = 0;
+             pointEditor(console, scene, settings, objectIndex, pointIndex);
+         }},
+        {"plotPoint", "5\n",
+         [](Console& console, Scene& scene) {
+             scene.pointCount(0) = -40000.0f;
+             plotPoint(console, scene, EditorState{}, 0);
+         }},
+        {"renderTexturedFace", "",
+         [](Console& console, Scene& scene) {
+             scene.textureMap(0, 0) = 40000.0f;
+             console.setMode(Mode::GraphicsMode);
+             int16_t texturesOn = 1;
+             renderTexturedFace(console, scene, 0, 1, texturesOn);
+         }},
+        {"viewTexture", "",
+         [](Console& console, Scene& scene) {
+             scene.textureMap(0, 0) = 40000.0f;
+             viewTexture(console, scene);
+         }},
+        {"drawCircle", "",
+         [](Console& console, Scene&) {
+             console.setMode(Mode::GraphicsMode);
+             console.drawCircle(10, 10, 1e6f, 15);
+         }},
+    };
+    for (const auto& c : cases) {
+        TestConsole t;
+        t.backend.type(c.keys);
+        Scene scene = createScene(1, 8);
+        try {
+            c.run(t.console, scene);
+            ADD_FAILURE() << c.operation << " raised nothing";
+        } catch (const StoppingError& error) {
+            EXPECT_EQ(error.message, "Overflow") << c.operation;
+            EXPECT_EQ(error.where, c.operation);
+        } catch (...) {
+            ADD_FAILURE() << c.operation << " ended otherwise";
+        }
+    }
 }
 
 } // namespace
