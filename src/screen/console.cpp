@@ -479,13 +479,15 @@ void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
               std::to_string(colour));
     }
     const uint8_t ink = pixelColour(colour);
-    const long rx = std::labs(r);
-    const long ry = (rx * 213 + 128) / 256; // the screen's pixel aspect: round on a 4:3 display
-    auto plot4 = [&](long dx, long dy) {
-        const long px[2] = {x + dx, x - dx};
-        const long py[2] = {y + dy, y - dy};
-        for (long cy : py) {
-            for (long cx : px) {
+    // 64 bits: the decision values reach 2^62 for the largest radii, and a
+    // long is only 32 bits on some targets.
+    const int64_t rx = std::abs(int64_t{r});
+    const int64_t ry = (rx * 213 + 128) / 256; // the screen's pixel aspect: round on a 4:3 display
+    auto plot4 = [&](int64_t dx, int64_t dy) {
+        const int64_t px[2] = {x + dx, x - dx};
+        const int64_t py[2] = {y + dy, y - dy};
+        for (int64_t cy : py) {
+            for (int64_t cx : px) {
                 if (cx >= 0 && cx < screenWidth && cy >= 0 && cy < screenHeight) {
                     setPixel(static_cast<int>(cx), static_cast<int>(cy), ink);
                 }
@@ -494,17 +496,17 @@ void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
     };
     changed();
     if (rx == 0 || ry == 0) { // degenerate: a point or a flat line
-        for (long dx = 0; dx <= rx; ++dx) plot4(dx, 0);
+        for (int64_t dx = 0; dx <= rx; ++dx) plot4(dx, 0);
         return;
     }
     // Midpoint ellipse, in two regions split where the slope passes -1.
-    const long rx2 = rx * rx;
-    const long ry2 = ry * ry;
-    long px = 0;
-    long py = ry;
-    long ddx = 0;             // 2 * ry2 * px
-    long ddy = 2 * rx2 * py;  // 2 * rx2 * py
-    long d = 4 * ry2 - 4 * rx2 * ry + rx2; // 4 * (ry2 - rx2 * ry + rx2 / 4)
+    const int64_t rx2 = rx * rx;
+    const int64_t ry2 = ry * ry;
+    int64_t px = 0;
+    int64_t py = ry;
+    int64_t ddx = 0;             // 2 * ry2 * px
+    int64_t ddy = 2 * rx2 * py;  // 2 * rx2 * py
+    int64_t d = 4 * ry2 - 4 * rx2 * ry + rx2; // 4 * (ry2 - rx2 * ry + rx2 / 4)
     while (ddx < ddy) {
         plot4(px, py);
         ++px;
@@ -539,7 +541,7 @@ float Console::timeOfDay()
 {
     // Whole hundredths first, then seconds, as the system clock counts them.
     const double seconds = backend_.timeOfDay();
-    const auto hundredths = static_cast<long>(std::floor(seconds * 100.0 + 1e-6));
+    const auto hundredths = static_cast<int64_t>(std::floor(seconds * 100.0 + 1e-6));
     for (SessionObserver* observer : observers_) observer->clockRead(hundredths);
     return static_cast<float>(hundredths) / 100.0f;
 }

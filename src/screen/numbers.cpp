@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "screen/stopping_error.h"
@@ -65,12 +66,13 @@ Decimal roundToSevenDigits(float magnitude) {
     if (magnitude == 0.0f)
         return {"0", 0};
     // A float's exact decimal expansion has at most 112 significant digits
-    // (the smallest denormals); with more precision than that to_chars has
-    // nothing left to round, so the digits below are the exact ones.
+    // (the smallest denormals); with more precision than that printf has
+    // nothing left to round, so the digits below are the exact ones. (The C
+    // libraries of both targets print exact expansions; not every C++
+    // library has a floating-point to_chars.)
     char text[160];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
-                                      std::chars_format::scientific, 120);
-    const std::string_view expansion(text, static_cast<size_t>(result.ptr - text));
+    const int length = std::snprintf(text, sizeof text, "%.120e", static_cast<double>(magnitude));
+    const std::string_view expansion(text, static_cast<size_t>(length));
     // "d.ddd...e+XX": the first digit, then the rest after the point.
     std::string significant;
     significant += expansion[0];
@@ -81,7 +83,7 @@ Decimal roundToSevenDigits(float magnitude) {
                     expansion.data() + expansion.size(), firstDigitExponent);
 
     // Half up on the decimal digits: only the eighth digit decides.
-    long seven = std::stol(significant.substr(0, 7));
+    int32_t seven = std::stoi(significant.substr(0, 7));
     if (significant[7] >= '5')
         ++seven;
     if (seven == 10000000) {
@@ -140,13 +142,13 @@ namespace {
 struct NumberText {
     bool negative = false;
     std::string digits; // integer and fraction digits together
-    long pointPosition = 0; // digits before the point, shifted by the exponent
+    int32_t pointPosition = 0; // digits before the point, shifted by the exponent
 };
 
 // Reads an exponent's sign and digits, saturating: an edit line has at most
 // 255 characters, so anything beyond a few thousand cannot change the
 // outcome. nullopt when no digit follows the mark and its sign.
-std::optional<long> readExponent(std::string_view& rest) {
+std::optional<int32_t> readExponent(std::string_view& rest) {
     bool negative = false;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
         negative = rest.front() == '-';
@@ -154,7 +156,7 @@ std::optional<long> readExponent(std::string_view& rest) {
     }
     if (rest.empty() || !isDigit(rest.front()))
         return std::nullopt;
-    long exponent = 0;
+    int32_t exponent = 0;
     while (!rest.empty() && isDigit(rest.front())) {
         if (exponent < 100000)
             exponent = exponent * 10 + (rest.front() - '0');
@@ -170,16 +172,16 @@ std::optional<int16_t> roundDecimal(const NumberText& number) {
     if (first == std::string::npos)
         return 0;
     const std::string digits = number.digits.substr(first);
-    const long wholeDigits = number.pointPosition - static_cast<long>(first);
+    const int32_t wholeDigits = number.pointPosition - static_cast<int32_t>(first);
     if (wholeDigits > 5) // at least 100000
         return std::nullopt;
     if (wholeDigits < 0) // below 0.1
         return 0;
     const size_t split = std::min(static_cast<size_t>(wholeDigits), digits.size());
-    long whole = 0;
+    int32_t whole = 0;
     for (size_t i = 0; i < split; ++i)
         whole = whole * 10 + (digits[i] - '0');
-    for (long i = static_cast<long>(split); i < wholeDigits; ++i)
+    for (auto i = static_cast<int32_t>(split); i < wholeDigits; ++i)
         whole *= 10;
     // The digits after the point decide against one half.
     const std::string_view fraction = std::string_view(digits).substr(split);
@@ -188,7 +190,7 @@ std::optional<int16_t> roundDecimal(const NumberText& number) {
         if (!exactlyHalf || whole % 2 == 1)
             ++whole;
     }
-    const long value = number.negative ? -whole : whole;
+    const int32_t value = number.negative ? -whole : whole;
     if (value < -32768 || value > 32767)
         return std::nullopt;
     return static_cast<int16_t>(value);
@@ -215,7 +217,7 @@ IntegerAnswer parseInteger(std::string_view line) {
     }
     for (; !rest.empty() && isDigit(rest.front()); rest.remove_prefix(1))
         number.digits += rest.front();
-    number.pointPosition = static_cast<long>(number.digits.size());
+    number.pointPosition = static_cast<int32_t>(number.digits.size());
     if (!rest.empty() && rest.front() == '.') {
         rest.remove_prefix(1);
         for (; !rest.empty() && isDigit(rest.front()); rest.remove_prefix(1))
@@ -225,7 +227,7 @@ IntegerAnswer parseInteger(std::string_view line) {
         return {Status::Unusable, 0};
     if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
         rest.remove_prefix(1);
-        const std::optional<long> exponent = readExponent(rest);
+        const std::optional<int32_t> exponent = readExponent(rest);
         if (!exponent)
             return {Status::Unusable, 0};
         number.pointPosition += *exponent;

@@ -1,6 +1,6 @@
 #include "screen/random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace vev {
 
@@ -14,7 +14,8 @@ constexpr uint32_t seededBits = 0xFFFF00;
 } // namespace
 
 void RandomGenerator::seedRandom(double seed) {
-    const uint64_t bits = std::bit_cast<uint64_t>(seed);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &seed, sizeof bits); // the double's IEEE bits, on every byte order
     const uint32_t top = static_cast<uint32_t>(bits >> 48) & 0xFFFF;
     const uint32_t next = static_cast<uint32_t>(bits >> 32) & 0xFFFF;
     state_ = (state_ & ~seededBits & stateMask) | ((top ^ next) << 8);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -130,6 +131,40 @@ TEST(DrawCircle, OffScreenPartsAreLeftOut)
     g.console.drawCircle(319, 199, 10.4f, 7);
     EXPECT_EQ(g.console.pixel(10, 0), 7);
     EXPECT_EQ(g.console.pixel(309, 199), 7);
+}
+
+// Large circles: the decision values outgrow 32 bits from radius 167 on, so
+// they must be computed in 64. Each drawn pixel lies within a pixel of the
+// ellipse, and wherever its right half crosses a row on the screen, a pixel
+// of that row lies beside the crossing.
+TEST(DrawCircle, LargeRadiiKeepToTheEllipse)
+{
+    const struct {
+        int16_t x, y;
+        float radius;
+    } cases[] = {{160, 100, 167.0f}, {160, 100, 200.0f}, {-700, 100, 1000.0f}, {-29840, 100, 30000.0f},
+                 {-32607, 100, 32767.0f}, {160, 27314, 32767.0f}};
+    for (const auto& c : cases) {
+        GraphicsConsole g;
+        g.console.drawCircle(c.x, c.y, c.radius, 9);
+        const double rx = c.radius, ry = std::floor((rx * 213 + 128) / 256);
+        const Points drawn = pixelsOfColour(g.console, 9);
+        ASSERT_FALSE(drawn.empty()) << "radius " << c.radius;
+        for (auto [x, y] : drawn) {
+            const double dx = x - c.x, dy = y - c.y;
+            const double f = dx * dx / (rx * rx) + dy * dy / (ry * ry) - 1.0;
+            const double slope = 2.0 * std::hypot(dx / (rx * rx), dy / (ry * ry));
+            EXPECT_LE(std::fabs(f) / slope, 1.5) << "radius " << c.radius << ": pixel " << x << "," << y;
+        }
+        for (int y = 0; y < screenHeight; ++y) {
+            const double dy = y - c.y;
+            if (std::fabs(dy) > ry) continue;
+            const auto crossing = static_cast<int>(std::lround(c.x + rx * std::sqrt(1.0 - dy * dy / (ry * ry))));
+            if (crossing < 1 || crossing > screenWidth - 2) continue;
+            EXPECT_TRUE(drawn.count({crossing - 1, y}) + drawn.count({crossing, y}) + drawn.count({crossing + 1, y}))
+                << "radius " << c.radius << ": row " << y << " near x " << crossing;
+        }
+    }
 }
 
 } // namespace
