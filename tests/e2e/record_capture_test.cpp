@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +32,8 @@ namespace fs = std::filesystem;
 struct RunResult {
     int status = -1; // the exit status, or -1 if vev did not exit normally
     std::string err;
-    double seconds = 0;
+    double seconds = 0;    // wall clock
+    double cpuSeconds = 0; // vev's own CPU time, which other work on the machine disturbs far less
 };
 
 std::string readFile(const fs::path& file)
@@ -74,7 +76,10 @@ RunResult runVev(const fs::path& folder, const std::vector<std::string>& argumen
     }
     RunResult result;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    rusage usage{};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.err = readFile(errFile);
     fs::remove(errFile);
@@ -230,10 +235,10 @@ TEST_F(RecordFixture, AHeadlessFilmShowsTheSnapshotsAndStaysNearGifsicle)
     const auto optimised = vev::test::gifsicleO3Size(folder / "demo.gif");
     std::cout << "film: " << film.frames.size() << " frames, " << hundredths / 100.0 << " s, " << size
               << " bytes (gifsicle -O3: " << optimised << " bytes, " << static_cast<double>(size) / optimised
-              << "x), made in " << result.seconds << " s\n";
+              << "x), made in " << result.cpuSeconds << " s of CPU (" << result.seconds << " s)\n";
     EXPECT_LT(size, 2'000'000u);
     EXPECT_LE(static_cast<double>(size), 1.15 * static_cast<double>(optimised));
-    EXPECT_LT(result.seconds, hundredths / 100.0 / 20) << "a film is made in under 1/20 of its playing time";
+    EXPECT_LT(result.cpuSeconds, hundredths / 100.0 / 20) << "a film is made in under 1/20 of its playing time";
 }
 
 // --speed sets the pace of a headless film: the display's 2,600 polls take

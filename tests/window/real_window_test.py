@@ -18,6 +18,7 @@ usage: real_window_test.py VEV [--keep DIR] [--sanitized]
 
 import argparse
 import os
+import random
 import select
 import shutil
 import signal
@@ -68,28 +69,29 @@ class Failure(Exception):
 def start_xvfb():
     """A fresh Xvfb that takes connections, and its display name.
 
-    With several test runs on the machine, a display number just given up by
-    another server can still have that server's socket file for a moment, so
-    the new server is tried with a connection and started again if need be."""
-    for _ in range(5):
+    Several test runs share the machine. Left to pick its own number, every
+    Xvfb starts from :0, and a server ending there removes the socket file a
+    new one has just made; so each try takes a number of its own at random,
+    and the server is tried with a connection before use."""
+    for _ in range(10):
+        wanted = random.randint(100, 4000)
         read_end, write_end = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                   "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+        server = subprocess.Popen(["Xvfb", f":{wanted}", "-displayfd", str(write_end), "-screen", "0",
+                                   "1280x1024x24", "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         ready, _, _ = select.select([read_end], [], [], 20)
         number = os.read(read_end, 64).decode().strip() if ready else ""
         os.close(read_end)
-        if not number:
-            server.kill()
-            raise Failure("Xvfb did not start")
         try:
-            xdisplay.Display(":" + number).close()
-            return server, ":" + number
+            if number:
+                xdisplay.Display(":" + number).close()
+                return server, ":" + number
         except Exception:
-            server.kill()
-            server.wait()
-    raise Failure("no Xvfb took connections")
+            pass
+        server.kill()  # the number was taken, or the server does not answer: another one
+        server.wait()
+    raise Failure("Xvfb did not start")
 
 
 def headless_reference(vev, directory):
