@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "test_console.h"
 
 namespace vev {
 namespace {
@@ -129,6 +132,54 @@ TEST(PollPacer, ALateProgramStartsAfreshInsteadOfCatchingUp)
 TEST(PollPacer, NoLimitByDefault)
 {
     EXPECT_FALSE(PollPacer(0).limited());
+}
+
+} // namespace
+} // namespace vev
+
+namespace vev {
+namespace {
+
+// The blink phase shows in the look only where it makes a difference:
+// blinking cells on a text screen, the cursor while a line is typed.
+TEST(LookTracker, BlinkAndCursorPhasesOnlyWhereTheyShow)
+{
+    test::TestConsole plain;
+    LookTracker looks;
+    const double off = 20 * frame70; // in the hidden half of the blink
+    EXPECT_EQ(looks.lookOf(plain.console, off), (Look{plain.console.pictureVersion(), true, false}));
+    EXPECT_FALSE(looks.blinks(plain.console, off));
+
+    plain.console.setColours(16 + 14, 1); // blinking yellow on blue
+    plain.console.printText("blink");
+    EXPECT_FALSE(looks.lookOf(plain.console, off).blinkOn); // the new picture is looked at again
+    EXPECT_TRUE(looks.lookOf(plain.console, 0.0).blinkOn);
+    EXPECT_TRUE(looks.blinks(plain.console, off));
+
+    plain.console.setMode(Mode::GraphicsMode); // no blinking cells in graphics
+    EXPECT_TRUE(looks.lookOf(plain.console, off).blinkOn);
+    EXPECT_FALSE(looks.blinks(plain.console, off));
+}
+
+TEST(LookTracker, TheCursorBlinksWhileALineIsTyped)
+{
+    struct Recorder : test::ScriptedBackend {
+        void keyboardRead(Console& console, bool blocking) override
+        {
+            seen.push_back(looks.lookOf(console, 0.0));
+            seen.push_back(looks.lookOf(console, 20 * frame70));
+            ScriptedBackend::keyboardRead(console, blocking);
+        }
+        LookTracker looks;
+        std::vector<Look> seen;
+    } backend;
+    backend.type("7\n");
+    Console console(backend);
+    EXPECT_EQ(console.readInteger("N: "), 7);
+    ASSERT_GE(backend.seen.size(), 2u);
+    EXPECT_TRUE(backend.seen[0].cursorOn);
+    EXPECT_FALSE(backend.seen[1].cursorOn);
+    EXPECT_FALSE(LookTracker{}.lookOf(console, 0.0).cursorOn); // the line was taken
 }
 
 } // namespace

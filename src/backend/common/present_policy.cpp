@@ -4,6 +4,39 @@
 
 namespace vev {
 
+namespace {
+
+bool anyCellBlinks(const Console& console)
+{
+    for (int row = 1; row <= gridRows; ++row)
+        for (int column = 1; column <= console.columns(); ++column)
+            if (console.cell(row, column).blinks()) return true;
+    return false;
+}
+
+} // namespace
+
+Look LookTracker::lookOf(const Console& console, double seconds)
+{
+    Look look;
+    look.pictureVersion = console.pictureVersion();
+    const bool phase = blinkPhaseOn(seconds);
+    if (console.mode() == Mode::TextMode) {
+        if (checkedVersion_ != look.pictureVersion) {
+            blinkingCells_ = anyCellBlinks(console);
+            checkedVersion_ = look.pictureVersion;
+        }
+        if (blinkingCells_) look.blinkOn = phase;
+    }
+    look.cursorOn = console.editingLine() && phase;
+    return look;
+}
+
+bool LookTracker::blinks(const Console& console, double seconds)
+{
+    return lookOf(console, seconds) != lookOf(console, seconds + blinkHalfPeriod);
+}
+
 bool blinkPhaseOn(double seconds)
 {
     return static_cast<int64_t>(std::floor(seconds / blinkHalfPeriod)) % 2 == 0;

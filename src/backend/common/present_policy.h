@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "screen/console.h"
+
 namespace vev {
 
 // The original display ran at 70 frames a second and toggled blinking text
@@ -27,6 +29,22 @@ struct Look {
     bool blinkOn = true;
     bool cursorOn = false;
     bool operator==(const Look&) const = default;
+};
+
+// The look of the console at a time: its picture version, with the blink and
+// cursor phases where they make a difference. Remembers whether the text
+// screen holds blinking cells until the picture changes, so that a back end
+// may ask at every poll.
+class LookTracker {
+public:
+    Look lookOf(const Console& console, double seconds);
+    // Whether the look at `seconds` changes by itself within a blink half
+    // period: something blinks.
+    bool blinks(const Console& console, double seconds);
+
+private:
+    uint64_t checkedVersion_ = ~uint64_t{0};
+    bool blinkingCells_ = false;
 };
 
 class PresentPolicy {

@@ -29,14 +29,6 @@ constexpr double bellVolume = 0.1;
 // out to JavaScript costs more than a whole poll of the display loop.
 constexpr int pollsPerLook = 32;
 
-bool anyCellBlinks(const Console& console)
-{
-    for (int row = 1; row <= gridRows; ++row)
-        for (int column = 1; column <= console.columns(); ++column)
-            if (console.cell(row, column).blinks()) return true;
-    return false;
-}
-
 // A {shot NAME} hands the picture to the page, which saves it as NAME.png.
 void shotToPage(const Console& console, const std::string& name)
 {
@@ -63,7 +55,6 @@ private:
     void pacePoll(Console& console);
     void takeKeys(Console& console);
     void setWaiting(bool waiting);
-    Look lookOf(const Console& console, double at);
     double wakeTime(const Console& console, double from);
     void presentIfDue(const Console& console, bool aboutToSleep, double t);
     void present(const Console& console, const Look& look);
@@ -79,8 +70,7 @@ private:
     bool waiting_ = false;
     IndexedImage shown_;
     IndexedImage next_;
-    uint64_t blinkCheckedVersion_ = ~uint64_t{0};
-    bool blinkingCells_ = false;
+    LookTracker looks_;
 };
 
 WebBackend::WebBackend(PageOptions options)
@@ -186,34 +176,18 @@ void WebBackend::setWaiting(bool waiting)
     vevPageState(waiting ? 1 : 0);
 }
 
-Look WebBackend::lookOf(const Console& console, double at)
-{
-    Look look;
-    look.pictureVersion = console.pictureVersion();
-    const bool phase = blinkPhaseOn(at);
-    if (console.mode() == Mode::TextMode) {
-        if (blinkCheckedVersion_ != look.pictureVersion) {
-            blinkingCells_ = anyCellBlinks(console);
-            blinkCheckedVersion_ = look.pictureVersion;
-        }
-        if (blinkingCells_) look.blinkOn = phase;
-    }
-    look.cursorOn = console.editingLine() && phase;
-    return look;
-}
-
 // The next blink toggle if the picture blinks; otherwise no limit (-1 from
 // `from`), since nothing but a key can change it.
 double WebBackend::wakeTime(const Console& console, double from)
 {
-    if (lookOf(console, from) != lookOf(console, from + blinkHalfPeriod)) return nextBlinkToggle(from);
+    if (looks_.blinks(console, from)) return nextBlinkToggle(from);
     return from - 1;
 }
 
 void WebBackend::presentIfDue(const Console& console, bool aboutToSleep, double t)
 {
     if (!policy_.frameDue(t, aboutToSleep)) return;
-    const Look look = lookOf(console, t);
+    const Look look = looks_.lookOf(console, t);
     if (!policy_.needsPresent(look)) return;
     present(console, look);
     policy_.presented(look, t);
@@ -232,7 +206,7 @@ void WebBackend::present(const Console& console, const Look& look)
 
 void WebBackend::showLastPicture(const Console& console)
 {
-    present(console, lookOf(console, now()));
+    present(console, looks_.lookOf(console, now()));
 }
 
 } // namespace

@@ -115,14 +115,6 @@ struct SdlWindow {
     TextureHandle graphicsTexture; // 320 x 200
 };
 
-bool anyCellBlinks(const Console& console)
-{
-    for (int row = 1; row <= gridRows; ++row)
-        for (int column = 1; column <= console.columns(); ++column)
-            if (console.cell(row, column).blinks()) return true;
-    return false;
-}
-
 class WindowBackend final : public Backend {
 public:
     WindowBackend(const WindowOptions& options, SdlWindow sdl);
@@ -146,7 +138,6 @@ private:
     void handleEvent(const SDL_Event& event, Console& console);
     void typeKey(Console& console, Key key);
     void presentIfDue(const Console& console, bool aboutToSleep, double t);
-    Look lookOf(const Console& console, double at);
     void present(const Console& console, const Look& look);
     void toggleFullscreen();
     void saveScreenshot(Console& console);
@@ -171,8 +162,7 @@ private:
     bool fullscreen_ = false;
     WindowSize windowedSize_;
     std::optional<double> titleRestoreAt_;
-    uint64_t blinkCheckedVersion_ = ~uint64_t{0};
-    bool blinkingCells_ = false;
+    LookTracker looks_;
 };
 
 WindowBackend::WindowBackend(const WindowOptions& options, SdlWindow sdl)
@@ -283,8 +273,7 @@ void WindowBackend::pacePoll(Console& console)
 double WindowBackend::wakeTime(const Console& console, double from)
 {
     double wake = from + longestSleep;
-    const Look look = lookOf(console, from);
-    if (look != lookOf(console, from + blinkHalfPeriod)) wake = std::min(wake, nextBlinkToggle(from));
+    if (looks_.blinks(console, from)) wake = std::min(wake, nextBlinkToggle(from));
     if (titleRestoreAt_) wake = std::min(wake, *titleRestoreAt_);
     return wake;
 }
@@ -348,26 +337,10 @@ void WindowBackend::typeKey(Console& console, Key key)
         console.typeKey(key);
 }
 
-Look WindowBackend::lookOf(const Console& console, double at)
-{
-    Look look;
-    look.pictureVersion = console.pictureVersion();
-    const bool phase = blinkPhaseOn(at);
-    if (console.mode() == Mode::TextMode) {
-        if (blinkCheckedVersion_ != look.pictureVersion) {
-            blinkingCells_ = anyCellBlinks(console);
-            blinkCheckedVersion_ = look.pictureVersion;
-        }
-        if (blinkingCells_) look.blinkOn = phase;
-    }
-    look.cursorOn = console.editingLine() && phase;
-    return look;
-}
-
 void WindowBackend::presentIfDue(const Console& console, bool aboutToSleep, double t)
 {
     if (!policy_.frameDue(t, aboutToSleep)) return;
-    const Look look = lookOf(console, t);
+    const Look look = looks_.lookOf(console, t);
     if (!policy_.needsPresent(look)) return;
     present(console, look);
     policy_.presented(look, t);
@@ -435,7 +408,7 @@ void WindowBackend::saveScreenshot(Console& console)
         if (!std::filesystem::exists(file)) break;
     }
     try {
-        const Look look = lookOf(console, now());
+        const Look look = looks_.lookOf(console, now());
         const RgbImage picture = toRgb(renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}));
         writeRgbPng(file, scaleNearest(picture, screenshotWidth, screenshotHeight));
         std::cerr << "vev: screenshot saved as " << std::filesystem::absolute(file).string() << '\n';
