@@ -34,13 +34,13 @@ def find_chromium():
 
 
 class Browser:
-    def __init__(self, width=1000, height=800):
+    def __init__(self, width=1000, height=800, options=()):
         self.profile = tempfile.mkdtemp(prefix="vev-chromium-")
         command = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
                    "--remote-debugging-port=0", f"--user-data-dir={self.profile}",
                    f"--window-size={width},{height}", "--autoplay-policy=no-user-gesture-required",
-                   "about:blank"]
+                   *options, "about:blank"]
         # Chromium's sandbox needs user namespaces that root does not get.
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")

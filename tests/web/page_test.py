@@ -325,7 +325,19 @@ def best_differences(sides, tries=3):
     return best
 
 
-def check_speed(page, server, vev, figures):
+def check_speed(server, vev, figures):
+    """The program's steady speed: V8 runs the page's code optimised from the
+    start (no baseline tier), as it does after about the first second of a
+    run; otherwise, on a loaded machine, the measurement would time the
+    baseline code while the optimising compiler waits for a core."""
+    page = browser.Browser(options=["--js-flags=--no-liftoff"])
+    try:
+        measure_speed(page, server, vev, figures)
+    finally:
+        page.close()
+
+
+def measure_speed(page, server, vev, figures):
     native = lambda script: native_run_seconds(vev, script)
     in_page = lambda script: page_run_seconds(page, server, script)
     loop = lambda steps: "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % steps
@@ -392,7 +404,7 @@ def main():
                 raise Failure(f"the page's processes use {page_share} % of a core while the menu waits "
                               f"(at most {IDLE_CPU_LIMIT})")
         results.check("idle CPU", idle)
-        results.check("speed against the native headless run", lambda: check_speed(page, server, args.vev, figures))
+        results.check("speed against the native headless run", lambda: check_speed(server, args.vev, figures))
     finally:
         messages = page.console_messages()
         page.close()

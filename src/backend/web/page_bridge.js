@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     var taken = ring[1];
     var count = 0;
     while (taken !== written && count < capacity) {
-      HEAP32[(codes >> 2) + count] = ring[2 + (taken % slots)];
+      HEAP32[(codes >> 2) + count] = ring[2 + ((taken >>> 0) % slots)];
       taken = (taken + 1) | 0;
       ++count;
     }

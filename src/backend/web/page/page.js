@@ -142,6 +142,7 @@
   // The key number a key press gives the program, or null for keys it does
   // not take (those stay the browser's: Ctrl+T, Alt+Left, F12 ...).
   function keyNumber(event) {
+    if (event.isComposing) return null; // an input method is still composing
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
     if (event.code in KEYPAD) return KEYPAD[event.code].charCodeAt(0);
