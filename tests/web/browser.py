@@ -98,19 +98,28 @@ class Browser:
             if "method" in reply:
                 self.events.append(reply)
 
+    def browser_send(self, method, **params):
+        """A command to the browser itself rather than to the page."""
+        self.next_id += 1
+        ident = self.next_id
+        self.browser_socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        while True:
+            reply = json.loads(self.browser_socket.recv())
+            if reply.get("id") == ident:
+                if "error" in reply:
+                    raise BrowserError(f"{method}: {reply['error'].get('message')}")
+                return reply.get("result", {})
+
+    def save_downloads(self, folder):
+        self.browser_send("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+
     def cpu_seconds(self):
         """CPU time so far of each kind of browser process ("browser",
         "renderer", "GPU", ...), as the browser counts it."""
-        self.browser_socket.send(json.dumps({"id": 1, "method": "SystemInfo.getProcessInfo"}))
-        while True:
-            reply = json.loads(self.browser_socket.recv())
-            if reply.get("id") == 1:
-                if "error" in reply:
-                    raise BrowserError(f"SystemInfo.getProcessInfo: {reply['error'].get('message')}")
-                kinds = {}
-                for process in reply["result"]["processInfo"]:
-                    kinds[process["type"]] = kinds.get(process["type"], 0) + process.get("cpuTime", 0)
-                return kinds
+        kinds = {}
+        for process in self.browser_send("SystemInfo.getProcessInfo")["processInfo"]:
+            kinds[process["type"]] = kinds.get(process["type"], 0) + process.get("cpuTime", 0)
+        return kinds
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)

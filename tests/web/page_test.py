@@ -16,7 +16,9 @@ usage: page_test.py PAGE_DIR VEV [--keep DIR] [--only NAME]
 
 import argparse
 import base64
+import glob
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -249,12 +251,36 @@ def idle_cpu(page, seconds=5.0):
     return {kind: 100.0 * (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
 
 
-def check_link(page, server, reference):
-    # {shot} saves the picture as a download: the page counts it.
+def downloaded(folder, name, timeout=10):
+    """The file `name` (a glob) once the browser has finished saving it."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = [f for f in glob.glob(os.path.join(folder, name)) if not f.endswith(".crdownload")]
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    raise Failure(f"no download {name} within {timeout} s")
+
+
+def check_link(page, server, reference, downloads):
+    # {shot NAME} saves the picture as the download NAME.png: the headless
+    # snapshot's picture, pixel for pixel.
     open_page(page, server.url + "?keys=3%7Benter%7D10{enter}{shot menu}&clock=" + CLOCK)
     expect_picture(page, reference, "menu", None)
     page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "data-state waiting")
-    page.wait_for("window.vevPage.counts.shots === 1", 5, "the shot to be saved")
+    shot = xshots.read_png(downloaded(downloads, "menu.png"))
+    expected = xshots.read_png(os.path.join(reference, "menu.png"))
+    count, first = xshots.differences(expected, shot) if (shot.width, shot.height) == (720, 400) else (-1, None)
+    if count:
+        raise Failure(f"the shot menu.png differs from the headless snapshot ({count} pixels, {first})")
+
+
+def check_screenshot(page, downloads):
+    """The Screenshot button saves the picture at 4:3, 960 x 720."""
+    tap(page, "#screenshot")
+    shot = xshots.read_png(downloaded(downloads, "vev-*.png"))
+    if (shot.width, shot.height) != (960, 720):
+        raise Failure(f"the screenshot is {shot.width} x {shot.height}, not 960 x 720")
 
 
 def tap(page, selector):
@@ -374,13 +400,17 @@ def main():
     results = Results()
     figures = {}
     reference = tempfile.mkdtemp(prefix="vev-page-reference-")
+    downloads = tempfile.mkdtemp(prefix="vev-page-downloads-")
     server = Server(args.page_dir)
     page = browser.Browser()
     try:
         headless_reference(args.vev, reference)
         results.check("a whole session typed as keys shows the headless pictures",
                       lambda: check_session(page, server, reference, args.keep, figures))
-        results.check("a ?keys= link types its script first", lambda: check_link(page, server, reference))
+        page.save_downloads(downloads)
+        results.check("a ?keys= link types its script first, and {shot} saves the picture",
+                      lambda: check_link(page, server, reference, downloads))
+        results.check("the Screenshot button saves the picture at 4:3", lambda: check_screenshot(page, downloads))
         results.check("the on-screen keys type", lambda: check_keypad(page, server, reference))
         results.check("refused parameters show their message instead of the program",
                       lambda: check_refusal(page, server))
@@ -409,6 +439,8 @@ def main():
         messages = page.console_messages()
         page.close()
         stopped = server.stop()
+        shutil.rmtree(reference, ignore_errors=True)
+        shutil.rmtree(downloads, ignore_errors=True)
 
     def server_stopped():
         if not stopped:
