@@ -300,6 +300,38 @@ def check_keypad(page, server, reference):
     expect_picture(page, reference, "menu", None)
 
 
+# Keys the page takes (no scrolling, no find, no reload) and keys it leaves
+# to the browser: (key, code, text, Windows key code, modifiers, taken).
+CTRL, ALT = 2, 1
+SHORTCUTS = [
+    (" ", "Space", " ", 32, 0, True),
+    ("PageDown", "PageDown", None, 34, 0, True),
+    ("ArrowDown", "ArrowDown", None, 40, 0, True),
+    ("Tab", "Tab", None, 9, 0, True),
+    ("Backspace", "Backspace", None, 8, 0, True),
+    ("F5", "F5", None, 116, 0, True),
+    ("/", "Slash", "/", 191, 0, True),
+    ("f", "KeyF", None, 70, CTRL, False),
+    ("l", "KeyL", None, 76, CTRL, False),
+    ("d", "KeyD", None, 68, ALT, False),
+    ("F12", "F12", None, 123, 0, False),
+]
+
+
+def check_shortcuts(page, server):
+    open_page(page, server.url + "?clock=" + CLOCK)
+    page.evaluate("window.seen = []; window.addEventListener('keydown', "
+                  "(e) => window.seen.push([e.key, e.defaultPrevented]))")
+    for key, code, text, key_code, modifiers, _ in SHORTCUTS:
+        page.key(key, code, text, key_code, modifiers)
+    seen = page.evaluate("window.seen")
+    wanted = [[key, taken] for key, _, _, _, _, taken in SHORTCUTS]
+    if seen != wanted:
+        wrong = [f"{w[0]} (modifiers {m[4]}) {'taken' if w[1] else 'left to the browser'}"
+                 for w, s, m in zip(wanted, seen, SHORTCUTS) if w != s]
+        raise Failure(f"keys not handled as they should be: {', '.join(wrong) or seen}")
+
+
 def check_refusal(page, server):
     for query, message in [("?speed=fast", "vev: the link's speed: expected a number above 0, got \"fast\""),
                            ("?keys={nope}", "vev: the link's keys: character 1: "),
@@ -412,6 +444,8 @@ def main():
                       lambda: check_link(page, server, reference, downloads))
         results.check("the Screenshot button saves the picture at 4:3", lambda: check_screenshot(page, downloads))
         results.check("the on-screen keys type", lambda: check_keypad(page, server, reference))
+        results.check("the page takes the keys the program uses and leaves the browser's shortcuts",
+                      lambda: check_shortcuts(page, server))
         results.check("refused parameters show their message instead of the program",
                       lambda: check_refusal(page, server))
         results.check("the bell starts a tone, and mute=1 silences it", lambda: check_bell(page, server))
