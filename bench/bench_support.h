@@ -26,12 +26,12 @@ inline Scene sceneOfCubes(int16_t objects)
                                  {1, 200}, {900, 200}, {1, 700}, {900, 700}};
     for (int object = 0; object <= objects; ++object) {
         for (int slot = 1; slot <= 8; ++slot) {
-            scene.pointX(object, slot) = corners[slot - 1][0] + 50.0f * static_cast<float>(object);
-            scene.pointY(object, slot) = corners[slot - 1][1];
-            scene.pointZ(object, slot) = 1.0f;
+            scene.pointX.set(object, slot, corners[slot - 1][0] + 50.0f * static_cast<float>(object));
+            scene.pointY.set(object, slot, corners[slot - 1][1]);
+            scene.pointZ.set(object, slot, 1.0f);
         }
-        for (int slot = 1; slot <= 9; ++slot) scene.lineColour(object, slot) = 100.0f;
-        scene.pointCount(object) = 10.0f;
+        for (int slot = 1; slot <= 9; ++slot) scene.lineColour.set(object, slot, 100.0f);
+        scene.pointCount.set(object, 10.0f);
     }
     return scene;
 }

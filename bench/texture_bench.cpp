@@ -18,7 +18,7 @@ void texturedFace(benchmark::State& state)
     fillRainbowTexture(scene);
     int16_t texturesOn = 1;
     for (auto _ : state) {
-        scene.textureDrawn(1) = 0.0f;
+        scene.textureDrawn.set(1, 0.0f);
         renderTexturedFace(console, scene, 1, 1, texturesOn);
         benchmark::DoNotOptimize(console.pixels());
     }

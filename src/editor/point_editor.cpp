@@ -195,9 +195,9 @@ void zeroMarkedSegment(Scene& scene, const Settings& settings, const EditorState
 {
     const int16_t object = settings.activeObject;
     for (int slot : {state.activePoint + 0, state.activePoint + 1}) {
-        scene.pointX(object, slot) = 0.0f;
-        scene.pointY(object, slot) = 0.0f;
-        scene.pointZ(object, slot) = 0.0f;
+        scene.pointX.set(object, slot, 0.0f);
+        scene.pointY.set(object, slot, 0.0f);
+        scene.pointZ.set(object, slot, 0.0f);
     }
 }
 
@@ -215,13 +215,12 @@ void advanceToNextSegment(const Scene& scene, int16_t& objectIndex, int16_t& poi
 bool runEditorStep(Console& console, Scene& scene, Settings& settings, EditorState& state, int16_t& objectIndex,
                    int16_t& pointIndex)
 {
-    const Scene& tables = scene; // for the reads: only g and h write
     state.editorKey = console.pollKey();
     const Key key = state.editorKey;
     const View& view = viewFor(state.viewLetter);
 
     printInfoLines(console, settings, state, view);
-    drawSegment(console, tables, settings, state, view, objectIndex, pointIndex);
+    drawSegment(console, scene, settings, state, view, objectIndex, pointIndex);
     drawCross(console, state, markColour);
     if (key) drawCross(console, state, 0);
     movePointer(state);
@@ -234,11 +233,11 @@ bool runEditorStep(Console& console, Scene& scene, Settings& settings, EditorSta
     if (key == 'v') state.infoOn = true;
     if (key == 'q') return true;
     if (key == 'a') {
-        nextActiveObject(tables, settings);
+        nextActiveObject(scene, settings);
         console.clearScreen();
     }
 
-    if (state.infoOn && pointIndex == state.activePoint) printMarkedPoint(console, tables, settings, state);
+    if (state.infoOn && pointIndex == state.activePoint) printMarkedPoint(console, scene, settings, state);
     console.setCursor(21, 1);
     if (state.infoOn) printPointer(console, state);
 
@@ -246,14 +245,14 @@ bool runEditorStep(Console& console, Scene& scene, Settings& settings, EditorSta
         zeroMarkedSegment(scene, settings, state);
         console.clearScreen();
     }
-    if (static_cast<float>(state.activePoint) > tables.pointCount(settings.activeObject)) state.activePoint = 1;
+    if (static_cast<float>(state.activePoint) > scene.pointCount(settings.activeObject)) state.activePoint = 1;
     if (key == 'p') {
         console.clearScreen();
         state.activePoint = static_cast<int16_t>(state.activePoint + 2);
     }
     if (key == 'h') plotPoint(console, scene, state, settings.activeObject);
 
-    advanceToNextSegment(tables, objectIndex, pointIndex);
+    advanceToNextSegment(scene, objectIndex, pointIndex);
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "editor/point_entry.h"
 
 #include <string_view>
-#include <utility>
 
 #include "screen/numbers.h"
 
@@ -22,9 +21,9 @@ struct WorldPoint {
 
 void writeSlot(Scene& scene, const View& view, int16_t object, int slot, const WorldPoint& point)
 {
-    (scene.*view.horizontal)(object, slot) = point.horizontal;
-    (scene.*view.vertical)(object, slot) = point.vertical;
-    (scene.*view.depth)(object, slot) = point.depth;
+    (scene.*view.horizontal).set(object, slot, point.horizontal);
+    (scene.*view.vertical).set(object, slot, point.vertical);
+    (scene.*view.depth).set(object, slot, point.depth);
 }
 
 } // namespace
@@ -38,7 +37,7 @@ void plotPoint(Console& console, Scene& scene, const EditorState& state, int16_t
     // The message goes to row 25; its line end scrolls the text window, and
     // the prompt on row 1 with it.
     console.setCursor(25, 10);
-    const float count = std::as_const(scene.pointCount)(activeObject);
+    const float count = scene.pointCount(activeObject);
     if (count > static_cast<float>(scene.lineCount)) {
         console.printText(fullMessage);
         return;
@@ -56,9 +55,9 @@ void plotPoint(Console& console, Scene& scene, const EditorState& state, int16_t
 
     // faceTextured is one slot and one object smaller than the point tables;
     // its accessor drops the marks that fall beyond it.
-    scene.faceTextured(activeObject, slot) = 1.0f;
-    scene.faceTextured(activeObject, copySlot) = 1.0f;
-    scene.pointCount(activeObject) = count + 1.0f;
+    scene.faceTextured.set(activeObject, slot, 1.0f);
+    scene.faceTextured.set(activeObject, copySlot, 1.0f);
+    scene.pointCount.set(activeObject, count + 1.0f);
 
     console.setCursor(1, 1);
     console.printText(promptBlank);

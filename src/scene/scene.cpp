@@ -50,7 +50,7 @@ Scene createScene(int16_t objectCount, int16_t lineCount, const std::function<vo
     report(3);
     scene.lineColour = Table(objects, slots);
     scene.pointCount = Table(objects, 0);
-    for (int object = 0; object <= objectCount; ++object) scene.pointCount(object) = 1.0f;
+    for (int object = 0; object <= objectCount; ++object) scene.pointCount.set(object, 1.0f);
     scene.textureMap = Table(50, 50);
     scene.faceTextured = Table(objectCount, lineCount);
     scene.textureDrawn = Table(objectCount, 0);

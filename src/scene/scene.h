@@ -22,26 +22,25 @@ public:
     // more than 65,536 bytes, "Out of memory" when it cannot be allocated.
     Table(int upper1, int upper2);
 
-    // The element, or a scratch element that holds 0.0 (reads outside give
-    // 0.0; what is written to it is lost at the next access outside).
-    float& operator()(int i, int j = 0) {
-        if (contains(i, j)) return values_[static_cast<size_t>(i) * columns_ + static_cast<size_t>(j)];
-        outside_ = 0.0f;
-        return outside_;
+    // The element's value; 0.0 outside the table.
+    float operator()(int i, int j = 0) const { return contains(i, j) ? values_[index(i, j)] : 0.0f; }
+    // Stores the value; a store outside the table is dropped. No reference to
+    // an element is ever handed out, so nothing can keep one past a store.
+    void set(int i, int j, float value) {
+        if (contains(i, j)) values_[index(i, j)] = value;
     }
-    float operator()(int i, int j = 0) const {
-        return contains(i, j) ? values_[static_cast<size_t>(i) * columns_ + static_cast<size_t>(j)] : 0.0f;
-    }
+    void set(int i, float value) { set(i, 0, value); }
 
     bool contains(int i, int j = 0) const { return i >= 0 && i < rows_ && j >= 0 && j < columns_; }
     int upper1() const { return rows_ - 1; }
     int upper2() const { return columns_ - 1; }
 
 private:
+    size_t index(int i, int j) const { return static_cast<size_t>(i) * columns_ + static_cast<size_t>(j); }
+
     int rows_ = 0;
     int columns_ = 0;
     std::vector<float> values_;
-    float outside_ = 0.0f;
 };
 
 struct Scene {

@@ -37,7 +37,7 @@ void eraseTexturedFaces(Console& console, Scene& scene, int16_t object, int16_t 
         for (int row = 0; row < textureSize; ++row) eraseRow(console, scene, object, slot, row);
         slot = static_cast<int16_t>(slot + 4);
     } while (slot < lineCount - 4);
-    scene.textureDrawn(object) = 1.0f;
+    scene.textureDrawn.set(object, 1.0f);
 }
 
 } // namespace vev

@@ -19,8 +19,8 @@ void markFaces(Scene& scene, int16_t object, float flag)
     const float slotBound = scene.pointCount(object);
     int slot = 1;
     do {
-        scene.faceTextured(object, slot) = flag;
-        scene.faceTextured(object, slot + 1) = flag;
+        scene.faceTextured.set(object, slot, flag);
+        scene.faceTextured.set(object, slot + 1, flag);
         slot += 4;
     } while (static_cast<float>(slot) < slotBound + 1.0f && slot <= scene.lineCount);
 }
@@ -64,7 +64,7 @@ void textureEditorScreen(Console& console)
 void fillRainbowTexture(Scene& scene)
 {
     for (int p = 0; p < textureSize; ++p)
-        for (int q = 0; q < textureSize; ++q) scene.textureMap(p, q) = static_cast<float>(p + q);
+        for (int q = 0; q < textureSize; ++q) scene.textureMap.set(p, q, static_cast<float>(p + q));
 }
 
 void viewTexture(Console& console, const Scene& scene)

@@ -60,7 +60,7 @@ void renderTexturedFace(Console& console, Scene& scene, int16_t object, int16_t 
         for (int column = 0; column < textureSize; ++column) {
             if (console.pollKey() == 'b') {
                 interrupt(console, texturesOn);
-                scene.textureDrawn(object) = 1.0f;
+                scene.textureDrawn.set(object, 1.0f);
                 return;
             }
             const std::optional<ScreenPoint> to = projectedStep(start, end, column + 1);
@@ -78,7 +78,7 @@ void renderTexturedFace(Console& console, Scene& scene, int16_t object, int16_t 
             from = to;
         }
     }
-    scene.textureDrawn(object) = 1.0f;
+    scene.textureDrawn.set(object, 1.0f);
 }
 
 } // namespace vev

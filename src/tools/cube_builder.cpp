@@ -37,9 +37,9 @@ void writeFigure(Scene& scene, int16_t object, size_t slots)
 {
     for (size_t i = 0; i < slots; ++i) {
         const int slot = static_cast<int>(i) + 1;
-        scene.pointX(object, slot) = figure[i].x;
-        scene.pointY(object, slot) = figure[i].y;
-        scene.pointZ(object, slot) = figure[i].z;
+        scene.pointX.set(object, slot, figure[i].x);
+        scene.pointY.set(object, slot, figure[i].y);
+        scene.pointZ.set(object, slot, figure[i].z);
     }
 }
 
@@ -81,15 +81,15 @@ void buildCube(Console& console, Scene& scene, int16_t& objectIndex, int16_t& po
     console.setCursor(5, 1);
     const std::string answer = console.readLine("Object for texturing (y/n) : ");
     writeFigure(scene, *object, answer == "y" ? faceSlots : figure.size());
-    if (answer == "y") scene.pointCount(*object) = scene.pointCount(*object) + 5.0f;
-    if (answer == "n") scene.pointCount(*object) = scene.pointCount(*object) + 9.0f;
+    if (answer == "y") scene.pointCount.set(*object, scene.pointCount(*object) + 5.0f);
+    if (answer == "n") scene.pointCount.set(*object, scene.pointCount(*object) + 9.0f);
 
     // Colours every segment below the slot bound, slot 1 always. The counter
     // is the shell's 16-bit variable; it stops at its top rather than wrap
     // round into a loop without end under a bound grown that far.
     pointIndex = 1;
     do {
-        scene.lineColour(*object, pointIndex) = cubeColour;
+        scene.lineColour.set(*object, pointIndex, cubeColour);
         if (pointIndex == INT16_MAX) break;
         pointIndex = static_cast<int16_t>(pointIndex + 1);
     } while (static_cast<float>(pointIndex) < scene.pointCount(*object));

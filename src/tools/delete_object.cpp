@@ -45,9 +45,9 @@ void deleteObject(Console& console, Scene& scene, int16_t& objectIndex, int16_t&
 
     pointIndex = 0;
     do {
-        scene.pointX(objectIndex, pointIndex) = 0.0f;
-        scene.pointY(objectIndex, pointIndex) = 0.0f;
-        scene.pointZ(objectIndex, pointIndex) = 0.0f;
+        scene.pointX.set(objectIndex, pointIndex, 0.0f);
+        scene.pointY.set(objectIndex, pointIndex, 0.0f);
+        scene.pointZ.set(objectIndex, pointIndex, 0.0f);
         ++pointIndex;
     } while (pointIndex < scene.lineCount + 1);
 }

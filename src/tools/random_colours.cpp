@@ -28,7 +28,7 @@ void randomColours(Console& console, Scene& scene, int16_t& objectIndex, int16_t
         // slots coloured within one clock tick still get different draws.
         console.seedRandom(console.timeOfDay());
         // 256, not 255: every colour 0 to 255 can come out, 256 never does.
-        scene.lineColour(objectIndex, pointIndex) = floorToInt(console.nextRandom() * 256.0);
+        scene.lineColour.set(objectIndex, pointIndex, floorToInt(console.nextRandom() * 256.0));
         ++pointIndex;
     } while (pointIndex < scene.lineCount); // slot 1 is coloured even for lineCount 0 or 1
 }

@@ -120,7 +120,7 @@ StepResult runStep(Console& console, DisplayState& state)
     if (lastKey == 'm') return StepResult::Leave;
 
     // The object being drawn, not the moved one, has its face redrawn.
-    if (wipesTexture) scene.textureDrawn(object) = 0.0f;
+    if (wipesTexture) scene.textureDrawn.set(object, 0.0f);
     if (settings.accelFactor < 0) settings.accelFactor = 1;
     if (settings.activeObject > scene.objectCount + 1) settings.activeObject = 0;
     showStatus(console, settings);

@@ -29,7 +29,7 @@ void moveAlong(Console& console, Scene& scene, Table Scene::*axis, int16_t activ
     const float change = static_cast<float>(step);
     pointIndex = 0;
     do {
-        table(activeObject, pointIndex) = table(activeObject, pointIndex) + change;
+        table.set(activeObject, pointIndex, table(activeObject, pointIndex) + change);
         pointIndex = static_cast<int16_t>(pointIndex + 1);
     } while (pointIndex < lineCount + 1 && pointIndex > 0);
     pointIndex = 1;

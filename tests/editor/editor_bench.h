@@ -34,9 +34,9 @@ struct EditorBench {
 
     void setPoint(int object, int slot, float x, float y, float z)
     {
-        scene.pointX(object, slot) = x;
-        scene.pointY(object, slot) = y;
-        scene.pointZ(object, slot) = z;
+        scene.pointX.set(object, slot, x);
+        scene.pointY.set(object, slot, y);
+        scene.pointZ.set(object, slot, z);
     }
 
     uint8_t pixel(int x, int y) const { return t.console.pixel(x, y); }

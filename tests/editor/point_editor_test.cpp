@@ -89,7 +89,7 @@ void placeVisibleSegment(EditorBench& bench)
     bench.state.viewLetter = "z";
     bench.setPoint(1, 1, 7.8125f, 12.5f, 500.0f);
     bench.setPoint(1, 2, 31.25f, 12.5f, 500.0f);
-    bench.scene.lineColour(1, 1) = 15.0f;
+    bench.scene.lineColour.set(1, 1, 15.0f);
     bench.settings.activeObject = 2;
 }
 
@@ -120,7 +120,7 @@ TEST(EditorStep, DrawsTheSegmentThroughTheViewsTables)
         bench.state.viewLetter = c.viewLetter;
         bench.setPoint(1, 1, c.slot1[0], c.slot1[1], c.slot1[2]);
         bench.setPoint(1, 2, c.slot2[0], c.slot2[1], c.slot2[2]);
-        bench.scene.lineColour(1, 1) = 15.0f;
+        bench.scene.lineColour.set(1, 1, 15.0f);
         bench.settings.activeObject = 2;
         bench.step();
         expectPixels(bench.t.console, visibleSegment(), 15, "segment");
@@ -147,7 +147,7 @@ TEST(EditorStep, MarksTheActiveSegmentWithTwoCircles)
 TEST(EditorStep, PollsOnceWithoutWaitingAndActsAtOnce)
 {
     EditorBench bench(1, 5000);
-    bench.scene.pointCount(1) = 5000.0f;
+    bench.scene.pointCount.set(1, 5000.0f);
     bench.settings.drawStep = 1;
     for (int i = 1; i <= 3; ++i) {
         EXPECT_NO_THROW(bench.step());
@@ -292,7 +292,7 @@ TEST(EditorStep, AFarEndLeavesOutItsSegmentAndCircle)
         // Slot 1 at pixel (100, 50) in either view.
         bench.setPoint(1, 1, 312.5f, c.viewLetter == std::string("x") ? 312.5f : 250.0f, 250.0f);
         bench.setPoint(1, 2, c.far[0], c.far[1], c.far[2]);
-        bench.scene.lineColour(1, 1) = 15.0f;
+        bench.scene.lineColour.set(1, 1, 15.0f);
         EXPECT_NO_THROW(bench.step());
         EXPECT_EQ(test::countPixels(bench.t.console, 15), 0) << "no segment";
         expectPixels(bench.t.console, circlePixels(100, 50), 100, "circle on the near end");
@@ -349,7 +349,7 @@ TEST(EditorStep, PointerReadOutFollowsThePointer)
 TEST(EditorStep, MarkedPointReadOutShowsWhenTheAdvancedSlotIsTheActivePoint)
 {
     EditorBench bench(3, 10);
-    bench.scene.pointCount(1) = 4.0f;
+    bench.scene.pointCount.set(1, 4.0f);
     bench.setPoint(1, 3, 12.5f, -2.0f, 100000.0f);
     bench.state.infoOn = true;
     bench.state.activePoint = 3;
@@ -362,7 +362,7 @@ TEST(EditorStep, MarkedPointReadOutShowsWhenTheAdvancedSlotIsTheActivePoint)
 TEST(EditorStep, MarkedPointReadOutNeverShowsForSlotOne)
 {
     EditorBench bench(3, 10);
-    bench.scene.pointCount(1) = 4.0f;
+    bench.scene.pointCount.set(1, 4.0f);
     bench.setPoint(1, 1, 12.5f, -2.0f, 7.0f);
     bench.state.infoOn = true;
     for (int i = 0; i < 8; ++i) bench.step();
@@ -392,7 +392,7 @@ TEST(EditorStep, PAdvancesTwoSlotsAndFallsBackToOneBeyondPointCount)
     for (const Case& c : cases) {
         SCOPED_TRACE("activePoint " + std::to_string(c.activePoint));
         EditorBench bench(3, 10);
-        bench.scene.pointCount(1) = 4.0f;
+        bench.scene.pointCount.set(1, 4.0f);
         bench.state.activePoint = c.activePoint;
         bench.step("p");
         EXPECT_EQ(bench.state.activePoint, c.afterP);
@@ -404,11 +404,11 @@ TEST(EditorStep, PAdvancesTwoSlotsAndFallsBackToOneBeyondPointCount)
 TEST(EditorStep, GZeroesBothSlotsOfTheMarkedSegmentOnly)
 {
     EditorBench bench(3, 10);
-    bench.scene.pointCount(1) = 4.0f;
+    bench.scene.pointCount.set(1, 4.0f);
     for (int slot = 1; slot <= 4; ++slot) {
         bench.setPoint(1, slot, 10.0f * slot, 20.0f * slot, 30.0f * slot);
-        bench.scene.lineColour(1, slot) = 5.0f;
-        bench.scene.faceTextured(1, slot) = 1.0f;
+        bench.scene.lineColour.set(1, slot, 5.0f);
+        bench.scene.faceTextured.set(1, slot, 1.0f);
     }
     bench.state.activePoint = 2;
     bench.step("g");
@@ -431,7 +431,7 @@ TEST(EditorStep, MarkedSegmentBeyondTheTablesReadsZeroAndTakesNoWrites)
     for (const char* key : {"", "g"}) {
         SCOPED_TRACE(std::string("key \"") + key + "\" after p");
         EditorBench bench(3, 3); // slots 0 to 4
-        bench.scene.pointCount(1) = 4.0f;
+        bench.scene.pointCount.set(1, 4.0f);
         for (int object = 1; object <= 2; ++object)
             for (int slot = 0; slot <= 4; ++slot) bench.setPoint(object, slot, 1.0f, 2.0f, 3.0f);
         bench.state.infoOn = true;
@@ -460,7 +460,7 @@ TEST(EditorStep, LineCountZeroDrawsToASlotThatReadsZero)
     EditorBench bench(1, 0);
     bench.state.viewLetter = "z";
     bench.setPoint(1, 1, 31.25f, 12.5f, 0.0f); // pixel (10, 2)
-    bench.scene.lineColour(1, 1) = 15.0f;
+    bench.scene.lineColour.set(1, 1, 15.0f);
     bench.settings.activeObject = 0;
     EXPECT_NO_THROW(bench.step());
     expectPixels(bench.t.console, {{10, 2}, {0, 0}}, 15, "segment ends");
@@ -483,7 +483,7 @@ TEST(EditorStep, StepsVisitEachObjectsSegmentsThenStartTheNextPass)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorBench bench(c.objectCount, 10);
-        bench.scene.pointCount(2) = 3.0f;
+        bench.scene.pointCount.set(2, 3.0f);
         bench.settings.drawStep = c.drawStep;
         std::vector<std::pair<int, int>> visits;
         for (size_t i = 0; i < c.visits.size(); ++i) {

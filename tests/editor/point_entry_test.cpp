@@ -163,7 +163,7 @@ TEST(PlotPoint, APointFarBelowTheScreenLandsUnderTheCross)
 TEST(PlotPoint, LeavesColoursAndOtherObjectsAlone)
 {
     EditorBench bench(3, 10);
-    bench.scene.lineColour(1, 1) = 7.0f;
+    bench.scene.lineColour.set(1, 1, 7.0f);
     bench.state.viewLetter = "z";
     bench.t.backend.type("5\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 2);

@@ -92,23 +92,39 @@ INSTANTIATE_TEST_SUITE_P(Bounds, CreationLimits,
                              CreationCase{32767, 0, 0, "Subscript out of range"},
                              CreationCase{0, 32767, 0, "Subscript out of range"}));
 
+// Every store outside a table is dropped, reads there give 0.0, and none of
+// it reaches an element inside: the whole table is compared after each store.
 TEST(Table, AccessOutsideReadsZeroAndDropsWrites)
 {
-    Scene scene = createScene(1, 1);
-    scene.pointX(0, 0) = 5.0f;
-    scene.pointX(3, 0) = 7.0f;  // object past the table
-    scene.pointX(0, -1) = 7.0f; // slot before it
-    EXPECT_EQ(scene.pointX(3, 0), 0.0f);
-    EXPECT_EQ(scene.pointX(0, -1), 0.0f);
-    EXPECT_EQ(scene.pointX(-32768, 32767), 0.0f);
-    scene.textureDrawn(2) += 1.0f;
-    EXPECT_EQ(scene.textureDrawn(2), 0.0f);
-    EXPECT_EQ(scene.pointX(0, 0), 5.0f);
-    for (int slot = 1; slot <= 2; ++slot) EXPECT_EQ(scene.pointX(0, slot), 0.0f);
+    struct {
+        int i, j;
+    } outside[] = {{3, 0}, {0, -1}, {-1, 0}, {0, 3}, {3, 3}, {-32768, 32767}, {32767, -32768}, {1, 3}, {3, 1}};
+    Scene scene = createScene(1, 1); // pointX [0..2][0..2]
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j <= 2; ++j) scene.pointX.set(i, j, static_cast<float>(10 * i + j + 1));
+    for (const auto& at : outside) {
+        scene.pointX.set(at.i, at.j, 7.0f);
+        EXPECT_EQ(scene.pointX(at.i, at.j), 0.0f) << at.i << ", " << at.j;
+        for (int i = 0; i <= 2; ++i)
+            for (int j = 0; j <= 2; ++j)
+                EXPECT_EQ(scene.pointX(i, j), static_cast<float>(10 * i + j + 1))
+                    << "element " << i << ", " << j << " after a store at " << at.i << ", " << at.j;
+    }
+}
 
-    const Scene& view = scene;
-    EXPECT_EQ(view.pointX(9, 9), 0.0f);
-    EXPECT_EQ(view.pointX(0, 0), 5.0f);
+// A one-dimensional table: set(i, value) is element i; past the end nothing.
+TEST(Table, OneDimensionalStoresAndReads)
+{
+    Scene scene = createScene(1, 1); // textureDrawn [0..1]
+    scene.textureDrawn.set(1, 0.5f);
+    scene.textureDrawn.set(2, scene.textureDrawn(2) + 1.0f);
+    scene.textureDrawn.set(-1, 3.0f);
+    EXPECT_EQ(scene.textureDrawn(0), 0.0f);
+    EXPECT_EQ(scene.textureDrawn(1), 0.5f);
+    EXPECT_EQ(scene.textureDrawn(1, 0), 0.5f);
+    EXPECT_EQ(scene.textureDrawn(2), 0.0f);
+    EXPECT_EQ(scene.textureDrawn(-1), 0.0f);
+    EXPECT_EQ(scene.textureDrawn(1, 1), 0.0f) << "column 1 lies outside a one-dimensional table";
 }
 
 } // namespace

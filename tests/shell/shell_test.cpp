@@ -255,33 +255,33 @@ TEST(StoppingErrorNote, NamesTheOperationThatRaisedIt)
     } cases[] = {
         {"runDisplay", " ",
          [](Console& console, Scene& scene) {
-             scene.lineColour(0, 1) = 40000.0f;
+             scene.lineColour.set(0, 1, 40000.0f);
              Settings settings;
              int16_t objectIndex = 0, pointIndex = 0;
              runDisplay(console, scene, settings, objectIndex, pointIndex);
          }},
         {"pointEditor", " z\n",
          [](Console& console, Scene& scene) {
-             scene.lineColour(1, 1) = -40000.0f; // the editor draws objects 1 on
+             scene.lineColour.set(1, 1, -40000.0f); // the editor draws objects 1 on
              Settings settings;
              int16_t objectIndex = 0, pointIndex = 0;
              pointEditor(console, scene, settings, objectIndex, pointIndex);
          }},
         {"plotPoint", "5\n",
          [](Console& console, Scene& scene) {
-             scene.pointCount(0) = -40000.0f;
+             scene.pointCount.set(0, -40000.0f);
              plotPoint(console, scene, EditorState{}, 0);
          }},
         {"renderTexturedFace", "",
          [](Console& console, Scene& scene) {
-             scene.textureMap(0, 0) = 40000.0f;
+             scene.textureMap.set(0, 0, 40000.0f);
              console.setMode(Mode::GraphicsMode);
              int16_t texturesOn = 1;
              renderTexturedFace(console, scene, 0, 1, texturesOn);
          }},
         {"viewTexture", "",
          [](Console& console, Scene& scene) {
-             scene.textureMap(0, 0) = 40000.0f;
+             scene.textureMap.set(0, 0, 40000.0f);
              viewTexture(console, scene);
          }},
         {"drawCircle", "",

@@ -24,9 +24,9 @@ Scene rectangleFace()
     Scene scene = createScene(1, 4);
     const float corners[4][3] = {{1, 200, 1}, {1, 700, 1}, {900, 200, 1}, {900, 700, 1}};
     for (int i = 0; i < 4; ++i) {
-        scene.pointX(1, i + 1) = corners[i][0];
-        scene.pointY(1, i + 1) = corners[i][1];
-        scene.pointZ(1, i + 1) = corners[i][2];
+        scene.pointX.set(1, i + 1, corners[i][0]);
+        scene.pointY.set(1, i + 1, corners[i][1]);
+        scene.pointZ.set(1, i + 1, corners[i][2]);
     }
     return scene;
 }
@@ -63,8 +63,8 @@ TEST(FaceGeometry, EdgeAndStepPointsRoundTiesToEven)
     EXPECT_EQ(stepPoint({0, 0, 0}, {25, 75, -25}, 3), (TexturePoint{2, 4, -2})); // 1.5, 4.5, -1.5
 
     Scene scene = createScene(1, 4);
-    scene.pointX(1, 1) = 25; // the start edge runs from slot 2 (the origin) towards slot 1
-    scene.pointY(1, 3) = 75; // the end edge runs from slot 4 (the origin) towards slot 3
+    scene.pointX.set(1, 1, 25); // the start edge runs from slot 2 (the origin) towards slot 1
+    scene.pointY.set(1, 3, 75); // the end edge runs from slot 4 (the origin) towards slot 3
     EXPECT_EQ(rowStart(scene, 1, 1, 1), (TexturePoint{0, 0, 0}));
     EXPECT_EQ(rowStart(scene, 1, 1, 3), (TexturePoint{2, 0, 0}));
     EXPECT_EQ(rowEnd(scene, 1, 1, 1), (TexturePoint{0, 2, 0}));
@@ -99,7 +99,7 @@ TEST(FaceGeometry, ValuesOffTheSixteenBitRangeGiveNoPoint)
     EXPECT_EQ(projectTexturePoint({12000, 18000, 0}), std::nullopt); // screen x 33,270
 
     Scene scene = rectangleFace();
-    scene.pointX(1, 2) = 40000.0f;
+    scene.pointX.set(1, 2, 40000.0f);
     EXPECT_EQ(rowStart(scene, 1, 1, 0), std::nullopt);
     EXPECT_NE(rowEnd(scene, 1, 1, 0), std::nullopt);
 
@@ -252,12 +252,12 @@ TEST(FaceGeometryReference, EdgePointsAsTheNativeFormat)
             const int row = in.integer(0, 49);
             float from[3], towards[3];
             for (int c = 0; c < 3; ++c) std::tie(from[c], towards[c]) = next(row);
-            scene.pointX(0, 2) = from[0];
-            scene.pointY(0, 2) = from[1];
-            scene.pointZ(0, 2) = from[2];
-            scene.pointX(0, 1) = towards[0];
-            scene.pointY(0, 1) = towards[1];
-            scene.pointZ(0, 1) = towards[2];
+            scene.pointX.set(0, 2, from[0]);
+            scene.pointY.set(0, 2, from[1]);
+            scene.pointZ.set(0, 2, from[2]);
+            scene.pointX.set(0, 1, towards[0]);
+            scene.pointY.set(0, 1, towards[1]);
+            scene.pointZ.set(0, 1, towards[2]);
             const auto point = rowStart(scene, 0, 1, row);
             const std::optional<int16_t> got[3] = {point ? std::optional<int16_t>(point->x) : std::nullopt,
                                                    point ? std::optional<int16_t>(point->y) : std::nullopt,

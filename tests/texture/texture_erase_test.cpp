@@ -38,9 +38,9 @@ TEST(TextureErase, RowZeroOfTheRectangleFaceIsTheChordAndFourCopies)
     Scene scene = createScene(1, 8);
     const float corners[4][3] = {{1, 200, 1}, {1, 700, 1}, {900, 200, 1}, {900, 700, 1}};
     for (int i = 0; i < 4; ++i) {
-        scene.pointX(0, i + 1) = corners[i][0];
-        scene.pointY(0, i + 1) = corners[i][1];
-        scene.pointZ(0, i + 1) = corners[i][2];
+        scene.pointX.set(0, i + 1, corners[i][0]);
+        scene.pointY.set(0, i + 1, corners[i][1]);
+        scene.pointZ.set(0, i + 1, corners[i][2]);
     }
     eraseTexturedFaces(t.console, scene, 0, scene.lineCount);
     const Lines lines = t.traced("drawLine");
@@ -61,7 +61,7 @@ TEST(TextureErase, TheObjectPastTheFlagTableIsPaintedWithoutAFlag)
     t.console.setMode(Mode::GraphicsMode);
     t.clearTrace();
     Scene scene = createScene(1, 8);
-    scene.pointY(2, 2) = 18200; // and its row 0 start projects off the 16-bit range
+    scene.pointY.set(2, 2, 18200); // and its row 0 start projects off the 16-bit range
     EXPECT_NO_THROW(eraseTexturedFaces(t.console, scene, 2, scene.lineCount));
     EXPECT_EQ(t.traced("drawLine").size(), 245u) << "row 0 left out";
     EXPECT_EQ(scene.textureDrawn(2), 0.0f);

@@ -15,7 +15,7 @@ struct SetupRun {
     SetupRun()
     {
         for (int object = 0; object <= 3; ++object)
-            for (int slot = 0; slot <= 12; ++slot) scene.faceTextured(object, slot) = untouched;
+            for (int slot = 0; slot <= 12; ++slot) scene.faceTextured.set(object, slot, untouched);
     }
     void run() { EXPECT_NO_THROW(textureSetup(t.console, scene, settings)); }
 
@@ -38,7 +38,7 @@ TEST(TextureSetup, MarksTheFirstTwoSlotsOfEveryFace)
     };
     for (const auto& c : cases) {
         SetupRun s;
-        s.scene.pointCount(1) = c.pointCount;
+        s.scene.pointCount.set(1, c.pointCount);
         const bool on = c.onOff != 2;
         s.t.backend.keys("1\n" + std::to_string(c.onOff) + "\n" + (on ? "\n" : ""));
         s.run();
@@ -91,7 +91,7 @@ TEST(TextureSetup, MarkingStopsAtTheTableEdge)
         PacedConsole t;
         Scene scene = createScene(1, c.lineCount);
         Settings settings;
-        scene.pointCount(0) = c.pointCount;
+        scene.pointCount.set(0, c.pointCount);
         t.backend.keys("0\n1\n\n");
         EXPECT_NO_THROW(textureSetup(t.console, scene, settings));
         EXPECT_EQ(scene.faceTextured(0, 1), 1.0f) << "lineCount " << c.lineCount;
@@ -149,8 +149,8 @@ TEST(Rainbow, EachTexelIsTheSumOfItsIndicesAndIndex50IsNotWritten)
 {
     Scene scene = createScene(0, 1);
     for (int i = 0; i <= 50; ++i) {
-        scene.textureMap(50, i) = -1.0f;
-        scene.textureMap(i, 50) = -1.0f;
+        scene.textureMap.set(50, i, -1.0f);
+        scene.textureMap.set(i, 50, -1.0f);
     }
     fillRainbowTexture(scene);
     for (int p = 0; p < 50; ++p)
@@ -187,8 +187,8 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     // The first index is the horizontal position: a texture that is not the
     // same along both diagonals shows which way round it is read.
     PacedConsole u;
-    scene.textureMap(10, 20) = 7;
-    scene.textureMap(20, 10) = 9;
+    scene.textureMap.set(10, 20, 7);
+    scene.textureMap.set(20, 10, 9);
     u.backend.onRead = t.backend.onRead;
     u.backend.keys(" ");
     viewTexture(u.console, scene);

@@ -20,9 +20,9 @@ struct RenderRun {
     {
         const float corners[4][3] = {{1, 200, 1}, {1, 700, 1}, {900, 200, 1}, {900, 700, 1}};
         for (int i = 0; i < 4; ++i) {
-            scene.pointX(1, i + 1) = corners[i][0];
-            scene.pointY(1, i + 1) = corners[i][1];
-            scene.pointZ(1, i + 1) = corners[i][2];
+            scene.pointX.set(1, i + 1, corners[i][0]);
+            scene.pointY.set(1, i + 1, corners[i][1]);
+            scene.pointZ.set(1, i + 1, corners[i][2]);
         }
         fillRainbowTexture(scene);
         t.console.setMode(Mode::GraphicsMode);
@@ -63,8 +63,8 @@ TEST(TexturedFace, WorkedExampleOfTheRectangleFace)
 TEST(TexturedFace, TheFirstTextureIndexIsTheRowTheSecondTheColumn)
 {
     RenderRun r;
-    r.scene.textureMap(0, 1) = 200; // row 0, column 1
-    r.scene.textureMap(1, 0) = 201; // row 1, column 0
+    r.scene.textureMap.set(0, 1, 200); // row 0, column 1
+    r.scene.textureMap.set(1, 0, 201); // row 1, column 0
     r.t.backend.idle(2500);
     r.render();
     const Lines lines = r.t.traced("drawLine");
@@ -79,9 +79,9 @@ TEST(TexturedFace, AFaceOfOnePointDrawsOnThatPixelAndItsNeighbours)
 {
     RenderRun r;
     for (int slot = 1; slot <= 4; ++slot) {
-        r.scene.pointX(1, slot) = 500;
-        r.scene.pointY(1, slot) = 0;
-        r.scene.pointZ(1, slot) = 0;
+        r.scene.pointX.set(1, slot, 500);
+        r.scene.pointY.set(1, slot, 0);
+        r.scene.pointZ.set(1, slot, 0);
     }
     r.t.backend.idle(2500);
     r.render();
@@ -140,7 +140,7 @@ TEST(TexturedFace, LinesWithAnEndOffTheSixteenBitRangeAreLeftOut)
     RenderRun r;
     // Row 0 starts at (1, 700, 1) and ends at Y = 18,200: its far steps
     // project below screen y 32,767 and are not drawn; the run goes on.
-    r.scene.pointY(1, 4) = 18200;
+    r.scene.pointY.set(1, 4, 18200);
     r.t.backend.idle(2500);
     r.render();
     const Lines lines = r.t.traced("drawLine");
@@ -151,8 +151,8 @@ TEST(TexturedFace, LinesWithAnEndOffTheSixteenBitRangeAreLeftOut)
 
     RenderRun far;
     for (int slot = 1; slot <= 4; ++slot) {
-        far.scene.pointX(1, slot) = 12000; // screen x 33,270
-        far.scene.pointY(1, slot) = 18000;
+        far.scene.pointX.set(1, slot, 12000); // screen x 33,270
+        far.scene.pointY.set(1, slot, 18000);
     }
     far.t.backend.idle(2500);
     far.render();

@@ -86,7 +86,7 @@ TEST(CubeBuilder, BuildingTwiceRaisesTheCountAgain)
 TEST(CubeBuilder, ColoursPastTheTableAreDropped)
 {
     CubeRun r(1, 8);
-    r.scene.pointCount(1) = 30;
+    r.scene.pointCount.set(1, 30);
     r.build("1\nn\n");
     EXPECT_EQ(r.scene.pointCount(1), 39.0f);
     EXPECT_EQ(r.scene.lineColour(1, 9), 100.0f);

@@ -19,14 +19,14 @@ void fillScene(Scene& scene)
 {
     for (int object = 0; object <= scene.objectCount + 1; ++object) {
         for (int slot = 0; slot <= scene.lineCount + 1; ++slot) {
-            scene.pointX(object, slot) = marker(1, object, slot);
-            scene.pointY(object, slot) = marker(2, object, slot);
-            scene.pointZ(object, slot) = marker(3, object, slot);
-            scene.lineColour(object, slot) = marker(4, object, slot);
-            scene.faceTextured(object, slot) = 1.0f;
+            scene.pointX.set(object, slot, marker(1, object, slot));
+            scene.pointY.set(object, slot, marker(2, object, slot));
+            scene.pointZ.set(object, slot, marker(3, object, slot));
+            scene.lineColour.set(object, slot, marker(4, object, slot));
+            scene.faceTextured.set(object, slot, 1.0f);
         }
-        scene.pointCount(object) = static_cast<float>(object + 2);
-        scene.textureDrawn(object) = 1.0f;
+        scene.pointCount.set(object, static_cast<float>(object + 2));
+        scene.textureDrawn.set(object, 1.0f);
     }
 }
 

@@ -43,7 +43,7 @@ std::vector<int> colourRow(const Scene& scene, int object, int firstSlot, int la
 void fillColours(Scene& scene, float value)
 {
     for (int object = 0; object <= scene.objectCount + 1; ++object)
-        for (int slot = 0; slot <= scene.lineCount + 1; ++slot) scene.lineColour(object, slot) = value;
+        for (int slot = 0; slot <= scene.lineCount + 1; ++slot) scene.lineColour.set(object, slot, value);
 }
 
 // Worked out once from the generator's definition, from the start state

@@ -80,9 +80,9 @@ TEST(ToolsThroughTheMenu, ChoiceSevenClearsOneObjectAfterARefusal)
     Scene& scene = run.session.scene;
     for (int object = 0; object <= 4; ++object)
         for (int slot = 0; slot <= 11; ++slot) {
-            scene.pointX(object, slot) = 1.0f;
-            scene.pointY(object, slot) = 2.0f;
-            scene.pointZ(object, slot) = 3.0f;
+            scene.pointX.set(object, slot, 1.0f);
+            scene.pointY.set(object, slot, 2.0f);
+            scene.pointZ.set(object, slot, 3.0f);
         }
     run.menu("7\n4\nx-1\ny2\n");
     for (int object = 0; object <= 4; ++object)

@@ -260,9 +260,9 @@ TEST(DisplayClipping, StopsTheObjectAtItsFirstSegmentBelowRow201)
         DisplayRun d(0, 6);
         d.settings.clippingOn = c.clippingOn;
         d.settings.drawStep = 1;
-        d.scene.pointCount(0) = 5;
-        d.scene.pointY(0, 3) = c.y;
-        for (int slot = 1; slot <= 4; ++slot) d.scene.lineColour(0, slot) = 7;
+        d.scene.pointCount.set(0, 5);
+        d.scene.pointY.set(0, 3, c.y);
+        for (int slot = 1; slot <= 4; ++slot) d.scene.lineColour.set(0, slot, 7);
         d.t.backend.keys(" ").idle(8).keys("q"); // two passes
         d.run();
         Lines twice = c.lines;
@@ -284,8 +284,8 @@ TEST(DisplayTextures, TexturesOnDrawsNoWireframe)
 TEST(DisplayTextures, MoveKeyWipesTheActiveObjectAndRedrawsTheDrawnOne)
 {
     DisplayRun d(2, 8);
-    d.scene.textureDrawn(0) = 1.0f;
-    d.scene.textureDrawn(1) = 1.0f;
+    d.scene.textureDrawn.set(0, 1.0f);
+    d.scene.textureDrawn.set(1, 1.0f);
     // Step 1 (object 0): "a" makes object 2 active; steps 2 and 3 draw objects
     // 1 and 2; step 4 draws object 0 again and takes the "4".
     d.t.backend.keys(" a").idle(2).keys("4q");
@@ -316,9 +316,9 @@ TEST(DisplayTextures, OnlyTheMinusKeyAsksWhetherTheActiveObjectIsTextured)
     };
     for (const auto& c : cases) {
         DisplayRun d(1, 8);
-        d.scene.faceTextured(1, 1) = c.faceTextured;
-        d.scene.textureDrawn(1) = c.textureDrawn;
-        d.scene.textureDrawn(0) = 1.0f;
+        d.scene.faceTextured.set(1, 1, c.faceTextured);
+        d.scene.textureDrawn.set(1, c.textureDrawn);
+        d.scene.textureDrawn.set(0, 1.0f);
         d.t.backend.keys(" ").key(c.key).keys("q");
         d.run();
         const std::string label = c.key.text() + " textured " + std::to_string(c.faceTextured);
@@ -341,7 +341,7 @@ TEST(DisplayTextures, MinusOnTheObjectPastTheFlagTablesMovesItWithAWireframeEras
 DisplayRun &prepareTexturedCube(DisplayRun& d)
 {
     d.buildCubeIn(1, "y");
-    d.scene.faceTextured(1, 1) = 1.0f;
+    d.scene.faceTextured.set(1, 1, 1.0f);
     fillRainbowTexture(d.scene);
     d.settings.texturesOn = 1;
     return d;
@@ -379,9 +379,9 @@ TEST(DisplayTextures, TheHookNeedsAllFourConditionsComparedExactly)
     for (const auto& c : cases) {
         DisplayRun d(1, 10);
         prepareTexturedCube(d);
-        d.scene.pointCount(1) = c.pointCount;
-        d.scene.faceTextured(1, 1) = c.faceTextured;
-        d.scene.textureDrawn(1) = c.textureDrawn;
+        d.scene.pointCount.set(1, c.pointCount);
+        d.scene.faceTextured.set(1, 1, c.faceTextured);
+        d.scene.textureDrawn.set(1, c.textureDrawn);
         d.settings.texturesOn = c.texturesOn;
         d.t.backend.keys(" ").idle(2 + 2500).keys("q");
         d.run();

@@ -27,8 +27,8 @@ TEST_P(MoveTest, ShiftsSlotsZeroToLineCountAndLeavesPointIndexAtOne)
     t.console.setMode(Mode::GraphicsMode);
     Scene scene = createScene(2, 8);
     Table& axis = scene.*(c.axis);
-    for (int slot = 0; slot <= 9; ++slot) axis(1, slot) = 10.0f * static_cast<float>(slot);
-    axis(2, 0) = 7.0f;
+    for (int slot = 0; slot <= 9; ++slot) axis.set(1, slot, 10.0f * static_cast<float>(slot));
+    axis.set(2, 0, 7.0f);
 
     int16_t pointIndex = 5;
     c.move(t.console, scene, 1, 4, scene.lineCount, pointIndex);
@@ -54,7 +54,7 @@ TEST(Move, RoundsTheSumOnceToTheNearestFloat)
     PacedConsole t;
     t.console.setMode(Mode::GraphicsMode);
     Scene scene = createScene(1, 2);
-    scene.pointX(0, 1) = 16777216.0f;
+    scene.pointX.set(0, 1, 16777216.0f);
     int16_t pointIndex = 0;
     moveRight(t.console, scene, 0, 1, scene.lineCount, pointIndex);
     EXPECT_EQ(scene.pointX(0, 1), 16777216.0f);
@@ -68,9 +68,9 @@ Scene sceneWithKnownSlots(int16_t lineCount)
     Scene scene = createScene(1, lineCount);
     const float points[3][3] = {{200, 700, 200}, {700, 700, 200}, {200, 700, 900}};
     for (int i = 0; i < 3; ++i) {
-        scene.pointX(1, i + 1) = points[i][0];
-        scene.pointY(1, i + 1) = points[i][1];
-        scene.pointZ(1, i + 1) = points[i][2];
+        scene.pointX.set(1, i + 1, points[i][0]);
+        scene.pointY.set(1, i + 1, points[i][1]);
+        scene.pointZ.set(1, i + 1, points[i][2]);
     }
     return scene;
 }
@@ -109,7 +109,7 @@ TEST(EraseWireframe, RunsBeforeAMoveUnlessTheTextureFlagIsSet)
         PacedConsole t;
         t.console.setMode(Mode::GraphicsMode);
         Scene scene = createScene(1, 8);
-        scene.textureDrawn(1) = c.textureDrawn;
+        scene.textureDrawn.set(1, c.textureDrawn);
         int16_t pointIndex = 0;
         moveLeft(t.console, scene, c.object, 4, scene.lineCount, pointIndex);
         EXPECT_EQ(t.traced("drawLine").size(), c.erased) << "flag " << c.textureDrawn << " object " << c.object;
@@ -134,7 +134,7 @@ TEST(EraseWireframe, LeavesOutASegmentWithAnEndOffTheSixteenBitRange)
     PacedConsole t;
     t.console.setMode(Mode::GraphicsMode);
     Scene scene = createScene(1, 4);
-    scene.pointY(0, 2) = 18200; // projectY 33,224
+    scene.pointY.set(0, 2, 18200); // projectY 33,224
     eraseWireframe(t.console, scene, 0, scene.lineCount);
     EXPECT_EQ(t.traced("drawLine"), std::vector<std::string>{"drawLine 150 100 150 100 0"}); // slots 3-4 only
 }

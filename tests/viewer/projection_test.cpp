@@ -26,9 +26,9 @@ TEST_P(ProjectionTest, ProjectsSlotToScreenPoint)
 {
     const ProjectionCase& c = GetParam();
     Scene scene = createScene(3, 4);
-    scene.pointX(1, 2) = c.x;
-    scene.pointY(1, 2) = c.y;
-    scene.pointZ(1, 2) = c.z;
+    scene.pointX.set(1, 2, c.x);
+    scene.pointY.set(1, 2, c.y);
+    scene.pointZ.set(1, 2, c.z);
     EXPECT_EQ(projectX(scene, 1, 2), c.screenX);
     EXPECT_EQ(projectY(scene, 1, 2), c.screenY);
 }
@@ -181,12 +181,12 @@ TEST(ProjectionReference, ProjectXAsTheNativeFormat)
 TEST(ProjectionRange, ValuesOutsideSixteenBitsGiveNoPoint)
 {
     Scene scene = createScene(1, 2);
-    scene.pointY(0, 1) = 18200; // v of projectY 33,224
+    scene.pointY.set(0, 1, 18200); // v of projectY 33,224
     EXPECT_EQ(projectY(scene, 0, 1), std::nullopt);
     EXPECT_EQ(projectX(scene, 0, 1), -1306); // its x still fits
 
-    scene.pointX(0, 2) = 11000; // v of projectX 33,750
-    scene.pointY(0, 2) = 20000;
+    scene.pointX.set(0, 2, 11000); // v of projectX 33,750
+    scene.pointY.set(0, 2, 20000);
     EXPECT_EQ(projectX(scene, 0, 2), std::nullopt);
 }
 
