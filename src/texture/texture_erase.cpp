@@ -30,13 +30,13 @@ void eraseRow(Console& console, const Scene& scene, int16_t object, int16_t slot
 
 } // namespace
 
-void eraseTexturedFaces(Console& console, Scene& scene, int16_t object, int16_t lineCount)
+void eraseTexturedFaces(Console& console, Scene& scene, int16_t object)
 {
     int16_t slot = 1;
     do {
         for (int row = 0; row < textureSize; ++row) eraseRow(console, scene, object, slot, row);
         slot = static_cast<int16_t>(slot + 4);
-    } while (slot < lineCount - 4);
+    } while (slot < scene.lineCount - 4);
     scene.textureDrawn.set(object, 1.0f);
 }
 

@@ -13,6 +13,6 @@ namespace vev {
 // projection bends leave pixels farther from the chord on the screen. Faces
 // at slots 1, 5, 9, ... while slot + 4 < lineCount (always the one at slot 1).
 // Polls no key; sets the object's textureDrawn flag to 1.0.
-void eraseTexturedFaces(Console& console, Scene& scene, int16_t object, int16_t lineCount);
+void eraseTexturedFaces(Console& console, Scene& scene, int16_t object);
 
 } // namespace vev

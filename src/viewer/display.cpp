@@ -30,38 +30,6 @@ constexpr std::array<std::string_view, 14> instructionBox{
     "+=====================================+",
 };
 
-using MoveOperation = void (*)(Console&, Scene&, int16_t, int16_t, int16_t, int16_t&);
-
-struct MoveKey {
-    char key;
-    MoveOperation move;
-};
-
-constexpr std::array<MoveKey, 6> moveKeys{{
-    {'4', moveLeft},
-    {'6', moveRight},
-    {'2', moveBackwards},
-    {'8', moveForwards},
-    {'+', moveZPlus},
-    {'-', moveZMinus},
-}};
-
-MoveOperation moveFor(Key key)
-{
-    for (const MoveKey& entry : moveKeys)
-        if (key == entry.key) return entry.move;
-    return nullptr;
-}
-
-// Whether the key wipes the active object's textured face before its move.
-// Only "-" asks whether the object is textured; the other move keys wipe
-// whether or not it is.
-bool erasesTexture(Key key, const Scene& scene, int16_t activeObject)
-{
-    if (key == '2' || key == '4' || key == '6' || key == '8' || key == '+') return true;
-    return key == '-' && scene.faceTextured(activeObject, 1) == 1.0f;
-}
-
 void showInstructions(Console& console)
 {
     console.clearScreen();
@@ -110,17 +78,17 @@ StepResult runStep(Console& console, DisplayState& state)
     const Key lastKey = console.pollKey();
     if (lastKey == 'q') return StepResult::Leave;
 
-    const bool wipesTexture = erasesTexture(lastKey, scene, settings.activeObject);
-    if (wipesTexture) eraseTexturedFaces(console, scene, settings.activeObject, scene.lineCount);
-    if (const MoveOperation move = moveFor(lastKey))
-        move(console, scene, settings.activeObject, settings.accelFactor, scene.lineCount, slot);
+    const Move* move = moveFor(lastKey);
+    const bool wipedTexture = move && wipesTexture(*move, scene, settings);
+    if (wipedTexture) eraseTexturedFaces(console, scene, settings.activeObject);
+    if (move) moveActiveObject(console, scene, *move, settings, slot);
     if (lastKey == 'x') settings.accelFactor = static_cast<int16_t>(settings.accelFactor + 1);
     if (lastKey == 'z') settings.accelFactor = static_cast<int16_t>(settings.accelFactor - 1);
     if (lastKey == 'a') settings.activeObject = static_cast<int16_t>(settings.activeObject + 1);
     if (lastKey == 'm') return StepResult::Leave;
 
     // The object being drawn, not the moved one, has its face redrawn.
-    if (wipesTexture) scene.textureDrawn.set(object, 0.0f);
+    if (wipedTexture) scene.textureDrawn.set(object, 0.0f);
     if (settings.accelFactor < 0) settings.accelFactor = 1;
     if (settings.activeObject > scene.objectCount + 1) settings.activeObject = 0;
     showStatus(console, settings);

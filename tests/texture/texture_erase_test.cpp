@@ -21,7 +21,7 @@ TEST(TextureErase, PaintsTheFacesBelowLineCountMinusFour)
         t.console.setMode(Mode::GraphicsMode);
         t.clearTrace();
         Scene scene = createScene(1, c.lineCount);
-        eraseTexturedFaces(t.console, scene, 0, c.lineCount);
+        eraseTexturedFaces(t.console, scene, 0);
         const Lines lines = t.traced("drawLine");
         EXPECT_EQ(lines.size(), c.lines) << "lineCount " << c.lineCount;
         EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(" 0"); }));
@@ -42,7 +42,7 @@ TEST(TextureErase, RowZeroOfTheRectangleFaceIsTheChordAndFourCopies)
         scene.pointY.set(0, i + 1, corners[i][1]);
         scene.pointZ.set(0, i + 1, corners[i][2]);
     }
-    eraseTexturedFaces(t.console, scene, 0, scene.lineCount);
+    eraseTexturedFaces(t.console, scene, 0);
     const Lines lines = t.traced("drawLine");
     ASSERT_EQ(lines.size(), 250u);
     const Lines rowZero(lines.begin(), lines.begin() + 5);
@@ -62,7 +62,7 @@ TEST(TextureErase, TheObjectPastTheFlagTableIsPaintedWithoutAFlag)
     t.clearTrace();
     Scene scene = createScene(1, 8);
     scene.pointY.set(2, 2, 18200); // and its row 0 start projects off the 16-bit range
-    EXPECT_NO_THROW(eraseTexturedFaces(t.console, scene, 2, scene.lineCount));
+    EXPECT_NO_THROW(eraseTexturedFaces(t.console, scene, 2));
     EXPECT_EQ(t.traced("drawLine").size(), 245u) << "row 0 left out";
     EXPECT_EQ(scene.textureDrawn(2), 0.0f);
 }

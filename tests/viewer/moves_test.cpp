@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "paced_console.h"
 
 namespace vev {
@@ -9,13 +12,28 @@ namespace {
 
 using test::PacedConsole;
 
-using MoveOperation = void (*)(Console&, Scene&, int16_t, int16_t, int16_t, int16_t&);
+Settings activeAndStep(int16_t activeObject, int16_t accelFactor)
+{
+    Settings settings;
+    settings.activeObject = activeObject;
+    settings.accelFactor = accelFactor;
+    return settings;
+}
+
+// The key's move, which the test needs to exist.
+const Move& move(char key)
+{
+    const Move* found = moveFor(Key(key));
+    if (!found) throw std::logic_error(std::string("no move for ") + key);
+    return *found;
+}
 
 struct MoveCase {
     const char* name;
-    MoveOperation move;
+    char key;
     Table Scene::*axis;
     float change; // for accelFactor 4
+    bool wipesUntextured; // wipes the textured faces also when the object is not textured
 };
 
 class MoveTest : public ::testing::TestWithParam<MoveCase> {};
@@ -31,7 +49,7 @@ TEST_P(MoveTest, ShiftsSlotsZeroToLineCountAndLeavesPointIndexAtOne)
     axis.set(2, 0, 7.0f);
 
     int16_t pointIndex = 5;
-    c.move(t.console, scene, 1, 4, scene.lineCount, pointIndex);
+    moveActiveObject(t.console, scene, move(c.key), activeAndStep(1, 4), pointIndex);
 
     for (int slot = 0; slot <= 8; ++slot)
         EXPECT_EQ(axis(1, slot), 10.0f * static_cast<float>(slot) + c.change) << "slot " << slot;
@@ -40,13 +58,26 @@ TEST_P(MoveTest, ShiftsSlotsZeroToLineCountAndLeavesPointIndexAtOne)
     EXPECT_EQ(pointIndex, 1);
 }
 
+TEST_P(MoveTest, WipesTheTexturedFacesFirstAsItsRowSays)
+{
+    const MoveCase& c = GetParam();
+    Scene scene = createScene(1, 8);
+    for (const float textured : {0.0f, 1.0f}) {
+        scene.faceTextured.set(1, 1, textured);
+        const bool expected = textured == 1.0f || c.wipesUntextured;
+        EXPECT_EQ(wipesTexture(move(c.key), scene, activeAndStep(1, 4)), expected) << "faceTextured " << textured;
+        EXPECT_EQ(wipesTexture(move(c.key), scene, activeAndStep(0, 4)), c.wipesUntextured)
+            << "object 0, not textured";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSix, MoveTest,
-                         ::testing::Values(MoveCase{"Left", moveLeft, &Scene::pointX, -4.0f},
-                                           MoveCase{"Right", moveRight, &Scene::pointX, 4.0f},
-                                           MoveCase{"Backwards", moveBackwards, &Scene::pointY, -4.0f},
-                                           MoveCase{"Forwards", moveForwards, &Scene::pointY, 4.0f},
-                                           MoveCase{"ZPlus", moveZPlus, &Scene::pointZ, 4.0f},
-                                           MoveCase{"ZMinus", moveZMinus, &Scene::pointZ, -4.0f}),
+                         ::testing::Values(MoveCase{"Left", '4', &Scene::pointX, -4.0f, true},
+                                           MoveCase{"Right", '6', &Scene::pointX, 4.0f, true},
+                                           MoveCase{"Backwards", '2', &Scene::pointY, -4.0f, true},
+                                           MoveCase{"Forwards", '8', &Scene::pointY, 4.0f, true},
+                                           MoveCase{"ZPlus", '+', &Scene::pointZ, 4.0f, true},
+                                           MoveCase{"ZMinus", '-', &Scene::pointZ, -4.0f, false}),
                          [](const ::testing::TestParamInfo<MoveCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Move, RoundsTheSumOnceToTheNearestFloat)
@@ -56,7 +87,7 @@ TEST(Move, RoundsTheSumOnceToTheNearestFloat)
     Scene scene = createScene(1, 2);
     scene.pointX.set(0, 1, 16777216.0f);
     int16_t pointIndex = 0;
-    moveRight(t.console, scene, 0, 1, scene.lineCount, pointIndex);
+    moveActiveObject(t.console, scene, move('6'), activeAndStep(0, 1), pointIndex);
     EXPECT_EQ(scene.pointX(0, 1), 16777216.0f);
     EXPECT_EQ(scene.pointX(0, 0), 1.0f);
 }
@@ -93,7 +124,7 @@ TEST(EraseWireframe, PaintsTheSegmentsAtOddSlotsUpToLineCount)
         PacedConsole t;
         t.console.setMode(Mode::GraphicsMode);
         const Scene scene = sceneWithKnownSlots(c.lineCount);
-        eraseWireframe(t.console, scene, 1, c.lineCount);
+        eraseWireframe(t.console, scene, 1);
         EXPECT_EQ(t.traced("drawLine"), c.lines) << "lineCount " << c.lineCount;
     }
 }
@@ -111,7 +142,7 @@ TEST(EraseWireframe, RunsBeforeAMoveUnlessTheTextureFlagIsSet)
         Scene scene = createScene(1, 8);
         scene.textureDrawn.set(1, c.textureDrawn);
         int16_t pointIndex = 0;
-        moveLeft(t.console, scene, c.object, 4, scene.lineCount, pointIndex);
+        moveActiveObject(t.console, scene, move('4'), activeAndStep(c.object, 4), pointIndex);
         EXPECT_EQ(t.traced("drawLine").size(), c.erased) << "flag " << c.textureDrawn << " object " << c.object;
         EXPECT_EQ(scene.pointX(c.object, 8), -4.0f) << "object " << c.object << " still moves";
     }
@@ -124,7 +155,7 @@ TEST(EraseWireframe, ZeroStepStillPaintsTheOldLines)
     Scene scene = sceneWithKnownSlots(8);
     t.console.drawLine(116, 105, 172, 105, 100);
     int16_t pointIndex = 0;
-    moveForwards(t.console, scene, 1, 0, scene.lineCount, pointIndex);
+    moveActiveObject(t.console, scene, move('8'), activeAndStep(1, 0), pointIndex);
     EXPECT_EQ(scene.pointY(1, 1), 700.0f);
     EXPECT_EQ(test::countPixels(t.console, 100), 0);
 }
@@ -135,7 +166,7 @@ TEST(EraseWireframe, LeavesOutASegmentWithAnEndOffTheSixteenBitRange)
     t.console.setMode(Mode::GraphicsMode);
     Scene scene = createScene(1, 4);
     scene.pointY.set(0, 2, 18200); // projectY 33,224
-    eraseWireframe(t.console, scene, 0, scene.lineCount);
+    eraseWireframe(t.console, scene, 0);
     EXPECT_EQ(t.traced("drawLine"), std::vector<std::string>{"drawLine 150 100 150 100 0"}); // slots 3-4 only
 }
 
