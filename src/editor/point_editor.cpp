@@ -14,6 +14,7 @@
 
 #include "editor/point_entry.h"
 #include "screen/numbers.h"
+#include "screen/text_blocks.h"
 
 namespace vev {
 
@@ -51,11 +52,6 @@ constexpr int crossReach = 10;      // pixels of the cross on either side of the
 constexpr int pointerStep = 2;
 constexpr int16_t readOutColumn = 32;
 
-template <size_t N>
-void printLines(Console& console, const std::array<std::string_view, N>& lines)
-{
-    for (std::string_view line : lines) console.printText(line);
-}
 
 // The pointer has no bounds: like every 16-bit value of the program it wraps
 // past +-32767, far off the screen on either side, where the cross, the

@@ -57,6 +57,11 @@ struct Scene {
     Table textureDrawn; // [object 0..objectCount]
 };
 
+// The point tables hold rows 0 to objectCount + 1, but only 0 to objectCount
+// name objects. A negative number names none, so the tools refuse it as they
+// refuse one past the last object.
+inline bool namesObject(const Scene& scene, int object) { return object >= 0 && object <= scene.objectCount; }
+
 // Creates the scene's tables in four stages, calling `stageDone(1..4)` after
 // each. Throws StoppingError at the first table that cannot be created.
 Scene createScene(int16_t objectCount, int16_t lineCount, const std::function<void(int)>& stageDone = {});

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "editor/point_editor.h"
+#include "screen/text_blocks.h"
 #include "texture/texture_setup.h"
 #include "tools/cube_builder.h"
 #include "tools/delete_object.h"
@@ -15,8 +16,9 @@ namespace vev {
 
 namespace {
 
-constexpr std::string_view progressBorder = "             +====================================+";
-constexpr std::string_view progressInside = "             |                                    |";
+// The progress box, 13 blanks in, 36 wide inside.
+constexpr int progressIndent = 13;
+constexpr int progressInner = 36;
 
 // Where the dots of each creation stage go: fixed places on row 6, whatever
 // the dialogue above has moved.
@@ -86,7 +88,7 @@ void showMenu(Console& console)
 {
     console.clearScreen();
     console.setCursor(7, 1);
-    for (std::string_view line : menuBox) console.printText(line);
+    printLines(console, menuBox);
 }
 
 // Every choice is its own test of the one number, as the menu always did.
@@ -116,9 +118,7 @@ void runStartup(Console& console, Session& session)
     const int16_t objectCount = console.readInteger("Number of Objects: ");
     const int16_t lineCount = console.readInteger("Number of Lines: ");
     console.printText("Creating arrays-");
-    console.printText(progressBorder);
-    console.printText(progressInside);
-    console.printText(progressBorder);
+    printFrame(console, progressIndent, progressInner);
 
     session.scene = createScene(objectCount, lineCount, [&](int stage) {
         const ProgressDots& dots = progressDots[static_cast<size_t>(stage - 1)];
@@ -153,7 +153,7 @@ void runExitScreens(Console& console)
     }
     console.waitKey();
     console.clearScreen();
-    for (std::string_view line : credits) console.printText(line);
+    printLines(console, credits);
     console.waitKey();
 }
 

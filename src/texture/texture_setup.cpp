@@ -15,7 +15,7 @@ namespace {
 // stops there (which also keeps a huge slot bound from wrapping the counter).
 void markFaces(Scene& scene, int16_t object, float flag)
 {
-    if (object < 0 || object > scene.objectCount) return;
+    if (!namesObject(scene, object)) return;
     const float slotBound = scene.pointCount(object);
     int slot = 1;
     do {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "screen/text_blocks.h"
+
 namespace vev {
 
 namespace {
@@ -43,23 +45,19 @@ void writeFigure(Scene& scene, int16_t object, size_t slots)
     }
 }
 
-void showBox(Console& console)
-{
-    console.clearScreen();
-    console.printText("+==================================+");
-    console.printText("|                                  |");
-    console.printText("+==================================+");
-}
+// The dialogue's frame, 34 wide inside, at the top of the screen.
+constexpr int frameInner = 34;
 
 // Asks for the object until it names one that can hold the figure; nothing
 // when it names no object at all.
 std::optional<int16_t> askObject(Console& console, const Scene& scene, int16_t& objectIndex)
 {
     for (;;) {
-        showBox(console);
+        console.clearScreen();
+        printFrame(console, 0, frameInner);
         console.setCursor(2, 3);
         objectIndex = console.readInteger("Object to create Cube At:");
-        const bool missing = objectIndex < 0 || objectIndex > scene.objectCount;
+        const bool missing = !namesObject(scene, objectIndex);
         console.setCursor(2, 3);
         if (missing) console.printText("ERROR : Object does not exist");
         console.setCursor(5, 1);

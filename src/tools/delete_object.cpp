@@ -1,27 +1,20 @@
 #include "tools/delete_object.h"
 
+#include "screen/text_blocks.h"
+
 namespace vev {
 
 namespace {
 
-constexpr const char* frameEdge = "+==================================+";
-constexpr const char* frameMiddle = "|                                  |";
-
-// Only objects 0 to objectCount exist; a negative number would address a row
-// outside the tables, so it is refused like a number that is too large.
-bool namesObject(const Scene& scene, int16_t object)
-{
-    return object >= 0 && object <= scene.objectCount;
-}
+// The dialogue's frame, 34 wide inside, at the top of the screen.
+constexpr int frameInner = 34;
 
 // The framed dialogue, asked again until the number names an object.
 int16_t askObjectToDelete(Console& console, const Scene& scene)
 {
     for (;;) {
         console.clearScreen();
-        console.printText(frameEdge);
-        console.printText(frameMiddle);
-        console.printText(frameEdge);
+        printFrame(console, 0, frameInner);
         console.setCursor(2, 3);
         const int16_t object = console.readInteger("Object to Delete      :");
 

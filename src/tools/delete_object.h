@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "scene/scene.h"
-#include "scene/settings.h"
 #include "screen/console.h"
 
 namespace vev {

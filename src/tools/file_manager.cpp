@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "screen/text_blocks.h"
+
 namespace vev {
 
 namespace {
@@ -27,12 +29,6 @@ constexpr std::array<std::string_view, 7> menu = {
 constexpr int16_t saveObject = 1;
 constexpr int16_t loadObject = 2;
 constexpr int16_t quitToMainMenu = 3;
-
-template <size_t N>
-void printLines(Console& console, const std::array<std::string_view, N>& lines)
-{
-    for (std::string_view line : lines) console.printText(line);
-}
 
 } // namespace
 

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
-#include "scene/scene.h"
-#include "scene/settings.h"
 #include "screen/console.h"
 
 namespace vev {

@@ -4,18 +4,6 @@
 
 namespace vev {
 
-namespace {
-
-// The tables hold rows 0 to objectCount + 1, but only 0 to objectCount name
-// objects; a negative number names none and is refused as silently as a
-// number that is too large.
-bool namesObject(const Scene& scene, int16_t object)
-{
-    return object >= 0 && object <= scene.objectCount;
-}
-
-} // namespace
-
 void randomColours(Console& console, Scene& scene, int16_t& objectIndex, int16_t& pointIndex)
 {
     // The prompt follows the menu's own prompt: the screen is left as it is.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "screen/numbers.h"
+#include "screen/text_blocks.h"
 #include "texture/texture_erase.h"
 #include "texture/textured_face.h"
 #include "viewer/moves.h"
@@ -33,7 +34,7 @@ constexpr std::array<std::string_view, 14> instructionBox{
 void showInstructions(Console& console)
 {
     console.clearScreen();
-    for (std::string_view line : instructionBox) console.printText(line);
+    printLines(console, instructionBox);
 }
 
 void drawCrosshair(Console& console)
