@@ -91,12 +91,10 @@ void renderGraphics(const Console& console, const PictureOptions& options, Index
     image.height = screenHeight;
     image.index.assign(console.pixels(), console.pixels() + screenWidth * screenHeight);
 
-    constexpr int graphicsColumns = 40;
-    constexpr int cellSize = 8;
     if (options.showCursor && cursorInGrid(console, graphicsColumns)) {
-        const int y = (console.cursorRow() - 1) * cellSize + cellSize - 1;
-        const int x = (console.cursorColumn() - 1) * cellSize;
-        std::fill_n(image.index.data() + y * screenWidth + x, cellSize,
+        const int y = (console.cursorRow() - 1) * graphicsCellSize + graphicsCellSize - 1;
+        const int x = (console.cursorColumn() - 1) * graphicsCellSize;
+        std::fill_n(image.index.data() + y * screenWidth + x, graphicsCellSize,
                     static_cast<uint8_t>(console.graphicsTextColour()));
     }
 }

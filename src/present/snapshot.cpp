@@ -14,13 +14,6 @@ namespace vev {
 
 namespace {
 
-constexpr int graphicsColumns = 40;
-
-int gridColumns(const Console& console)
-{
-    return console.mode() == Mode::GraphicsMode ? graphicsColumns : console.columns();
-}
-
 std::runtime_error fileError(const std::filesystem::path& file, const std::string& why)
 {
     return std::runtime_error("cannot write " + file.string() + ": " + why);
@@ -81,7 +74,7 @@ std::string hexByte(uint8_t value)
 std::string snapshotText(const Console& console)
 {
     const bool text = console.mode() == Mode::TextMode;
-    const int columns = gridColumns(console);
+    const int columns = console.columns(); // 40 in GraphicsMode
     std::string out = std::string("mode ") + (text ? "text " : "graphics ") + std::to_string(columns) + "x" +
                       std::to_string(gridRows) + "\n";
     out += "cursor " + std::to_string(console.cursorRow()) + " " + std::to_string(console.cursorColumn()) + "\n";

@@ -15,7 +15,6 @@ namespace vev {
 
 namespace {
 
-constexpr int cellSize = 8; // GraphicsMode text cells are 8 x 8 pixels
 constexpr uint8_t drawingColour = 15;
 
 // The colour a pixel gets: the low eight bits, except -1, the drawing colour.
@@ -100,8 +99,8 @@ void Console::blankRow(int row)
     const Cell blank{' ', textAttribute_};
     grid_[row - 1].fill(blank);
     if (mode_ == Mode::GraphicsMode) {
-        std::memset(&pixels_[static_cast<size_t>((row - 1) * cellSize * screenWidth)], 0,
-                    static_cast<size_t>(cellSize * screenWidth));
+        std::memset(&pixels_[static_cast<size_t>((row - 1) * graphicsCellSize * screenWidth)], 0,
+                    static_cast<size_t>(graphicsCellSize * screenWidth));
     }
 }
 
@@ -110,7 +109,7 @@ void Console::scrollWindow()
 {
     std::move(grid_.begin() + 1, grid_.begin() + windowRows, grid_.begin());
     if (mode_ == Mode::GraphicsMode) {
-        const size_t rowBytes = static_cast<size_t>(cellSize * screenWidth);
+        const size_t rowBytes = static_cast<size_t>(graphicsCellSize * screenWidth);
         std::memmove(pixels_.data(), pixels_.data() + rowBytes, rowBytes * (windowRows - 1));
     }
     blankRow(windowRows);
@@ -145,8 +144,8 @@ void Console::drawGlyph(int row, int column, char c)
     }();
     const uint8_t* glyph = graphicsGlyph(static_cast<unsigned char>(c));
     const uint64_t ink = 0x0101010101010101ull * static_cast<uint8_t>(graphicsTextColour_);
-    uint8_t* cellOrigin = &pixels_[static_cast<size_t>((row - 1) * cellSize * screenWidth + (column - 1) * cellSize)];
-    for (int y = 0; y < cellSize; ++y) {
+    uint8_t* cellOrigin = &pixels_[static_cast<size_t>((row - 1) * graphicsCellSize * screenWidth + (column - 1) * graphicsCellSize)];
+    for (int y = 0; y < graphicsCellSize; ++y) {
         const uint64_t line = masks[glyph[y]] & ink;
         std::memcpy(cellOrigin + y * screenWidth, &line, 8);
     }
@@ -326,14 +325,13 @@ void Console::setMode(Mode mode)
         return;
     }
     mode_ = mode;
-    if (mode == Mode::GraphicsMode) {
-        columns_ = 40;
+    // Either way the grid has 40 columns: a TextMode entered from GraphicsMode
+    // keeps those of the grid being left.
+    columns_ = graphicsColumns;
+    if (mode == Mode::GraphicsMode)
         graphicsTextColour_ = drawingColour;
-    } else {
-        // A TextMode entered from GraphicsMode keeps the 40 columns of the grid being left.
-        columns_ = 40;
+    else
         textAttribute_ = 0x07;
-    }
     clearAll();
     if (trace_ != nullptr) trace("setMode " + modeName(mode));
 }

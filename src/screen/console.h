@@ -27,6 +27,11 @@ inline constexpr int screenHeight = 200;
 inline constexpr int gridRows = 25;
 inline constexpr int maxColumns = 80;
 inline constexpr int windowRows = 24; // rows that line ends scroll
+// The graphics screen's text grid: 40 x 25 cells of 8 x 8 pixels. After the
+// first GraphicsMode the text screen keeps its 40 columns too.
+inline constexpr int graphicsColumns = 40;
+inline constexpr int graphicsCellSize = 8;
+static_assert(graphicsColumns * graphicsCellSize == screenWidth && gridRows * graphicsCellSize == screenHeight);
 inline constexpr int editLineLimit = 255;
 
 // One character cell. The attribute byte is the PC's: bit 7 blink, bits 4-6
