@@ -23,7 +23,7 @@ uint8_t pixelColour(int16_t colour)
     return colour == -1 ? drawingColour : static_cast<uint8_t>(colour & 0xFF);
 }
 
-std::string modeName(Mode mode) { return mode == Mode::TextMode ? "text" : "graphics"; }
+std::string_view modeName(Mode mode) { return mode == Mode::TextMode ? "text" : "graphics"; }
 
 } // namespace
 
@@ -52,10 +52,22 @@ std::string quoteForTrace(std::string_view text)
     return quoted + "\"";
 }
 
-void Console::trace(std::string_view line)
+void Console::appendTracePart(std::string& line, int value) { line += std::to_string(value); }
+
+// A radius as a whole number when it is one.
+void Console::appendTracePart(std::string& line, float radius)
 {
-    if (trace_ != nullptr) *trace_ << line << '\n';
+    char text[32];
+    if (std::floor(radius) == radius)
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(radius));
+    else
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(radius));
+    line += text;
 }
+
+void Console::appendTracePart(std::string& line, std::string_view word) { line += word; }
+
+void Console::appendTracePart(std::string& line, Quoted text) { line += quoteForTrace(text.text); }
 
 // ---- screen contents ----
 
@@ -81,7 +93,7 @@ void Console::setCursor(int16_t row, int16_t column)
     cursorRow_ = std::clamp<int>(row, 1, gridRows);
     cursorColumn_ = std::clamp<int>(column, 1, columns_);
     changed();
-    if (trace_ != nullptr) trace("setCursor " + std::to_string(row) + " " + std::to_string(column));
+    trace("setCursor", row, column);
 }
 
 void Console::setColours(int16_t foreground, int16_t background)
@@ -91,7 +103,7 @@ void Console::setColours(int16_t foreground, int16_t background)
     const int bg = background & 0x07;
     textAttribute_ = static_cast<uint8_t>((blink ? 0x80 : 0) | (bg << 4) | fg);
     if (mode_ == Mode::GraphicsMode) graphicsTextColour_ = foreground & 0xFF;
-    if (trace_ != nullptr) trace("setColours " + std::to_string(foreground) + " " + std::to_string(background));
+    trace("setColours", foreground, background);
 }
 
 void Console::blankRow(int row)
@@ -170,28 +182,20 @@ void Console::writeText(std::string_view text, bool roomTest)
     for (char c : text) putCharacter(c);
 }
 
-void Console::printText(std::string_view text)
+// What printText and printNumber share: the text, wrapped to the next row
+// first if it does not fit, then the line end.
+void Console::printLine(std::string_view text, std::string_view operation)
 {
     writeText(text, true);
     lineEnd();
-    if (trace_ != nullptr) trace("printText " + quoteForTrace(text));
+    trace(operation, Quoted{text});
 }
 
-void Console::printNumber(int16_t value)
-{
-    const std::string text = formatNumber(value);
-    writeText(text, true);
-    lineEnd();
-    if (trace_ != nullptr) trace("printNumber " + quoteForTrace(text));
-}
+void Console::printText(std::string_view text) { printLine(text, "printText"); }
 
-void Console::printNumber(float value)
-{
-    const std::string text = formatNumber(value);
-    writeText(text, true);
-    lineEnd();
-    if (trace_ != nullptr) trace("printNumber " + quoteForTrace(text));
-}
+void Console::printNumber(int16_t value) { printLine(formatNumber(value), "printNumber"); }
+
+void Console::printNumber(float value) { printLine(formatNumber(value), "printNumber"); }
 
 // ---- keyboard ----
 
@@ -229,7 +233,7 @@ void Console::screenshotSaved(const std::string& name)
 Key Console::pollKey()
 {
     Key key = nextKey(SessionObserver::Read::Poll);
-    if (key && trace_ != nullptr) trace("pollKey " + quoteForTrace(key.text()));
+    if (key) trace("pollKey", Quoted{key.text()});
     return key;
 }
 
@@ -290,7 +294,7 @@ int16_t Console::readInteger(std::string_view prompt)
     for (;;) {
         const IntegerAnswer answer = parseInteger(editLine(prompt));
         if (answer.status == IntegerAnswer::Status::Accepted) {
-            if (trace_ != nullptr) trace("readInteger " + quoteForTrace(prompt) + " -> " + std::to_string(answer.value));
+            trace("readInteger", Quoted{prompt}, "->", answer.value);
             return answer.value;
         }
         lineEnd();
@@ -307,7 +311,7 @@ std::string Console::readLine(std::string_view prompt)
 {
     for (;;) {
         if (auto text = parseLine(editLine(prompt))) {
-            if (trace_ != nullptr) trace("readLine " + quoteForTrace(prompt) + " -> " + quoteForTrace(*text));
+            trace("readLine", Quoted{prompt}, "->", Quoted{*text});
             return *text;
         }
         lineEnd();
@@ -321,7 +325,7 @@ std::string Console::readLine(std::string_view prompt)
 void Console::setMode(Mode mode)
 {
     if (mode == mode_) {
-        if (trace_ != nullptr) trace("setMode " + modeName(mode));
+        trace("setMode", modeName(mode));
         return;
     }
     mode_ = mode;
@@ -333,7 +337,7 @@ void Console::setMode(Mode mode)
     else
         textAttribute_ = 0x07;
     clearAll();
-    if (trace_ != nullptr) trace("setMode " + modeName(mode));
+    trace("setMode", modeName(mode));
 }
 
 void Console::endRun()
@@ -416,10 +420,7 @@ bool clipToScreen(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2)
 
 void Console::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour)
 {
-    if (trace_ != nullptr) {
-        trace("drawLine " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
-              std::to_string(y2) + " " + std::to_string(colour));
-    }
+    trace("drawLine", x1, y1, x2, y2, colour);
     int64_t ax = x1, ay = y1, bx = x2, by = y2;
     if (!clipToScreen(ax, ay, bx, by)) return;
     const uint8_t ink = pixelColour(colour);
@@ -469,13 +470,7 @@ void Console::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c
 void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
 {
     const int16_t r = roundToInt(radius, "drawCircle");
-    if (trace_ != nullptr) {
-        char text[32];
-        if (std::floor(radius) == radius) std::snprintf(text, sizeof text, "%.0f", static_cast<double>(radius));
-        else std::snprintf(text, sizeof text, "%g", static_cast<double>(radius));
-        trace("drawCircle " + std::to_string(x) + " " + std::to_string(y) + " " + text + " " +
-              std::to_string(colour));
-    }
+    trace("drawCircle", x, y, radius, colour);
     const uint8_t ink = pixelColour(colour);
     // 64 bits: the decision values reach 2^62 for the largest radii, and a
     // long is only 32 bits on some targets.
@@ -552,7 +547,7 @@ float Console::nextRandom() { return random_.nextRandom(); }
 
 void Console::showStoppingError(const StoppingError& error)
 {
-    if (trace_ != nullptr) trace("stop " + quoteForTrace(error.message));
+    trace("stop", Quoted{error.message});
     lineEnd();
     writeText(error.message + (error.where.empty() ? "" : " in " + error.where), false);
     lineEnd();

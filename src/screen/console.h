@@ -122,7 +122,27 @@ private:
     void eraseEditedCharacter();
     Key nextKey(SessionObserver::Read read);
     void changed() { ++pictureVersion_; }
-    void trace(std::string_view line);
+    void printLine(std::string_view text, std::string_view operation);
+
+    // A text the trace shows in double quotes, escaped.
+    struct Quoted {
+        std::string_view text;
+    };
+    static void appendTracePart(std::string& line, int value);
+    static void appendTracePart(std::string& line, float radius);
+    static void appendTracePart(std::string& line, std::string_view word);
+    static void appendTracePart(std::string& line, Quoted text);
+
+    // One trace line: the operation and its parts, a blank before each. The
+    // line is built only when there is a trace to write it to.
+    template <typename... Parts>
+    void trace(std::string_view operation, const Parts&... parts)
+    {
+        if (trace_ == nullptr) return;
+        std::string line(operation);
+        ((line += ' ', appendTracePart(line, parts)), ...);
+        *trace_ << line << '\n';
+    }
 
     Backend& backend_;
     Mode mode_ = Mode::TextMode;
