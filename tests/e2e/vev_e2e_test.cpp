@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "screen_rows.h"
 #include "screen_texts.h"
 #include "temp_folder.h"
 
@@ -36,14 +37,8 @@ std::string readFile(const fs::path& file)
     return text.str();
 }
 
-std::string padded(const std::string& text, size_t width = 80) { return text + std::string(width - text.size(), ' '); }
-
-std::string repeated(const std::string& pair, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i) text += pair;
-    return text;
-}
+using vev::test::attributeRuns;
+using vev::test::padded;
 
 class VevRun : public testing::Test {
 protected:
@@ -163,7 +158,7 @@ TEST_F(VevRun, MenuTurtleAndCredits)
     for (size_t i = 0; i < menuLines.size(); ++i) menuScreen[6 + i] = padded(menuLines[i]);
     menuScreen[23] = padded("Faites Voitre Choix: ");
     expectRows(menu.rows, 1, menuScreen, "menu.txt");
-    expectRows(menu.attributes, 1, std::vector<std::string>(25, repeated("07", 80)), "menu.txt attributes");
+    expectRows(menu.attributes, 1, std::vector<std::string>(25, attributeRuns({{"07", 80}})), "menu.txt attributes");
     EXPECT_EQ(pngSize(folder / "out" / "menu.png"), std::make_pair(720u, 400u));
 
     // The answer 11 ended the line on row 24, which scrolled the menu up one
@@ -172,12 +167,12 @@ TEST_F(VevRun, MenuTurtleAndCredits)
     EXPECT_EQ(turtle.modeLine, "mode text 80x25");
     EXPECT_EQ(turtle.cursorLine, "cursor 15 1");
     std::vector<std::string> turtleScreen(25, padded(""));
-    std::vector<std::string> turtleAttributes(25, repeated("07", 80));
+    std::vector<std::string> turtleAttributes(25, attributeRuns({{"07", 80}}));
     for (size_t i = 0; i < menuLines.size(); ++i) turtleScreen[5 + i] = padded(menuLines[i]);
     turtleScreen[22] = padded("Faites Voitre Choix: 11");
     for (size_t i = 0; i < turtleLines.size(); ++i) {
         turtleScreen[9 + i] = turtleScreen[9 + i].substr(0, 4) + turtleLines[i] + std::string(36, ' ');
-        turtleAttributes[9 + i] = repeated("07", 4) + repeated("70", 40) + repeated("07", 36);
+        turtleAttributes[9 + i] = attributeRuns({{"07", 4}, {"70", 40}, {"07", 36}});
     }
     expectRows(turtle.rows, 1, turtleScreen, "turtle.txt");
     expectRows(turtle.attributes, 1, turtleAttributes, "turtle.txt attributes");
@@ -188,7 +183,7 @@ TEST_F(VevRun, MenuTurtleAndCredits)
     std::vector<std::string> creditScreen(25, padded(""));
     for (size_t i = 0; i < creditLines.size(); ++i) creditScreen[i] = padded(creditLines[i]);
     expectRows(credits.rows, 1, creditScreen, "credits.txt");
-    expectRows(credits.attributes, 1, std::vector<std::string>(25, repeated("70", 80)), "credits.txt attributes");
+    expectRows(credits.attributes, 1, std::vector<std::string>(25, attributeRuns({{"70", 80}})), "credits.txt attributes");
 
     // The last key ended the program itself, so the script was never found
     // used up and no final snapshot was due.

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
 #include "png_reader.h"
 #include "present/snapshot.h"
+#include "screen_rows.h"
+#include "temp_folder.h"
 #include "test_console.h"
 
 namespace vev {
@@ -27,14 +28,8 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-std::string repeat(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
-std::string padded(const std::string& text, int width) { return text + std::string(static_cast<size_t>(width) - text.size(), ' '); }
+using test::attributeRuns;
+using test::padded;
 
 void expectLines(const std::string& actual, const std::vector<std::string>& expected)
 {
@@ -64,7 +59,7 @@ std::vector<std::string> textFile(const std::string& modeLine, const std::string
     lines.push_back("attributes");
     for (int row = 0; row < 25; ++row) {
         const std::string given = row < static_cast<int>(attributeRows.size()) ? attributeRows[static_cast<size_t>(row)] : "";
-        lines.push_back(given + repeat(blankAttribute, columns - static_cast<int>(given.size()) / 2));
+        lines.push_back(given + attributeRuns({{blankAttribute, columns - static_cast<int>(given.size()) / 2}}));
     }
     return lines;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Expected screen rows for the tools' snapshot tests, written out as text and
-// attribute runs so that a failure names the row that differs.
+// Expected screen rows, written out as text and attribute runs so that a
+// failure names the row that differs.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace vev::test {
 
 // `text` padded with blanks to `width` columns.
-inline std::string padded(std::string_view text, int width)
+inline std::string padded(std::string_view text, int width = maxColumns)
 {
     std::string row(text);
     row.resize(static_cast<size_t>(width), ' ');
