@@ -19,26 +19,37 @@ void expectBounds(const Table& table, Bounds bounds, const char* name)
     EXPECT_EQ(table.upper2(), bounds.upper2) << name;
 }
 
-TEST(CreateScene, SmallestSceneHasEveryTable)
+// Each table's bounds worked from the counts: the point tables and
+// lineColour [objectCount + 1][lineCount + 1], pointCount [objectCount + 1],
+// faceTextured [objectCount][lineCount], textureDrawn [objectCount] and
+// textureMap [50][50] whatever the counts.
+TEST(CreateScene, EveryTableHasTheBoundsOfTheCounts)
 {
-    const Scene scene = createScene(0, 0);
-    expectBounds(scene.pointX, {1, 1}, "pointX");
-    expectBounds(scene.lineColour, {1, 1}, "lineColour");
-    expectBounds(scene.pointCount, {1, 0}, "pointCount");
-    expectBounds(scene.faceTextured, {0, 0}, "faceTextured");
-    expectBounds(scene.textureDrawn, {0, 0}, "textureDrawn");
-    expectBounds(scene.textureMap, {50, 50}, "textureMap");
+    const struct {
+        int16_t objectCount, lineCount;
+        Bounds points, pointCount, faceTextured, textureDrawn;
+    } cases[] = {
+        {0, 0, {1, 1}, {1, 0}, {0, 0}, {0, 0}},
+        {3, 8, {4, 9}, {4, 0}, {3, 8}, {3, 0}},
+        {126, 126, {127, 127}, {127, 0}, {126, 126}, {126, 0}}, // the largest, 65,536 bytes a table
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "counts " << c.objectCount << ", " << c.lineCount);
+        const Scene scene = createScene(c.objectCount, c.lineCount);
+        expectBounds(scene.pointX, c.points, "pointX");
+        expectBounds(scene.pointY, c.points, "pointY");
+        expectBounds(scene.pointZ, c.points, "pointZ");
+        expectBounds(scene.lineColour, c.points, "lineColour");
+        expectBounds(scene.pointCount, c.pointCount, "pointCount");
+        expectBounds(scene.faceTextured, c.faceTextured, "faceTextured");
+        expectBounds(scene.textureDrawn, c.textureDrawn, "textureDrawn");
+        expectBounds(scene.textureMap, {50, 50}, "textureMap");
+    }
 }
 
-TEST(CreateScene, ThreeObjectsOfEightLines)
+TEST(CreateScene, ANewSceneIsEmptyButForItsPointCounts)
 {
     const Scene scene = createScene(3, 8);
-    expectBounds(scene.pointX, {4, 9}, "pointX");
-    expectBounds(scene.pointY, {4, 9}, "pointY");
-    expectBounds(scene.pointZ, {4, 9}, "pointZ");
-    expectBounds(scene.faceTextured, {3, 8}, "faceTextured");
-    expectBounds(scene.textureDrawn, {3, 0}, "textureDrawn");
-
     const std::vector<float> expectedCounts{1.0f, 1.0f, 1.0f, 1.0f, 0.0f};
     for (int object = 0; object <= 4; ++object) EXPECT_EQ(scene.pointCount(object), expectedCounts[static_cast<size_t>(object)]) << object;
     for (int p = 0; p <= 50; ++p)

@@ -16,25 +16,20 @@
 #include "texture/texture_setup.h"
 #include "texture/textured_face.h"
 #include "viewer/display.h"
+#include "screen_rows.h"
 #include "screen_texts.h"
 #include "test_console.h"
 
 namespace vev {
 namespace {
 
+using test::attributeRuns;
 using test::rowAttributes;
 using test::rowText;
 using test::rowTrimmed;
 using test::TestConsole;
 
 const std::vector<std::string>& menuLines = test::mainMenuLines;
-
-std::string repeatedAttribute(const char* pair, int cells)
-{
-    std::string text;
-    for (int i = 0; i < cells; ++i) text += pair;
-    return text;
-}
 
 // Runs start-up and the menu until the keys run out at a prompt.
 struct ProgramRun {
@@ -46,6 +41,30 @@ struct ProgramRun {
             runMainMenu(t.console, session);
         } catch (const RunEnded&) {
         }
+    }
+    TestConsole t;
+    Session session;
+};
+
+// The exit screens until the keys run out at one of their key waits.
+void exitScreensUntilTheKeysEnd(TestConsole& t)
+{
+    try {
+        runExitScreens(t.console);
+    } catch (const RunEnded&) {
+    }
+}
+
+// Start-up and the menu up to choice 11, then the exit screens with the keys
+// `atExit`.
+struct ExitRun {
+    explicit ExitRun(std::string_view atExit)
+    {
+        t.backend.type("3\n8\n11\n");
+        runStartup(t.console, session);
+        runMainMenu(t.console, session);
+        t.backend.type(atExit);
+        exitScreensUntilTheKeysEnd(t);
     }
     TestConsole t;
     Session session;
@@ -151,46 +170,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingChoices,
 
 TEST(ExitScreens, TurtleOverTheTextMenuThenCredits)
 {
-    TestConsole t;
-    t.backend.type("3\n8\n11\n");
-    Session session;
-    runStartup(t.console, session);
-    runMainMenu(t.console, session);
-    t.backend.type(" ");
-    // Stop at the second key wait to look at the turtle box, then go on.
-    try {
-        runExitScreens(t.console);
-    } catch (const RunEnded&) {
-    }
-    EXPECT_EQ(rowText(t.console, 1).substr(0, 8), "Vev v1.0");
-    EXPECT_EQ(rowTrimmed(t.console, 2), "First Revision");
-    EXPECT_EQ(rowTrimmed(t.console, 3), "Open Source");
-    EXPECT_EQ(rowTrimmed(t.console, 4), "Zevu Studios 2003");
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(t.console, row), repeatedAttribute("70", 80)) << row;
+    // The keys end at the second key wait, on the credits.
+    ExitRun run(" ");
+    const Console& console = run.t.console;
+    EXPECT_EQ(rowText(console, 1).substr(0, 8), "Vev v1.0");
+    EXPECT_EQ(rowTrimmed(console, 2), "First Revision");
+    EXPECT_EQ(rowTrimmed(console, 3), "Open Source");
+    EXPECT_EQ(rowTrimmed(console, 4), "Zevu Studios 2003");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(console, row), attributeRuns({{"70", 80}})) << row;
 }
 
 TEST(ExitScreens, TurtleBoxCoversColumns5To44InBlackOnGrey)
 {
-    TestConsole t;
-    t.backend.type("3\n8\n11\n");
-    Session session;
-    runStartup(t.console, session);
-    runMainMenu(t.console, session);
-    try {
-        runExitScreens(t.console); // the keys end at the first key wait
-    } catch (const RunEnded&) {
-    }
+    ExitRun run(""); // the keys end at the first key wait
+    const Console& console = run.t.console;
     // The Enter of the choice on row 24 scrolled the menu up one row.
-    EXPECT_EQ(rowText(t.console, 10).substr(0, 44), "| 2 +======================================+");
-    EXPECT_EQ(rowText(t.console, 11).substr(0, 44), "| 3 <  Behold the turtle...                >");
-    EXPECT_EQ(rowText(t.console, 14).substr(0, 44), "| 6 +======================================+");
-    EXPECT_EQ(rowText(t.console, 9).substr(0, 32), menuLines[3]);
-    EXPECT_EQ(rowText(t.console, 15).substr(0, 32), menuLines[9]);
-    EXPECT_EQ(rowTrimmed(t.console, 23), "Faites Voitre Choix: 11");
-    const std::string attributes = rowAttributes(t.console, 12);
-    EXPECT_EQ(attributes.substr(0, 8), repeatedAttribute("07", 4));
-    EXPECT_EQ(attributes.substr(8, 80), repeatedAttribute("70", 40));
-    EXPECT_EQ(attributes.substr(88, 8), repeatedAttribute("07", 4));
+    EXPECT_EQ(rowText(console, 10).substr(0, 44), "| 2 +======================================+");
+    EXPECT_EQ(rowText(console, 11).substr(0, 44), "| 3 <  Behold the turtle...                >");
+    EXPECT_EQ(rowText(console, 14).substr(0, 44), "| 6 +======================================+");
+    EXPECT_EQ(rowText(console, 9).substr(0, 32), menuLines[3]);
+    EXPECT_EQ(rowText(console, 15).substr(0, 32), menuLines[9]);
+    EXPECT_EQ(rowTrimmed(console, 23), "Faites Voitre Choix: 11");
+    const std::string attributes = rowAttributes(console, 12);
+    EXPECT_EQ(attributes.substr(0, 8), attributeRuns({{"07", 4}}));
+    EXPECT_EQ(attributes.substr(8, 80), attributeRuns({{"70", 40}}));
+    EXPECT_EQ(attributes.substr(88, 8), attributeRuns({{"07", 4}}));
 }
 
 TEST(ExitScreens, FromGraphicsTheBoxMovesToColumn1OfTheRowsBelow)
@@ -198,27 +202,21 @@ TEST(ExitScreens, FromGraphicsTheBoxMovesToColumn1OfTheRowsBelow)
     TestConsole t;
     t.console.setMode(Mode::GraphicsMode);
     t.backend.type(" ");
-    try {
-        runExitScreens(t.console);
-    } catch (const RunEnded&) {
-    }
+    exitScreensUntilTheKeysEnd(t);
     // After the first key the credits replace the box; look at the credits
     // and redo the box alone to see where it lies.
     EXPECT_EQ(t.console.columns(), 40);
     EXPECT_EQ(rowTrimmed(t.console, 4), "Zevu Studios 2003");
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(t.console, row), repeatedAttribute("70", 40)) << row;
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(t.console, row), attributeRuns({{"70", 40}})) << row;
 
     TestConsole box;
     box.console.setMode(Mode::GraphicsMode);
-    try {
-        runExitScreens(box.console);
-    } catch (const RunEnded&) {
-    }
+    exitScreensUntilTheKeysEnd(box);
     EXPECT_EQ(rowTrimmed(box.console, 10), "");
     EXPECT_EQ(rowText(box.console, 11), "+======================================+");
     EXPECT_EQ(rowText(box.console, 12), "<  Behold the turtle...                >");
     EXPECT_EQ(rowText(box.console, 15), "+======================================+");
-    EXPECT_EQ(rowAttributes(box.console, 13), repeatedAttribute("70", 40));
+    EXPECT_EQ(rowAttributes(box.console, 13), attributeRuns({{"70", 40}}));
 }
 
 TEST(RunProgram, EndsThroughTheExitScreensWithStatus0)
