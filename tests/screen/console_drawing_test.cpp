@@ -114,13 +114,67 @@ TEST(DrawCircle, EllipseWithTheScreenAspect)
         minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
         EXPECT_EQ(drawn.count({200 - x, y}), 1u) << "mirror of " << x << "," << y;
         EXPECT_EQ(drawn.count({x, 200 - y}), 1u) << "mirror of " << x << "," << y;
-        // Each point lies near the ellipse (x/10)^2 + (y/8)^2 = 1.
-        const double dx = (x - 100) / 10.0, dy = (y - 100) / 8.0;
-        EXPECT_NEAR(dx * dx + dy * dy, 1.0, 0.3) << x << "," << y;
     }
     EXPECT_EQ(std::make_pair(minX, maxX), std::make_pair(90, 110));
     EXPECT_EQ(std::make_pair(minY, maxY), std::make_pair(92, 108));
     EXPECT_FALSE(drawn.count({100, 100}));
+    // The quadrant right and below, worked by hand on (x/10)^2 + (y/8)^2 = 1:
+    // while the curve is flatter than 45 degrees (up to x = 7.8) the pixel
+    // nearest it in each column (x = 3: y = 7.63, so 8), then the pixel
+    // nearest it in each row (y = 4: x = 8.66, so 9; y = 2: x = 9.68, so 10).
+    Points quadrant;
+    for (auto [x, y] : drawn)
+        if (x >= 100 && y >= 100) quadrant.insert({x - 100, y - 100});
+    EXPECT_EQ(quadrant, (Points{{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 7}, {5, 7}, {6, 6}, {7, 6}, {8, 5},
+                                {9, 4}, {9, 3}, {10, 2}, {10, 1}, {10, 0}}));
+}
+
+// A model of the quarter ellipse with half-axes rx and ry that evaluates the
+// ellipse's function afresh at every midpoint, in exact integers (coordinates
+// doubled, so that half pixels are whole), where the console carries a
+// decision value from step to step. While the curve is flatter than 45
+// degrees it goes one column right at a time and one row down when the
+// midpoint below lies on or outside the curve; then one row down at a time
+// and one column right when the midpoint to the right lies on or inside it.
+Points modelQuadrant(long rx, long ry)
+{
+    Points points;
+    if (rx == 0 || ry == 0) {
+        for (long x = 0; x <= rx; ++x) points.insert({static_cast<int>(x), 0});
+        return points;
+    }
+    const long rx2 = rx * rx, ry2 = ry * ry;
+    // 4 x the ellipse's function at (x2 / 2, y2 / 2): negative inside.
+    auto f = [&](long x2, long y2) { return ry2 * x2 * x2 + rx2 * y2 * y2 - 4 * rx2 * ry2; };
+    long x = 0;
+    long y = ry;
+    while (ry2 * x < rx2 * y) { // the slope is above -1
+        points.insert({static_cast<int>(x), static_cast<int>(y)});
+        if (f(2 * x + 2, 2 * y - 1) >= 0) --y;
+        ++x;
+    }
+    for (;;) {
+        points.insert({static_cast<int>(x), static_cast<int>(y)});
+        if (y == 0) break;
+        if (f(2 * x + 1, 2 * y - 2) <= 0) ++x;
+        --y;
+    }
+    return points;
+}
+
+TEST(DrawCircle, EveryRadiusToOneHundredSetsTheModelsPixels)
+{
+    for (int radius = 0; radius <= 100; ++radius) {
+        GraphicsConsole g;
+        g.console.drawCircle(160, 100, static_cast<float>(radius), 100);
+        const long rx = radius;
+        const long ry = (rx * 213 + 128) / 256;
+        Points expected;
+        for (auto [dx, dy] : modelQuadrant(rx, ry))
+            for (int sx : {-1, 1})
+                for (int sy : {-1, 1}) expected.insert({160 + sx * dx, 100 + sy * dy});
+        EXPECT_EQ(pixelsOfColour(g.console, 100), expected) << "radius " << radius;
+    }
 }
 
 TEST(DrawCircle, OffScreenPartsAreLeftOut)
