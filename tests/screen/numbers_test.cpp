@@ -112,13 +112,18 @@ INSTANTIATE_TEST_SUITE_P(Extremes, FloatFormat, testing::Values(
     FloatCase{-std::numeric_limits<float>::denorm_min(), "-1.401298E-45 "}));
 
 TEST(FormatNumber, InfinityAndNaNGiveAText) {
-    // The program cannot produce them; they only must not break anything.
-    for (float value : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                        std::numeric_limits<float>::quiet_NaN()}) {
-        const std::string text = formatNumber(value);
-        EXPECT_GE(text.size(), 3u) << value;
-        EXPECT_EQ(text.back(), ' ') << value;
-    }
+    // The program cannot produce them; they get a sign place and a trailing
+    // blank like any number, and a NaN has no sign.
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {std::numeric_limits<float>::infinity(), " Inf "},
+        {-std::numeric_limits<float>::infinity(), "-Inf "},
+        {std::numeric_limits<float>::quiet_NaN(), " NaN "},
+        {-std::numeric_limits<float>::quiet_NaN(), " NaN "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
 }
 
 // ---- roundToInt and floorToInt ----

@@ -178,6 +178,25 @@ TEST(ProjectionReference, ProjectXAsTheNativeFormat)
 #endif
 }
 
+// Near-ties of projectY: in decimals the value ends in exactly .5, but y / 100
+// and z / 50 are not exact in binary. Evaluated in extended precision (worked
+// with a model that rounds every step to 64 significant bits), the value lands
+// on the tie, which rounds to even, or just above or below it, which decides
+// the pixel whatever the tie rule. With x = 0 screen x is 150 - 0.08 y, never
+// a tie here.
+INSTANTIATE_TEST_SUITE_P(NearTies, ProjectionTest,
+                         ::testing::Values(ProjectionCase{0, -946, -63, 226, 168},    // 168.5 exactly
+                                           ProjectionCase{0, -1994, -267, 310, 318},  // 318.5 exactly
+                                           ProjectionCase{0, -1254, 203, 250, 372},   // 371.5 exactly
+                                           ProjectionCase{0, -1914, -87, 303, 404},   // 404.5 - 2.8E-17
+                                           ProjectionCase{0, -1494, -267, 270, 197},  // 197.5 - 1.4E-17
+                                           ProjectionCase{0, 506, -267, 110, 213},    // 213.5 - 1.4E-17
+                                           ProjectionCase{0, 1666, -37, 17, 403},     // 403.5 - 2.8E-17
+                                           ProjectionCase{0, -1414, -87, 263, 256},   // 255.5 + 1.4E-17
+                                           ProjectionCase{0, -914, -87, 223, 157},    // 156.5 + 1.4E-17
+                                           ProjectionCase{0, -754, 203, 210, 231},    // 230.5 + 1.4E-17
+                                           ProjectionCase{0, 1414, 147, 37, 223}));   // 222.5 + 1.4E-17
+
 TEST(ProjectionRange, ValuesOutsideSixteenBitsGiveNoPoint)
 {
     Scene scene = createScene(1, 2);
