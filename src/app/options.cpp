@@ -29,6 +29,7 @@ struct RawOptions {
     std::optional<std::string> clock;
     int scale = 0;
     bool fullscreen = false;
+    bool mute = false;
     double speed = 0;
     std::optional<std::string> capture;
     std::optional<std::string> record;
@@ -91,6 +92,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
                           },
                           "", "scale"));
     auto* fullscreen = app.add_flag("--fullscreen", raw.fullscreen, "Start in desktop fullscreen");
+    auto* mute = app.add_flag("--mute", raw.mute, "No bell: a key that would overfill a line stays silent");
     auto* speed = app.add_option("--speed", raw.speed, "At most N keyboard polls a second in the window (default: no limit); "
                                                     "headless with --capture, the film's pace (default 500)")
                       ->type_name("N")
@@ -100,7 +102,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
         ->type_name("FILE.gif");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
-    for (auto* windowOnly : {scale, fullscreen}) windowOnly->excludes("--headless");
+    for (auto* windowOnly : {scale, fullscreen, mute}) windowOnly->excludes("--headless");
     (void)speed;
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "vev: " + std::string(error.what()) + " (see vev --help)\n";
@@ -182,6 +184,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     options.headless = raw.headless;
     options.scale = raw.scale;
     options.fullscreen = raw.fullscreen;
+    options.mute = raw.mute;
     options.speed = raw.speed;
     options.snapshotDirectory = raw.snapshots;
     options.snapshotsGiven = app.count("--snapshots") > 0;

@@ -20,6 +20,7 @@ struct Options {
     std::optional<double> clock;                     // seconds since midnight
     int scale = 0;                                   // 0: the window's default size
     bool fullscreen = false;
+    bool mute = false;                               // the window: no bell
     double speed = 0;                                // keyboard polls per second; 0: no limit
     std::optional<std::filesystem::path> captureFile;
     std::optional<std::filesystem::path> recordFile;

@@ -33,6 +33,7 @@ std::unique_ptr<Backend> makeBackend(const Options& options)
     WindowOptions window;
     window.scale = options.scale;
     window.fullscreen = options.fullscreen;
+    window.mute = options.mute;
     window.speed = options.speed;
     window.script = options.script;
     window.snapshotDirectory = options.snapshotDirectory;

@@ -292,7 +292,7 @@ TEST_F(VevRun, HelpAndVersionExitWithZero)
     const RunResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--headless", "--keys", "--keys-file", "--snapshots", "--trace", "--clock", "--scale",
-                               "--fullscreen", "--speed", "--version"})
+                               "--fullscreen", "--mute", "--speed", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option << " is missing from:\n" << help.out;
 
     const RunResult version = run({"--version"});
@@ -344,6 +344,7 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
         {{"--speed", "-5"}, "--speed"},
         {{"--headless", "--scale", "2"}, "--scale"},
         {{"--headless", "--fullscreen"}, "--fullscreen"},
+        {{"--headless", "--mute"}, "--mute"},
         {{"--headless", "--snapshots", "no/such/folder"}, "--snapshots no/such/folder"},
         {{"--headless", "--snapshots", "no/such/"}, "--snapshots no/such/"},
         {{"--headless", "--snapshots", ""}, "--snapshots"},

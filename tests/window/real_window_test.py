@@ -22,6 +22,7 @@ import random
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -39,6 +40,7 @@ SKIP = 77
 START_LIMIT = 0.3      # seconds from exec to the first picture
 IDLE_CPU_LIMIT = 2.0   # per cent of one core while a prompt waits
 BUSY_COST_LIMIT = 20.0 # per cent of the display loop's headless step rate lost to presenting
+BELL_RATE = 44100     # the samples a second the window's bell plays at
 BUSY_POLLS = 1000000   # display-loop steps timed with and without the window (long enough to outweigh start-up noise)
 MATCH_TIMEOUT = 10.0   # seconds for the window to show a step's picture
 
@@ -113,9 +115,9 @@ def cursor_mask(snapshot_text, width, height):
 
 
 class Window:
-    def __init__(self, vev, env, display_name):
+    def __init__(self, vev, env, display_name, args=()):
         self.started = time.monotonic()
-        self.process = subprocess.Popen([vev], env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([vev, *args], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.display = xdisplay.Display(display_name)
         self.env = env
@@ -285,6 +287,60 @@ def check_interrupt(vev, env, display_name):
         window.stop()
 
 
+def tone_in(path):
+    """The stretch of sound in a file of 16-bit mono samples at 44100 a second:
+    its length in seconds, its pitch in Hz (from the changes of sign) and its
+    peak; None when the file is missing or silent."""
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        data = f.read()
+    samples = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+    sounding = [i for i, v in enumerate(samples) if v != 0]
+    if not sounding:
+        return None
+    first, last = sounding[0], sounding[-1]
+    tone = samples[first:last + 1]
+    changes = sum(1 for a, b in zip(tone, tone[1:]) if (a < 0) != (b < 0))
+    seconds = len(tone) / BELL_RATE
+    return seconds, changes / 2 / seconds, max(abs(v) for v in tone)
+
+
+def check_bell(vev, env, display_name, work):
+    """The key that would overfill an edit line sounds the bell through SDL's
+    audio: SDL's disk driver writes what is played to a file. The script fills
+    the first prompt's line with 255 characters, which must stay silent; the
+    next key, typed on the keyboard, sounds 800 Hz for a quarter second. With
+    --mute it stays silent."""
+    for muted in (False, True):
+        played = os.path.join(work, "muted.raw" if muted else "bell.raw")
+        bell_env = dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=played)
+        window = Window(vev, bell_env, display_name, ["--keys", "a" * 255] + (["--mute"] if muted else []))
+        try:
+            time.sleep(0.5)
+            if tone_in(played) is not None:
+                raise Failure("a tone before the line was overfilled")
+            window.press([("type", "a")])
+            time.sleep(1.0)
+            tone = tone_in(played)
+            window.close_request()
+            window.wait_end(5)
+        finally:
+            window.stop()
+        if muted:
+            if tone is not None:
+                raise Failure(f"--mute: the bell still sounded ({tone[0]:.3f} s)")
+            print("  --mute: the key that overfills a line sounds nothing")
+            continue
+        if tone is None:
+            raise Failure("the key that overfills a line sounded no bell")
+        seconds, hertz, peak = tone
+        if not (0.24 <= seconds <= 0.26 and 780 <= hertz <= 820 and 2000 <= peak <= 5000):
+            raise Failure(f"the bell: {seconds:.3f} s at {hertz:.0f} Hz, peak {peak}; "
+                          "expected a quarter second at 800 Hz, quiet")
+        print(f"  the key that overfills a line: a tone of {seconds:.3f} s at {hertz:.0f} Hz, peak {peak} of 32767")
+
+
 def check_no_display(vev, env):
     cases = {"no DISPLAY": {}, "SDL's offscreen driver": {"SDL_VIDEODRIVER": "offscreen"},
              "SDL's dummy driver": {"SDL_VIDEODRIVER": "dummy"}, "SDL's evdev driver": {"SDL_VIDEODRIVER": "evdev"}}
@@ -367,6 +423,8 @@ def main():
             close_start, cpu = check_close_and_idle(vev, env, display_name, reference)
             check_interrupt(vev, env, display_name)
             check_no_display(vev, env)
+            print("the bell:")
+            check_bell(vev, env, display_name, work)
             check_speed(vev, env)
             headless_time, window_time, cost = busy_cost(vev, env)
         start = max(session_start, close_start)

@@ -1,7 +1,6 @@
 #include "backend/window/window_backend.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,7 +17,9 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "backend/common/bell_tone.h"
 #include "backend/common/clock.h"
 #include "backend/common/script_player.h"
 #include "backend/window/frame_geometry.h"
@@ -115,6 +116,58 @@ struct SdlWindow {
     TextureHandle graphicsTexture; // 320 x 200
 };
 
+// The bell through SDL's audio. The device is opened at the first bell, so
+// that a run that never rings touches no sound system; a machine without a
+// sound device stays silent, without a word.
+class Speaker {
+public:
+    explicit Speaker(bool muted) : muted_(muted) {}
+    Speaker(const Speaker&) = delete;
+    Speaker& operator=(const Speaker&) = delete;
+    ~Speaker()
+    {
+        if (device_ == 0) return;
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // Starts the tone; one still sounding starts over, as a speaker's would
+    // when keys keep coming.
+    void ring()
+    {
+        if (muted_) return;
+        if (!tried_) open();
+        if (device_ == 0) return;
+        SDL_ClearQueuedAudio(device_);
+        SDL_QueueAudio(device_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof tone_[0]));
+    }
+
+private:
+    void open()
+    {
+        tried_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec wanted{};
+        wanted.freq = 44100;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        // No changes allowed: SDL converts to whatever the device takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        tone_ = bellSamples(wanted.freq);
+        SDL_PauseAudioDevice(device_, 0);
+    }
+
+    bool muted_;
+    bool tried_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    std::vector<int16_t> tone_;
+};
+
 class WindowBackend final : public Backend {
 public:
     WindowBackend(const WindowOptions& options, SdlWindow sdl);
@@ -145,6 +198,7 @@ private:
     double wakeTime(const Console& console, double from);
 
     SdlWindow sdl_;
+    Speaker speaker_; // after sdl_: closed before SDL goes
     SDL_Window* window_;     // sdl_'s, for short
     SDL_Renderer* renderer_; // likewise
     std::array<Uint32, 256> argb_{};
@@ -167,6 +221,7 @@ private:
 
 WindowBackend::WindowBackend(const WindowOptions& options, SdlWindow sdl)
     : sdl_(std::move(sdl)),
+      speaker_(options.mute),
       window_(sdl_.window.get()),
       renderer_(sdl_.renderer.get()),
       pacer_(options.speed),
@@ -198,11 +253,7 @@ double WindowBackend::timeOfDay()
     return clock_ ? *clock_ : systemTimeOfDay();
 }
 
-void WindowBackend::bell()
-{
-    // The window has no sound of its own; a terminal beside it can beep.
-    if (isatty(STDERR_FILENO)) (void)!write(STDERR_FILENO, "\a", 1);
-}
+void WindowBackend::bell() { speaker_.ring(); }
 
 // Keys still waiting in the window's events, and those typed while a script
 // played, were typed ahead as much as those in the console's queue.

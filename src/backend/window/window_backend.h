@@ -13,6 +13,7 @@ namespace vev {
 struct WindowOptions {
     int scale = 0;                 // 0: the default 960 x 720 window; N: N times 320 x 240
     bool fullscreen = false;       // start in desktop fullscreen
+    bool mute = false;             // no bell
     double speed = 0;              // keyboard polls per second at most; 0: no limit
     KeyScript script;              // typed before the keyboard's keys
     std::filesystem::path snapshotDirectory = ".";
