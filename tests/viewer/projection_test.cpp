@@ -97,9 +97,9 @@ void compare(const char* family, Formula formula, Native native, int count, Inpu
             << ", " << second << ")";
     }
 }
-#endif
 
 constexpr int perFamily = 500'000;
+#endif
 
 TEST(ProjectionReference, ProjectYAsTheNativeFormat)
 {
