@@ -332,6 +332,15 @@ def check_shortcuts(page, server):
         raise Failure(f"keys not handled as they should be: {', '.join(wrong) or seen}")
 
 
+def check_paced(page, server):
+    """speed=N holds the program to N polls a second: 500 display-loop steps
+    at speed=250 take 2 s (the prompts' waits for keys are not paced)."""
+    script = "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait 500}q11{enter}  "
+    seconds = page_run_seconds(page, server, script, "&speed=250")
+    if not 1.9 <= seconds <= 10:
+        raise Failure(f"500 polls at speed=250 took {seconds:.2f} s, not about 2 s")
+
+
 def check_refusal(page, server):
     for query, message in [("?speed=fast", "vev: the link's speed: expected a number above 0, got \"fast\""),
                            ("?keys={nope}", "vev: the link's keys: character 1: "),
@@ -356,9 +365,9 @@ def check_bell(page, server):
             raise Failure(f"{mute or 'not muted'}: {counted} tones started, expected {tones}")
 
 
-def page_run_seconds(page, server, script):
+def page_run_seconds(page, server, script, parameters=""):
     """From navigation to the end of the run, as the page's own clock says."""
-    open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK)
+    open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK + parameters)
     page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 120, "the end of the script")
     return page.evaluate("window.vevPage.endedAt") / 1000.0
 
@@ -446,6 +455,7 @@ def main():
         results.check("the on-screen keys type", lambda: check_keypad(page, server, reference))
         results.check("the page takes the keys the program uses and leaves the browser's shortcuts",
                       lambda: check_shortcuts(page, server))
+        results.check("speed= paces the polls", lambda: check_paced(page, server))
         results.check("refused parameters show their message instead of the program",
                       lambda: check_refusal(page, server))
         results.check("the bell starts a tone, and mute=1 silences it", lambda: check_bell(page, server))
