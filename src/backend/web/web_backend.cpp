@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "backend/common/bell_tone.h"
 #include "backend/common/clock.h"
 #include "backend/common/present_policy.h"
 #include "backend/common/script_player.h"
@@ -21,10 +22,6 @@ namespace vev {
 namespace {
 
 constexpr int exitRunFailed = 3;
-// The PC speaker's beep: a quiet square wave.
-constexpr double bellHertz = 800;
-constexpr double bellSeconds = 0.25;
-constexpr double bellVolume = 0.1;
 // The page's clock and keys are looked at once every so many polls: a call
 // out to JavaScript costs more than a whole poll of the display loop.
 constexpr int pollsPerLook = 32;
@@ -97,6 +94,7 @@ double WebBackend::timeOfDay()
     return clock_ ? *clock_ : systemTimeOfDay();
 }
 
+// The window's tone, played by the page through Web Audio.
 void WebBackend::bell()
 {
     if (!mute_) vevPageBell(bellHertz, bellSeconds, bellVolume);
