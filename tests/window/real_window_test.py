@@ -68,6 +68,19 @@ class Failure(Exception):
     pass
 
 
+def answers(display_name, seconds=3.0):
+    """Whether the X server takes a connection within `seconds` (a busy machine can be slow to let it)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            xdisplay.Display(display_name).close()
+            return True
+        except Exception:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+
+
 def start_xvfb():
     """A fresh Xvfb that takes connections, and its display name.
 
@@ -85,12 +98,8 @@ def start_xvfb():
         ready, _, _ = select.select([read_end], [], [], 20)
         number = os.read(read_end, 64).decode().strip() if ready else ""
         os.close(read_end)
-        try:
-            if number:
-                xdisplay.Display(":" + number).close()
-                return server, ":" + number
-        except Exception:
-            pass
+        if number and answers(":" + number):
+            return server, ":" + number
         server.kill()  # the number was taken, or the server does not answer: another one
         server.wait()
     raise Failure("Xvfb did not start")
