@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "backend/headless/key_script.h"
+#include "backend/common/key_script.h"
 
 namespace {
 

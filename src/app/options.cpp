@@ -8,8 +8,8 @@
 #include <utility>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
+#include "app/output_files.h"
 #include "app/session_outputs.h"
 #include "backend/common/clock.h"
 
@@ -134,33 +134,29 @@ std::string lineAndColumn(const std::string& text, size_t position)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Makes sure snapshots can be written into `directory`: creates it when only
-// the folder itself is missing (not its parent, which is more likely a typo),
-// then writes and removes a probe file. Returns the complaint, if any.
-std::optional<std::string> checkSnapshotDirectory(const fs::path& directory)
+// What can be told about a snapshot folder without creating anything: it
+// must be a folder, or be missing with its parent there (a missing parent is
+// more likely a typo). The folder is made and tried once the run starts.
+std::optional<std::string> snapshotFolderComplaint(const fs::path& directory)
 {
     std::error_code error;
     if (directory.empty()) return "no folder given";
-    if (!fs::exists(directory, error)) {
-        // "out/" names the folder out, not a file in it.
-        const fs::path folder = directory.has_filename() ? directory : directory.parent_path();
-        const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-        if (!fs::is_directory(parent, error)) return "the folder does not exist, nor does its parent folder";
-        if (!fs::create_directory(directory, error)) return "cannot create the folder: " + error.message();
-    } else if (!fs::is_directory(directory, error)) {
-        return "not a folder";
+    if (fs::exists(directory, error)) {
+        if (!fs::is_directory(directory, error)) return "not a folder";
+        return std::nullopt;
     }
-    const fs::path probe = directory / (".vev-probe-" + std::to_string(getpid()));
-    {
-        std::ofstream out(probe, std::ios::binary);
-        out << "probe\n";
-        out.flush();
-        if (!out) {
-            fs::remove(probe, error);
-            return "cannot write files in this folder";
-        }
-    }
-    fs::remove(probe, error);
+    if (!fs::is_directory(outputParentFolder(directory), error))
+        return "the folder does not exist, nor does its parent folder";
+    return std::nullopt;
+}
+
+// A trace file can be made only in a folder that is there.
+std::optional<std::string> traceFileComplaint(const fs::path& file)
+{
+    std::error_code error;
+    if (fs::is_directory(file, error)) return "is a folder";
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, error)) return "cannot write the file: its folder does not exist";
     return std::nullopt;
 }
 
@@ -223,9 +219,14 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
         }
     }
 
-    if (options.snapshotsGiven || hasShots(options.script)) {
-        if (auto complaint = checkSnapshotDirectory(options.snapshotDirectory))
+    options.snapshotsWritten = options.snapshotsGiven || hasShots(options.script);
+    if (options.snapshotsWritten) {
+        if (auto complaint = snapshotFolderComplaint(options.snapshotDirectory))
             return refuse("--snapshots " + options.snapshotDirectory.string(), *complaint);
+    }
+    if (options.traceFile) {
+        if (auto complaint = traceFileComplaint(*options.traceFile))
+            return refuse("--trace " + options.traceFile->string(), *complaint);
     }
     return CommandLine{std::move(options), std::nullopt};
 }

@@ -16,6 +16,7 @@ struct Options {
     KeyScript script;                                // from --keys or --keys-file
     std::filesystem::path snapshotDirectory = ".";
     bool snapshotsGiven = false;                     // --snapshots was given: write "final" too
+    bool snapshotsWritten = false;                   // --snapshots or a {shot}: the folder is needed
     std::optional<std::filesystem::path> traceFile;
     std::optional<double> clock;                     // seconds since midnight
     int scale = 0;                                   // 0: the window's default size
@@ -34,11 +35,12 @@ struct CommandLine {
 };
 
 // Parses and checks the whole command line before anything runs: the options,
-// the key script (read from its file if need be), the clock and, when
-// snapshots will be written, the snapshot folder (created if only it is
-// missing, then tried with a probe file). Help and version go to `out`, every
-// complaint to `err` as one line naming the option or file; a refused command
-// line has exit status 2.
+// the key script (read from its file if need be), the clock, the trace file's
+// folder and, when snapshots will be written, the snapshot folder (there, or
+// only itself missing). It creates nothing: the output files are made once the
+// run starts (OutputFiles). Help and version go to `out`, every complaint to
+// `err` as one line naming the option or file; a refused command line has
+// exit status 2.
 CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
 
 } // namespace vev

@@ -1,14 +1,14 @@
 #include "app/run.h"
 
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "app/options.h"
-#include "app/session_outputs.h"
+#include "app/output_files.h"
+#include "app/stop_signals.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/window/window_backend.h"
 #include "screen/console.h"
@@ -20,11 +20,12 @@ namespace {
 
 constexpr int exitRunFailed = 3;
 
-std::unique_ptr<Backend> makeBackend(const Options& options)
+std::unique_ptr<Backend> makeBackend(Options& options)
 {
     if (options.headless) {
         HeadlessOptions headless;
-        headless.script = options.script;
+        headless.script = std::move(options.script);
+        headless.stopSignal = stopSignalFlag();
         headless.snapshotDirectory = options.snapshotDirectory;
         headless.finalSnapshot = options.snapshotsGiven;
         headless.clock = options.clock;
@@ -35,7 +36,7 @@ std::unique_ptr<Backend> makeBackend(const Options& options)
     window.fullscreen = options.fullscreen;
     window.mute = options.mute;
     window.speed = options.speed;
-    window.script = options.script;
+    window.script = std::move(options.script);
     window.snapshotDirectory = options.snapshotDirectory;
     window.clock = options.clock;
     std::string error;
@@ -44,10 +45,10 @@ std::unique_ptr<Backend> makeBackend(const Options& options)
     return backend;
 }
 
-int runOnConsole(Backend& backend, std::ostream* trace, SessionOutputs& outputs)
+int runOnConsole(Backend& backend, OutputFiles& outputs)
 {
     Console console(backend);
-    console.setTrace(trace);
+    console.setTrace(outputs.trace());
     outputs.observe(console);
     try {
         return runProgram(console);
@@ -63,39 +64,26 @@ int runVev(int argc, const char* const argv[])
 {
     CommandLine commandLine = readCommandLine(argc, argv, std::cout, std::cerr);
     if (commandLine.exitStatus) return *commandLine.exitStatus;
-    const Options& options = commandLine.options;
-
-    // The recording and the film are made first of the run's files.
-    SessionOutputs outputs;
-    if (!outputs.open(options, std::cerr)) return exitBadCommandLine;
-
-    std::ofstream traceFile;
-    if (options.traceFile) {
-        traceFile.open(*options.traceFile, std::ios::binary | std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "vev: --trace " << options.traceFile->string() << ": cannot write the file\n";
-            return exitBadCommandLine;
-        }
-    }
+    Options& options = commandLine.options;
 
     std::unique_ptr<Backend> backend = makeBackend(options);
     if (!backend) return exitBadCommandLine;
+    if (options.headless) catchStopSignals();
+
+    // The run is known to start: only now are its files made.
+    OutputFiles outputs;
+    if (!outputs.open(options, std::cerr)) return exitBadCommandLine;
 
     int status = 0;
     try {
-        status = runOnConsole(*backend, traceFile.is_open() ? &traceFile : nullptr, outputs);
+        status = runOnConsole(*backend, outputs);
     } catch (const std::exception& error) {
         std::cerr << "vev: " << error.what() << '\n';
         status = exitRunFailed;
     }
     status = outputs.close(status, std::cerr);
-    if (traceFile.is_open()) {
-        traceFile.close();
-        if (!traceFile) {
-            std::cerr << "vev: --trace " << options.traceFile->string() << ": the file could not be written whole\n";
-            if (status == 0) status = exitRunFailed;
-        }
-    }
+    if (const int signal = *stopSignalFlag(); signal != 0 && status == 128 + signal)
+        std::cerr << "vev: ended by " << signalName(signal) << "; the trace and snapshots are complete\n";
     return status;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The session's recording (--record) and film (--capture): opened first of
-// all the run's files, watching the console through the whole run, and
+// The session's recording (--record) and film (--capture): opened with the
+// run's other files once the run starts (OutputFiles), watching the console
+// through the whole run, and
 // finished in one place on every way the run ends, so that a recording is
 // always a script up to its last whole line and a film a GIF that ends
 // properly.

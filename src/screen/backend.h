@@ -38,9 +38,10 @@ public:
 };
 
 // Thrown by a back end to end the run as its normal end does (the script is
-// used up, the window was closed).
+// used up, the window was closed, a signal asked it to stop).
 struct RunEnded {
     int exitStatus = 0;
+    int signal = 0; // the signal that ended the run; its status 128 + signal wins over any other
 };
 
 } // namespace vev

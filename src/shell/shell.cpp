@@ -169,8 +169,10 @@ int runProgram(Console& console)
         status = 1;
         try {
             console.showStoppingError(error);
-        } catch (const RunEnded&) {
-            // The key that would have ended the run never came; it ends all the same.
+        } catch (const RunEnded& ended) {
+            // The key that would have ended the run never came; it ends all the
+            // same, and a signal says so in the status.
+            if (ended.signal != 0) status = ended.exitStatus;
         }
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;

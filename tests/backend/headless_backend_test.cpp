@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "backend/headless/headless_backend.h"
+#include "shell/shell.h"
 #include "temp_folder.h"
 
 namespace vev {
@@ -63,6 +65,52 @@ TEST_F(HeadlessFixture, WritesTheFinalSnapshotWhenAsked)
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "mode text 80x25");
     EXPECT_EQ(lines[2].substr(0, 10), "last words");
+}
+
+// A stop signal ends the run at the next keyboard read, keys left or not, as
+// the end of the script does: final snapshot, then RunEnded with 128 + signal;
+// and a signal during a stopping error's last key still says so in the status.
+TEST_F(HeadlessFixture, AStopSignalEndsTheRunAtTheNextReadWithTheFinalSnapshot)
+{
+    volatile std::sig_atomic_t stop = 0;
+    HeadlessOptions options = scriptOptions("12\n{wait 5}34", folder.path(), true);
+    options.stopSignal = &stop;
+    HeadlessBackend backend(std::move(options));
+    Console console(backend);
+    EXPECT_EQ(console.readInteger("N: "), 12);
+    EXPECT_EQ(console.pollKey(), Key{});
+    stop = SIGTERM;
+    try {
+        console.pollKey();
+        FAIL() << "the run went on after the signal";
+    } catch (const RunEnded& ended) {
+        EXPECT_EQ(ended.exitStatus, 128 + SIGTERM);
+        EXPECT_EQ(ended.signal, SIGTERM);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "final.txt"));
+}
+
+// The headless back end with a stop flag that goes up at the tenth keyboard read.
+struct SignalAtTenthRead : Backend {
+    explicit SignalAtTenthRead(HeadlessOptions options) : inner((options.stopSignal = &stop, std::move(options))) {}
+    void keyboardRead(Console& console, bool blocking) override
+    {
+        if (++reads == 10) stop = SIGHUP;
+        inner.keyboardRead(console, blocking);
+    }
+    double timeOfDay() override { return 0; }
+    volatile std::sig_atomic_t stop = 0;
+    HeadlessBackend inner;
+    int reads = 0;
+};
+
+TEST_F(HeadlessFixture, ASignalDuringAStoppingErrorEndsWithTheSignalsStatus)
+{
+    // The scene cannot be made (five keys): the stopping error waits for its
+    // key through a long wait, and the signal comes first.
+    SignalAtTenthRead backend(scriptOptions("-1\n5\n{wait 100}x", folder.path(), false));
+    Console console(backend);
+    EXPECT_EQ(runProgram(console), 128 + SIGHUP);
 }
 
 TEST_F(HeadlessFixture, AFixedClockGivesTheSameTimeEveryCall)

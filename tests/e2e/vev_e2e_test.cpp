@@ -368,9 +368,11 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
 
 TEST_F(VevRun, WithoutADisplayTheWindowIsRefusedWithAHint)
 {
-    const RunResult result = run({"--keys", "3{enter}"});
+    const RunResult result = run({"--keys", "3{enter}{shot s}", "--trace", "trace.txt", "--snapshots", "new"});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("--headless"), std::string::npos) << "stderr: " << result.err;
+    // The run never started: it made no trace file, no snapshot folder, no probe.
+    EXPECT_TRUE(fs::is_empty(folder)) << fs::directory_iterator(folder)->path();
 }
 
 } // namespace

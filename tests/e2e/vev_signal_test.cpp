@@ -1,0 +1,196 @@
+// Headless runs of the vev binary ended by SIGTERM, SIGINT and SIGHUP at
+// random points of a long display session (from a fixed seed): each must end
+// as an ended run does, with the trace whole, the snapshot "final" written,
+// one line naming the signal and exit status 128 + the signal's number.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "../present/png_reader.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int runsPerSignal = 12;
+
+// One cube in the display, then polls for ever: the display loop draws and
+// traces its steps until the signal comes.
+const std::string displaySession = "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} 4{wait 1000000000}";
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Killed {
+    int status = -1; // the exit status, or -1 when vev did not exit by itself
+    std::string err;
+};
+
+// Starts vev in `folder`, waits until its run has begun (the trace file is
+// made only then, after the signals are caught), lets it run `delay` more and
+// sends `signal`.
+Killed runAndSignal(const fs::path& folder, int signal, std::chrono::microseconds delay)
+{
+    const fs::path errFile = folder / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int none = open("/dev/null", O_RDWR);
+        if (err < 0 || none < 0) _exit(127);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(err, 2);
+        // The signals must reach vev with their default handling, whatever this test inherited.
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+        alarm(120);
+        execl(VEV_BINARY, VEV_BINARY, "--headless", "--keys", displaySession.c_str(), "--snapshots", "shots",
+              "--trace", "trace.txt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Killed result;
+    if (child < 0) return result;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (!fs::exists(folder / "trace.txt") && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(delay);
+    kill(child, signal);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.err = readFile(errFile);
+    return result;
+}
+
+// Reads `count` blank-separated whole numbers (a radius may have a fraction)
+// up to the end of `rest`.
+bool numbers(std::string_view rest, int count)
+{
+    std::istringstream in{std::string(rest)};
+    std::string word;
+    int read = 0;
+    while (in >> word) {
+        if (word.find_first_not_of("-0123456789.") != std::string::npos) return false;
+        ++read;
+    }
+    return read == count && !rest.empty() && rest.back() != ' ';
+}
+
+// Takes one quoted trace text off the front of `rest`; false if it is not closed.
+bool quoted(std::string_view& rest)
+{
+    if (rest.empty() || rest.front() != '"') return false;
+    for (size_t i = 1; i < rest.size(); ++i) {
+        if (rest[i] == '\\') {
+            ++i;
+        } else if (rest[i] == '"') {
+            rest.remove_prefix(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A trace line as the console writes it: an operation and all its arguments.
+bool wholeOperation(std::string_view line)
+{
+    const auto after = [&](std::string_view name) {
+        return line.starts_with(name) ? std::optional(line.substr(name.size())) : std::nullopt;
+    };
+    if (line == "clearScreen" || line == "waitKey" || line == "setMode text" || line == "setMode graphics") return true;
+    if (auto rest = after("setCursor ")) return numbers(*rest, 2);
+    if (auto rest = after("setColours ")) return numbers(*rest, 2);
+    if (auto rest = after("drawLine ")) return numbers(*rest, 5);
+    if (auto rest = after("drawCircle ")) return numbers(*rest, 4);
+    for (std::string_view name : {"printText ", "printNumber ", "pollKey ", "stop "})
+        if (auto rest = after(name)) return quoted(*rest) && rest->empty();
+    if (auto rest = after("readInteger ")) return quoted(*rest) && rest->starts_with(" -> ") && numbers(rest->substr(4), 1);
+    if (auto rest = after("readLine ")) return quoted(*rest) && rest->starts_with(" -> ") && (rest->remove_prefix(4), quoted(*rest)) && rest->empty();
+    return false;
+}
+
+// Every line of the trace is one whole operation; the last ends with its newline.
+void expectWholeTrace(const fs::path& file)
+{
+    const std::string text = readFile(file);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the trace ends in the middle of a line";
+    // The lines at the end are the ones a cut would spoil; the display loop repeats the rest.
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 10u);
+    for (size_t i = lines.size() - 10; i < lines.size(); ++i)
+        EXPECT_TRUE(wholeOperation(lines[i])) << "trace line " << i + 1 << ": " << lines[i];
+    EXPECT_EQ(lines[0], "clearScreen");
+}
+
+void expectFinalSnapshot(const fs::path& folder)
+{
+    const std::string text = readFile(folder / "final.txt");
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    // The display is in GraphicsMode: the mode, the cursor and the 25 rows.
+    EXPECT_EQ(lines, 27u);
+    EXPECT_TRUE(text.starts_with("mode graphics 40x25\n")) << text.substr(0, 40);
+    try {
+        const vev::test::DecodedPng png = vev::test::readPng(folder / "final.png");
+        EXPECT_EQ(png.width, 320u);
+        EXPECT_EQ(png.height, 200u);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "final.png: " << error.what();
+    }
+}
+
+struct SignalCase {
+    int signal;
+    const char* name;
+};
+
+class SignalledRun : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
+{
+    const SignalCase c = GetParam();
+    std::mt19937 random(20261223u + static_cast<unsigned>(c.signal));
+    // From the first display steps to deep into the loop.
+    std::uniform_int_distribution<int> delayMicroseconds(0, 300'000);
+    for (int run = 0; run < runsPerSignal; ++run) {
+        const std::chrono::microseconds delay(delayMicroseconds(random));
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(delay.count()) + " us");
+        const vev::test::TempFolder scratch;
+        const Killed result = runAndSignal(scratch.path(), c.signal, delay);
+        EXPECT_EQ(result.status, 128 + c.signal) << result.err;
+        EXPECT_EQ(result.err, std::string("vev: ended by ") + c.name + "; the trace and snapshots are complete\n");
+        expectWholeTrace(scratch.path() / "trace.txt");
+        expectFinalSnapshot(scratch.path() / "shots");
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun,
+                         testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
+                                         SignalCase{SIGHUP, "SIGHUP"}),
+                         [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.name); });
+
+} // namespace
