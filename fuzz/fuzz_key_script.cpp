@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const vev::KeyScript script = vev::parseKeyScript(text);
         check(script.size() <= text.size());
-        for (const vev::ScriptStep& step : script) {
+        for (size_t i = 0; i < script.size(); ++i) {
+            const vev::ScriptStep step = script[i];
             if (step.kind == vev::ScriptStep::Kind::Wait) check(step.polls >= 1 && step.polls <= 1'000'000'000);
             if (step.kind == vev::ScriptStep::Kind::Shot) check(!step.name.empty() && printable(step.name));
         }

@@ -53,13 +53,15 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    vev::KeyScript script;
+    vev::KeyScript parsed;
     try {
-        script = vev::parseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
+        parsed = vev::parseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
     } catch (const vev::KeyScriptError&) {
         return -1; // not a script: not worth keeping in the corpus
     }
-    std::erase_if(script, [](const vev::ScriptStep& step) { return step.kind == vev::ScriptStep::Kind::Shot; });
+    vev::KeyScript script;
+    for (size_t i = 0; i < parsed.size(); ++i)
+        if (parsed.kind(i) != vev::ScriptStep::Kind::Shot) script.push_back(parsed[i]);
 
     vev::HeadlessOptions options;
     options.script = std::move(script);

@@ -113,7 +113,14 @@ std::optional<std::string> readWholeFile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in blocks into a text that does not grow by doubling: a long
+    // recorded session is tens of megabytes.
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    std::string text;
+    if (!error) text.reserve(static_cast<size_t>(size));
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return text;
 }

@@ -40,7 +40,7 @@ std::unique_ptr<Backend> makeBackend(Options& options)
     window.snapshotDirectory = options.snapshotDirectory;
     window.clock = options.clock;
     std::string error;
-    std::unique_ptr<Backend> backend = createWindowBackend(window, error);
+    std::unique_ptr<Backend> backend = createWindowBackend(std::move(window), error);
     if (!backend) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
     return backend;
 }

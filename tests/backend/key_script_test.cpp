@@ -204,3 +204,42 @@ TEST(KeyScriptItems, WaitsShotsClocksAndCommentsParseBack)
 
 } // namespace
 } // namespace vev
+
+namespace vev {
+namespace {
+
+// An error shows the bad text with the trace's escapes, cut to a few dozen
+// characters, so that a binary key file cannot fill the terminal with bytes.
+struct ShownCase {
+    std::string text;
+    std::string reason;
+};
+
+class KeyScriptErrorText : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(KeyScriptErrorText, QuotesTheBadTextWithEscapesAndCutsIt)
+{
+    try {
+        parseKeyScript(GetParam().text);
+        FAIL() << "accepted";
+    } catch (const KeyScriptError& error) {
+        EXPECT_EQ(error.reason, GetParam().reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, KeyScriptErrorText,
+    testing::Values(
+        ShownCase{"{foo}", "unknown name \"{foo}\""},
+        ShownCase{std::string("{\x01\xFF\"\\\n}", 7), "unknown name \"{\\x01\\xFF\\\"\\\\\\x0A}\""},
+        // 40 characters of the text at most, then "...".
+        ShownCase{"{" + std::string(100, 'a') + "}", "unknown name \"{" + std::string(39, 'a') + "\"..."},
+        ShownCase{"{" + std::string(38, 'a') + "}", "unknown name \"{" + std::string(38, 'a') + "}\""},
+        // An escape is never cut in two.
+        ShownCase{"{" + std::string(37, 'a') + "\x7F}", "unknown name \"{" + std::string(37, 'a') + "\"..."},
+        ShownCase{"{wait " + std::string(2000, '\0') + "}",
+                  "the count of \"{wait \\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\"... must be a whole number of 1 or more"},
+        ShownCase{"{shot a\x1b[2J}", "the name of \"{shot a\\x1B[2J}\" must be letters, digits, - and _ only"}));
+
+} // namespace
+} // namespace vev

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,7 @@ using vev::test::fileLines;
 
 struct RunResult {
     int status = -1; // the exit status, or -1 if vev did not exit normally
+    long maxResidentKb = 0;
     std::string out;
     std::string err;
 };
@@ -71,7 +73,9 @@ protected:
         }
         RunResult result;
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        rusage usage{};
+        if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        result.maxResidentKb = usage.ru_maxrss;
         result.out = readFile(outFile);
         result.err = readFile(errFile);
         fs::remove(outFile);
@@ -364,6 +368,26 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
     // Nothing ran: no snapshot, no trace, no folder was made.
     EXPECT_FALSE(fs::exists(folder / "final.txt"));
     EXPECT_FALSE(fs::exists(folder / "no"));
+}
+
+// A long recorded session: 4 million items, 18 MB. The script must cost
+// memory in proportion to its text, a few times its size at most. (The
+// sanitizers' own memory says nothing about the program's.)
+TEST_F(VevRun, AFourMillionItemScriptStaysUnder100Megabytes)
+{
+#ifdef VEV_SANITIZED
+    GTEST_SKIP() << "resident memory is the sanitizers' here";
+#endif
+    {
+        // The run ends after its first keys; the rest is parsed and held all the same.
+        std::ofstream keys(folder / "long.txt", std::ios::binary);
+        keys << "3\n8\n11\n  ";
+        for (int i = 0; i < 1'000'000; ++i) keys << "4{wait 2}6{wait 2}";
+    }
+    ASSERT_EQ(fs::file_size(folder / "long.txt"), 9u + 18'000'000u);
+    const RunResult result = run({"--headless", "--keys-file", "long.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_LT(result.maxResidentKb, 100 * 1024) << "kB resident at most";
 }
 
 TEST_F(VevRun, WithoutADisplayTheWindowIsRefusedWithAHint)

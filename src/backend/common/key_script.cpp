@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backend/common/clock.h"
+#include "screen/console.h"
 
 namespace vev {
 
@@ -65,13 +66,29 @@ bool isNameCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
 }
 
+// The text of a brace as an error message shows it: in double quotes with the
+// trace's escapes, so that a binary key file cannot fill the terminal with
+// its bytes, and cut to a few dozen characters ("..." after the quote).
+std::string shownText(std::string_view text)
+{
+    constexpr size_t longest = 40;
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string one = quoteForTrace(text.substr(i, 1));
+        const std::string_view inner = std::string_view(one).substr(1, one.size() - 2);
+        if (shown.size() + inner.size() > longest) return "\"" + shown + "\"...";
+        shown += inner;
+    }
+    return "\"" + shown + "\"";
+}
+
 // `body` is the text between the braces; `position` that of the opening
 // brace. A comment gives no step.
 std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
 {
     if (body == "#" || body.starts_with("# ")) return std::nullopt;
 
-    const std::string quoted = "\"{" + std::string(body) + "}\"";
+    const std::string quoted = shownText("{" + std::string(body) + "}");
     for (const NamedKey& named : namedKeys())
         if (body == named.name) return keyStep(named.key);
 
@@ -116,9 +133,59 @@ KeyScriptError::KeyScriptError(size_t position_, const std::string& what)
 {
 }
 
+namespace {
+
+// At most the number of steps the text gives if it is a sound script: every
+// character, a "{{" and a name in braces each make one step (a comment none).
+size_t countSteps(std::string_view text)
+{
+    size_t steps = 0;
+    for (size_t i = 0; i < text.size(); ++i, ++steps) {
+        if (text[i] != '{') continue;
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;
+        } else {
+            const size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos) break;
+            i = close;
+        }
+    }
+    return steps;
+}
+
+} // namespace
+
+KeyScript::KeyScript(std::initializer_list<ScriptStep> steps)
+{
+    steps_.reserve(steps.size());
+    for (const ScriptStep& step : steps) push_back(step);
+}
+
+void KeyScript::push_back(const ScriptStep& step)
+{
+    int32_t value = step.polls;
+    if (step.kind == ScriptStep::Kind::Shot) {
+        value = static_cast<int32_t>(names_.size());
+        names_.push_back(step.name);
+    }
+    steps_.push_back(Packed{step.kind, step.kind == ScriptStep::Kind::KeyPress ? step.key : Key{}, value});
+}
+
+ScriptStep KeyScript::operator[](size_t index) const
+{
+    const Packed& packed = steps_[index];
+    switch (packed.kind) {
+    case ScriptStep::Kind::KeyPress: return ScriptStep{packed.kind, packed.key, 0, {}};
+    case ScriptStep::Kind::Shot: return ScriptStep{packed.kind, {}, 0, names_[static_cast<size_t>(packed.value)]};
+    default: return ScriptStep{packed.kind, {}, packed.value, {}};
+    }
+}
+
 KeyScript parseKeyScript(std::string_view text)
 {
     KeyScript script;
+    // As many steps as the text gives: a long script does not grow by doubling.
+    script.reserve(countSteps(text));
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\n') {
@@ -133,19 +200,14 @@ KeyScript parseKeyScript(std::string_view text)
             const size_t close = text.find('}', i + 1);
             if (close == std::string_view::npos)
                 throw KeyScriptError(i + 1, "\"{\" is not closed by \"}\" (write {{ for the key {)");
-            if (auto step = braceStep(text.substr(i + 1, close - i - 1), i + 1)) script.push_back(std::move(*step));
+            if (auto step = braceStep(text.substr(i + 1, close - i - 1), i + 1)) script.push_back(*step);
             i = close;
         }
     }
     return script;
 }
 
-bool hasShots(const KeyScript& script)
-{
-    return std::any_of(script.begin(), script.end(), [](const ScriptStep& step) {
-        return step.kind == ScriptStep::Kind::Shot;
-    });
-}
+bool hasShots(const KeyScript& script) { return script.hasShots(); }
 
 std::string keyItem(const Key& key)
 {

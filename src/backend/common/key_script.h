@@ -7,6 +7,8 @@
 // ({clock HH:MM:SS.CC}) and comments ({# text}, which play no part).
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,14 +20,46 @@ namespace vev {
 
 struct ScriptStep {
     // KeyPress, not Key: an enumerator Key would shadow the type vev::Key.
-    enum class Kind { KeyPress, Wait, Shot, Clock } kind = Kind::KeyPress;
+    enum class Kind : uint8_t { KeyPress, Wait, Shot, Clock } kind = Kind::KeyPress;
     Key key;           // Kind::KeyPress
     int polls = 0;     // Kind::Wait: keyboard reads that find no key; Kind::Clock: hundredths since midnight
     std::string name;  // Kind::Shot: snapshot name
     bool operator==(const ScriptStep&) const = default;
 };
 
-using KeyScript = std::vector<ScriptStep>;
+// The steps of a script, in order. A long recorded session has millions of
+// keys, so a step is kept in 8 bytes (the names of shots apart) and handed out
+// as a ScriptStep when asked for: the script costs about twice its text.
+class KeyScript {
+public:
+    KeyScript() = default;
+    KeyScript(std::initializer_list<ScriptStep> steps);
+
+    void reserve(size_t steps) { steps_.reserve(steps); }
+    void push_back(const ScriptStep& step);
+    size_t size() const { return steps_.size(); }
+    bool empty() const { return steps_.empty(); }
+    ScriptStep operator[](size_t index) const;
+    // One step's parts, without building the whole ScriptStep: the players
+    // ask at every keyboard read.
+    ScriptStep::Kind kind(size_t index) const { return steps_[index].kind; }
+    Key key(size_t index) const { return steps_[index].key; }
+    // Wait: the polls; Clock: the hundredths since midnight; 0 for the others.
+    int count(size_t index) const { return steps_[index].kind == ScriptStep::Kind::Shot ? 0 : steps_[index].value; }
+    // True when the script writes at least one snapshot.
+    bool hasShots() const { return !names_.empty(); }
+    bool operator==(const KeyScript&) const = default;
+
+private:
+    struct Packed {
+        ScriptStep::Kind kind;
+        Key key;
+        int32_t value; // Wait: the polls; Clock: the hundredths; Shot: the index of the name
+        bool operator==(const Packed&) const = default;
+    };
+    std::vector<Packed> steps_;
+    std::vector<std::string> names_;
+};
 
 // A script error names its position (1-based character offset); what() is
 // "character N: " followed by the reason.

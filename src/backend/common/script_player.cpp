@@ -14,8 +14,8 @@ ScriptPlayer::ScriptPlayer(KeyScript script, ShotTaker takeShot)
 // reads the clock between two keyboard reads.
 void ScriptPlayer::setDueClocks()
 {
-    while (next_ < script_.size() && script_[next_].kind == ScriptStep::Kind::Clock) {
-        clock_ = script_[next_].polls / 100.0;
+    while (next_ < script_.size() && script_.kind(next_) == ScriptStep::Kind::Clock) {
+        clock_ = script_.count(next_) / 100.0;
         ++next_;
     }
 }
@@ -23,11 +23,11 @@ void ScriptPlayer::setDueClocks()
 void ScriptPlayer::takeDueShots(const Console& console)
 {
     for (; next_ < script_.size(); ++next_) {
-        const ScriptStep& step = script_[next_];
-        if (step.kind == ScriptStep::Kind::Shot)
-            takeShot_(console, step.name);
-        else if (step.kind == ScriptStep::Kind::Clock)
-            clock_ = step.polls / 100.0;
+        const ScriptStep::Kind kind = script_.kind(next_);
+        if (kind == ScriptStep::Kind::Shot)
+            takeShot_(console, script_[next_].name);
+        else if (kind == ScriptStep::Kind::Clock)
+            clock_ = script_.count(next_) / 100.0;
         else
             break;
     }
@@ -38,16 +38,15 @@ ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
     takeDueShots(console);
     if (next_ == script_.size()) return Read::UsedUp;
 
-    const ScriptStep& step = script_[next_];
-    if (step.kind == ScriptStep::Kind::Wait) {
-        if (++waitedPolls_ >= step.polls) {
+    if (script_.kind(next_) == ScriptStep::Kind::Wait) {
+        if (++waitedPolls_ >= script_.count(next_)) {
             waitedPolls_ = 0;
             ++next_;
             setDueClocks();
         }
         return Read::Waited;
     }
-    console.typeKey(step.key);
+    console.typeKey(script_.key(next_));
     ++next_;
     setDueClocks();
     return Read::Typed;
@@ -56,7 +55,7 @@ ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
 bool ScriptPlayer::usedUp() const
 {
     for (size_t i = next_; i < script_.size(); ++i)
-        if (script_[i].kind == ScriptStep::Kind::KeyPress || script_[i].kind == ScriptStep::Kind::Wait) return false;
+        if (script_.kind(i) == ScriptStep::Kind::KeyPress || script_.kind(i) == ScriptStep::Kind::Wait) return false;
     return true;
 }
 

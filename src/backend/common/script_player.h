@@ -39,6 +39,8 @@ public:
     // No key and no wait left; snapshots at the very end are written by the
     // next keyboardRead.
     bool usedUp() const;
+    // The script has any step at all, played or not.
+    bool hasSteps() const { return !script_.empty(); }
 
     // The time of day of the last {clock} played, in seconds since midnight:
     // what the program's clock reads give while the script plays. None before

@@ -170,7 +170,7 @@ private:
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(const WindowOptions& options, SdlWindow sdl);
+    WindowBackend(WindowOptions options, SdlWindow sdl);
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
@@ -219,14 +219,14 @@ private:
     LookTracker looks_;
 };
 
-WindowBackend::WindowBackend(const WindowOptions& options, SdlWindow sdl)
+WindowBackend::WindowBackend(WindowOptions options, SdlWindow sdl)
     : sdl_(std::move(sdl)),
       speaker_(options.mute),
       window_(sdl_.window.get()),
       renderer_(sdl_.renderer.get()),
       pacer_(options.speed),
-      player_(options.script, snapshotFiles(options.snapshotDirectory)),
-      scriptPlaying_(!options.script.empty()),
+      player_(std::move(options.script), snapshotFiles(options.snapshotDirectory)),
+      scriptPlaying_(player_.hasSteps()),
       clock_(options.clock),
       fullscreen_(options.fullscreen),
       windowedSize_(initialWindowSize(options.scale))
@@ -529,7 +529,7 @@ bool openWindow(const WindowOptions& options, SdlWindow& sdl, std::string& error
 
 } // namespace
 
-std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string& error)
+std::unique_ptr<Backend> createWindowBackend(WindowOptions options, std::string& error)
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -561,7 +561,7 @@ std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options, std::
         return nullptr;
     }
     if (!openWindow(options, sdl, error)) return nullptr;
-    auto backend = std::make_unique<WindowBackend>(options, std::move(sdl));
+    auto backend = std::make_unique<WindowBackend>(std::move(options), std::move(sdl));
     backend->presentBlank();
     return backend;
 }

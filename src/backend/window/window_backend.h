@@ -22,6 +22,6 @@ struct WindowOptions {
 
 // Opens the window. Returns nullptr and sets `error` to a one-line message
 // when no display can be had.
-std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string& error);
+std::unique_ptr<Backend> createWindowBackend(WindowOptions options, std::string& error);
 
 } // namespace vev
