@@ -39,6 +39,7 @@ std::unique_ptr<Backend> makeBackend(Options& options)
     window.script = std::move(options.script);
     window.snapshotDirectory = options.snapshotDirectory;
     window.clock = options.clock;
+    window.stopSignal = stopSignalFlag();
     std::string error;
     std::unique_ptr<Backend> backend = createWindowBackend(std::move(window), error);
     if (!backend) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
@@ -68,7 +69,8 @@ int runVev(int argc, const char* const argv[])
 
     std::unique_ptr<Backend> backend = makeBackend(options);
     if (!backend) return exitBadCommandLine;
-    if (options.headless) catchStopSignals();
+    // After the back end: the window's library answers SIGINT and SIGTERM itself.
+    catchStopSignals();
 
     // The run is known to start: only now are its files made.
     OutputFiles outputs;

@@ -25,6 +25,7 @@
 #include "backend/window/frame_geometry.h"
 #include "backend/window/key_map.h"
 #include "backend/common/present_policy.h"
+#include "backend/window/x11_watch.h"
 #include "present/picture.h"
 #include "present/snapshot.h"
 #include "screen/console.h"
@@ -101,9 +102,20 @@ public:
     SdlVideo& operator=(const SdlVideo&) = delete;
     ~SdlVideo()
     {
+        if (displayLost) return;
         if (!runStarted || sdlQuitAtTheEnd()) SDL_Quit();
     }
     bool runStarted = false;
+    bool displayLost = false; // SDL's teardown would wait for ever on the dead connection
+};
+
+// The X server went away under the window: the run ends with status 3.
+struct DisplayLost : std::runtime_error {
+    DisplayLost()
+        : std::runtime_error("the X server closed the window's connection (the session ended or the server "
+                             "stopped); the run ends here")
+    {
+    }
 };
 
 // Everything SDL gives the window, in the order it is made; members are
@@ -171,6 +183,7 @@ private:
 class WindowBackend final : public Backend {
 public:
     WindowBackend(WindowOptions options, SdlWindow sdl);
+    ~WindowBackend() override;
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
@@ -183,6 +196,7 @@ public:
     void presentBlank();
 
 private:
+    void checkDisplay();
     double now() const;
     void readKeyboard(Console& console, bool blocking);
     void pacePoll(Console& console);
@@ -212,6 +226,7 @@ private:
     bool scriptPlaying_;
     std::deque<Key> keysAfterScript_; // typed on the keyboard while the script plays
     std::optional<double> clock_;
+    const volatile std::sig_atomic_t* stopSignal_;
 
     bool fullscreen_ = false;
     WindowSize windowedSize_;
@@ -228,6 +243,7 @@ WindowBackend::WindowBackend(WindowOptions options, SdlWindow sdl)
       player_(std::move(options.script), snapshotFiles(options.snapshotDirectory)),
       scriptPlaying_(player_.hasSteps()),
       clock_(options.clock),
+      stopSignal_(options.stopSignal),
       fullscreen_(options.fullscreen),
       windowedSize_(initialWindowSize(options.scale))
 {
@@ -235,6 +251,25 @@ WindowBackend::WindowBackend(WindowOptions options, SdlWindow sdl)
     for (size_t i = 0; i < palette.size(); ++i)
         argb_[i] = 0xFF000000u | Uint32{palette[i].r} << 16 | Uint32{palette[i].g} << 8 | Uint32{palette[i].b};
     sdl_.video->runStarted = true;
+}
+
+WindowBackend::~WindowBackend()
+{
+    if (!x11DisplayLost()) return;
+    // Nothing may be asked of SDL once the server is gone: its objects are
+    // left as they are (SDL still holds them) for the process's end.
+    (void)sdl_.graphicsTexture.release();
+    (void)sdl_.textTexture.release();
+    (void)sdl_.renderer.release();
+    (void)sdl_.window.release();
+    sdl_.video->displayLost = true;
+}
+
+// Every SDL call may be the one that met the lost connection; the X library
+// returns from it (x11_watch), and the run ends at the next check.
+void WindowBackend::checkDisplay()
+{
+    if (x11DisplayLost()) throw DisplayLost();
 }
 
 double WindowBackend::now() const
@@ -266,6 +301,7 @@ void WindowBackend::collectTypedKeys(Console& console)
 
 void WindowBackend::keyboardRead(Console& console, bool blocking)
 {
+    if (stopSignal_ != nullptr && *stopSignal_ != 0) throw RunEnded{128 + *stopSignal_, *stopSignal_};
     if (!blocking && pacer_.limited()) pacePoll(console);
     if (scriptPlaying_) {
         if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
@@ -342,6 +378,7 @@ void WindowBackend::pumpEvents(Console& console)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event, console);
+    checkDisplay();
     const double t = now();
     policy_.pumped(t);
     if (titleRestoreAt_ && t >= *titleRestoreAt_) {
@@ -394,6 +431,7 @@ void WindowBackend::presentIfDue(const Console& console, bool aboutToSleep, doub
     const Look look = looks_.lookOf(console, t);
     if (!policy_.needsPresent(look)) return;
     present(console, look);
+    checkDisplay();
     policy_.presented(look, t);
 }
 
@@ -509,6 +547,7 @@ bool openWindow(const WindowOptions& options, SdlWindow& sdl, std::string& error
         error = noDisplayMessage(std::string("SDL could not create the window: ") + SDL_GetError());
         return false;
     }
+    watchX11Display(sdl.window.get());
     SDL_SetWindowMinimumSize(sdl.window.get(), 320, 240);
     sdl.renderer.reset(SDL_CreateRenderer(sdl.window.get(), -1, 0));
     if (!sdl.renderer) {

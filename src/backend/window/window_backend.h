@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +19,10 @@ struct WindowOptions {
     KeyScript script;              // typed before the keyboard's keys
     std::filesystem::path snapshotDirectory = ".";
     std::optional<double> clock;   // fixed time of day, seconds since midnight
+    // Set by a signal handler to the signal's number: the run ends at the next
+    // keyboard read with status 128 + the number (SIGINT and SIGTERM stay
+    // SDL's, which close the window).
+    const volatile std::sig_atomic_t* stopSignal = nullptr;
 };
 
 // Opens the window. Returns nullptr and sets `error` to a one-line message
