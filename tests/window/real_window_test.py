@@ -19,6 +19,7 @@ usage: real_window_test.py VEV [--keep DIR] [--sanitized]
 import argparse
 import os
 import random
+import resource
 import select
 import shutil
 import signal
@@ -369,15 +370,18 @@ def busy_cost(vev, env):
 
     Each run builds a cube, enters the display loop, steps it `polls` times by
     a key script and leaves; a run with one step gives the cost of everything
-    else (start-up, menus), which is taken off. Best of three against noise."""
+    else (start-up, menus), which is taken off. Each run is timed by the CPU
+    time vev itself used, which other work on a busy machine leaves alone (its
+    wall time does not); best of three against what noise remains."""
     def best(polls, headless):
         script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % polls
         command = [vev] + (["--headless"] if headless else []) + ["--keys", script, "--clock", "12:00:00.00"]
         times = []
         for _ in range(3):
-            start = time.monotonic()
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
             run = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
-            times.append(time.monotonic() - start)
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            times.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
             if run.returncode != 0:
                 raise Failure(f"the timed run ended with status {run.returncode}: {run.stderr.decode().strip()}")
         return min(times)
