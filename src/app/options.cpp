@@ -157,16 +157,6 @@ std::optional<std::string> snapshotFolderComplaint(const fs::path& directory)
     return std::nullopt;
 }
 
-// A trace file can be made only in a folder that is there.
-std::optional<std::string> traceFileComplaint(const fs::path& file)
-{
-    std::error_code error;
-    if (fs::is_directory(file, error)) return "is a folder";
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, error)) return "cannot write the file: its folder does not exist";
-    return std::nullopt;
-}
-
 } // namespace
 
 CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
@@ -232,7 +222,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
             return refuse("--snapshots " + options.snapshotDirectory.string(), *complaint);
     }
     if (options.traceFile) {
-        if (auto complaint = traceFileComplaint(*options.traceFile))
+        if (auto complaint = checkNewFile(*options.traceFile))
             return refuse("--trace " + options.traceFile->string(), *complaint);
     }
     return CommandLine{std::move(options), std::nullopt};
