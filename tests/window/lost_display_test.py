@@ -36,8 +36,26 @@ SESSIONS = {
 }
 
 
+def reachable_xvfb():
+    """A fresh server that takes connections. Its socket can take a moment to
+    answer on a busy machine, so each server is given a few seconds (the
+    shared start_xvfb tries it once)."""
+    for _ in range(5):
+        server, display_name = start_xvfb()
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            try:
+                xdisplay.Display(display_name).close()
+                return server, display_name
+            except Exception:
+                time.sleep(0.02)
+        server.kill()
+        server.wait()
+    raise Failure("no Xvfb server took connections")
+
+
 def one_run(vev, env, work, session, delay):
-    server, display_name = start_xvfb()
+    server, display_name = reachable_xvfb()
     trace = os.path.join(work, "trace.txt")
     if os.path.exists(trace):
         os.remove(trace)
@@ -84,7 +102,7 @@ def one_run(vev, env, work, session, delay):
 
 def hangup_run(vev, env, work, session):
     """SIGHUP (the terminal closed) ends the window's run as it ends a headless one."""
-    server, display_name = start_xvfb()
+    server, display_name = reachable_xvfb()
     trace = os.path.join(work, "trace.txt")
     if os.path.exists(trace):
         os.remove(trace)
