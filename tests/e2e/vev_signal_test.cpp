@@ -145,18 +145,21 @@ void expectWholeTrace(const fs::path& file)
     EXPECT_EQ(lines[0], "clearScreen");
 }
 
+// The snapshot of wherever the run was: in the display (GraphicsMode) or,
+// for a signal that comes early, still at the start-up prompts (TextMode).
 void expectFinalSnapshot(const fs::path& folder)
 {
     const std::string text = readFile(folder / "final.txt");
     size_t lines = 0;
     for (char c : text) lines += c == '\n';
-    // The display is in GraphicsMode: the mode, the cursor and the 25 rows.
-    EXPECT_EQ(lines, 27u);
-    EXPECT_TRUE(text.starts_with("mode graphics 40x25\n")) << text.substr(0, 40);
+    const bool graphics = text.starts_with("mode graphics 40x25\n");
+    ASSERT_TRUE(graphics || text.starts_with("mode text 80x25\n")) << text.substr(0, 40);
+    // The mode, the cursor and the 25 rows; in TextMode also the attributes.
+    EXPECT_EQ(lines, graphics ? 27u : 53u);
     try {
         const vev::test::DecodedPng png = vev::test::readPng(folder / "final.png");
-        EXPECT_EQ(png.width, 320u);
-        EXPECT_EQ(png.height, 200u);
+        EXPECT_EQ(png.width, graphics ? 320u : 720u);
+        EXPECT_EQ(png.height, graphics ? 200u : 400u);
     } catch (const std::exception& error) {
         ADD_FAILURE() << "final.png: " << error.what();
     }
