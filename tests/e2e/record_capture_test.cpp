@@ -46,7 +46,15 @@ std::string readFile(const fs::path& file)
 
 // Runs vev headless in `folder` with these arguments (no shell in between).
 // `fileSizeLimit` bytes, when given, stand in for a disk that fills up.
-RunResult runVev(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0)
+// A signal to send once `file` holds `text`.
+struct SignalWhen {
+    int signal = 0;
+    fs::path file;
+    std::string text;
+};
+
+RunResult runVev(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
+                 const SignalWhen& signal = {})
 {
     const fs::path errFile = folder / ".stderr";
     const auto start = std::chrono::steady_clock::now();
@@ -73,6 +81,12 @@ RunResult runVev(const fs::path& folder, const std::vector<std::string>& argumen
         argv.push_back(nullptr);
         execv(VEV_BINARY, argv.data());
         _exit(127);
+    }
+    if (child > 0 && signal.signal != 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (readFile(signal.file).find(signal.text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            usleep(10'000);
+        kill(child, signal.signal);
     }
     RunResult result;
     int status = 0;
@@ -180,6 +194,28 @@ TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
     EXPECT_LE(fs::file_size(folder / "film.gif"), 30'000u);
     const vev::test::Film film = vev::test::readFilm(folder / "film.gif");
     EXPECT_GT(film.frames.size(), 1u);
+}
+
+// A signal ends a headless run as its own end does: the film and the
+// recording are finished there too.
+TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
+{
+    const RunResult result = runVev(folder,
+                                    {"--headless", "--keys", "3\n10\n4\n1\nn\n8\n {wait 1000000000}", "--record",
+                                     "session.keys", "--capture", "film.gif"},
+                                    0, SignalWhen{SIGTERM, folder / "session.keys", "8\n "});
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
+    const vev::test::Film film = vev::test::readFilm(folder / "film.gif");
+    ASSERT_FALSE(film.frames.empty());
+    EXPECT_EQ(film.frames.back().canvas[static_cast<size_t>(240) * 640 + 320], 100)
+        << "the last frame is the display loop's: its crosshair (colour 100) crosses the middle row";
+    // The keys, and the polls up to the signal as a wait (none if the signal
+    // came right after the last key).
+    const std::string script = readFile(folder / "session.keys");
+    const size_t keys = script.find("}3\n10\n4\n1\nn\n8\n ");
+    ASSERT_NE(keys, std::string::npos) << script;
+    const std::string rest = script.substr(keys + 15);
+    EXPECT_TRUE(rest.empty() || (rest.starts_with("{wait ") && rest.find('}') == rest.size() - 1)) << script;
 }
 
 // The picture at 4:3 as the film shows it.
