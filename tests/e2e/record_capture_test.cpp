@@ -111,8 +111,9 @@ struct RecordFixture : testing::Test {
 
 TEST_F(RecordFixture, ARecordedSessionReplaysWithTheSameTraceAndPictures)
 {
-    const RunResult recorded = runVev(folder, {"--headless", "--keys", clockSession, "--record", "session.keys",
-                                               "--trace", "recorded.trace", "--snapshots", "recorded"});
+    // A fixed clock, so that the run below with another clock is sure to differ.
+    const RunResult recorded = runVev(folder, {"--headless", "--keys", clockSession, "--clock", "20:28:41.37", "--record",
+                                               "session.keys", "--trace", "recorded.trace", "--snapshots", "recorded"});
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const std::string script = readFile(folder / "session.keys");
     EXPECT_EQ(script.rfind("{# vev 1.0 recorded this session headless on ", 0), 0u) << script;
