@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "app/output_files.h"
 #include "app/session_outputs.h"
 #include "backend/common/clock.h"
+#include "record/session_link.h"
 
 namespace vev {
 
@@ -33,6 +36,8 @@ struct RawOptions {
     double speed = 0;
     std::optional<std::string> capture;
     std::optional<std::string> record;
+    std::optional<std::string> link;
+    std::string base{defaultLinkBase};
 };
 
 const char* const description =
@@ -94,12 +99,24 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     auto* fullscreen = app.add_flag("--fullscreen", raw.fullscreen, "Start in desktop fullscreen");
     auto* mute = app.add_flag("--mute", raw.mute, "No bell: a key that would overfill a line stays silent");
     auto* speed = app.add_option("--speed", raw.speed, "At most N keyboard polls a second in the window (default: no limit); "
-                                                    "headless with --capture, the film's pace (default 500)")
+                                                    "headless with --capture, the film's pace (default 500); "
+                                                    "with --link, the pace of the replay on the page")
                       ->type_name("N")
                       ->check(CLI::Validator(positiveCheck, "", "speed"));
     app.add_option("--record", raw.record, "Record the session as a key script that replays it")->type_name("FILE");
     app.add_option("--capture", raw.capture, "Film the run as an animated GIF, 640 x 480")
         ->type_name("FILE.gif");
+    auto* link = app.add_option("--link", raw.link, "Print a link to the web page that replays the recorded session FILE "
+                                                    "(with --speed, at that pace), and run nothing")
+                     ->type_name("FILE");
+    app.add_option("--base", raw.base, "The web page's address for --link")
+        ->type_name("URL")
+        ->capture_default_str()
+        ->needs(link);
+    // A link is made instead of a run: the run's options would do nothing.
+    for (const char* runOption : {"--headless", "--keys", "--keys-file", "--snapshots", "--trace", "--clock", "--scale",
+                                  "--fullscreen", "--mute", "--record", "--capture"})
+        link->excludes(runOption);
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
     for (auto* windowOnly : {scale, fullscreen, mute}) windowOnly->excludes("--headless");
@@ -123,6 +140,18 @@ std::optional<std::string> readWholeFile(const fs::path& file)
     while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return text;
+}
+
+// The page reads a speed of at most this many characters.
+constexpr size_t longestPageSpeed = 32;
+
+// The speed as the page reads it: a plain decimal, no exponent.
+std::optional<std::string> speedForLink(double speed)
+{
+    std::array<char, 400> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), speed, std::chars_format::fixed);
+    if (error != std::errc{}) return std::nullopt;
+    return std::string(text.data(), end);
 }
 
 // "line L, column C" of a 1-based character position, for scripts in files.
@@ -157,6 +186,57 @@ std::optional<std::string> snapshotFolderComplaint(const fs::path& directory)
     return std::nullopt;
 }
 
+// A key file read and parsed, or why not.
+struct ScriptFile {
+    std::string text;
+    KeyScript script;
+    std::optional<std::string> complaint;
+};
+
+ScriptFile readScriptFile(const std::string& file)
+{
+    ScriptFile read;
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) {
+        read.complaint = "cannot read the file";
+        return read;
+    }
+    read.text = std::move(*text);
+    try {
+        read.script = parseKeyScript(read.text);
+    } catch (const KeyScriptError& error) {
+        read.complaint = lineAndColumn(read.text, error.position) + " (character " + std::to_string(error.position) +
+                         "): " + error.reason;
+    }
+    return read;
+}
+
+// vev --link FILE [--base URL] [--speed N]: the file must be a key script
+// the page can replay, and the link short enough for a browser to open.
+CommandLine linkCommandLine(const RawOptions& raw, bool speedGiven, const Refusal& refuse)
+{
+    const std::string what = "--link " + *raw.link;
+    ScriptFile file = readScriptFile(*raw.link);
+    if (file.complaint) return refuse(what, *file.complaint);
+    if (auto complaint = linkBaseComplaint(raw.base)) return refuse("--base", *complaint);
+    std::optional<std::string> speed;
+    if (speedGiven) {
+        speed = speedForLink(raw.speed);
+        if (!speed || speed->size() > longestPageSpeed)
+            return refuse("--speed", "too large for the page, which takes at most " +
+                                         std::to_string(longestPageSpeed) + " characters");
+    }
+    if (file.text.size() > longestLinkedScript)
+        return refuse(what, "longer than a link carries (" + std::to_string(longestLinkedScript) + " bytes)");
+    std::string link = sessionLink(file.text, raw.base, speed);
+    if (link.size() > longestLink)
+        return refuse(what, "its link would be " + std::to_string(link.size()) +
+                                " characters long, more than a browser opens (" + std::to_string(longestLink) + ")");
+    Options options;
+    options.link = std::move(link);
+    return CommandLine{std::move(options), std::nullopt};
+}
+
 } // namespace
 
 CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
@@ -173,6 +253,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     }
 
     const Refusal refuse{err};
+    if (raw.link) return linkCommandLine(raw, app.count("--speed") > 0, refuse);
     Options options;
     options.headless = raw.headless;
     options.scale = raw.scale;
@@ -205,15 +286,9 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
             return refuse("--keys", error.what());
         }
     } else if (raw.keysFile) {
-        const std::string what = "--keys-file " + *raw.keysFile;
-        const std::optional<std::string> text = readWholeFile(*raw.keysFile);
-        if (!text) return refuse(what, "cannot read the file");
-        try {
-            options.script = parseKeyScript(*text);
-        } catch (const KeyScriptError& error) {
-            return refuse(what, lineAndColumn(*text, error.position) + " (character " +
-                                    std::to_string(error.position) + "): " + error.reason);
-        }
+        ScriptFile file = readScriptFile(*raw.keysFile);
+        if (file.complaint) return refuse("--keys-file " + *raw.keysFile, *file.complaint);
+        options.script = std::move(file.script);
     }
 
     options.snapshotsWritten = options.snapshotsGiven || hasShots(options.script);

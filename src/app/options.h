@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "backend/common/key_script.h"
 
@@ -25,6 +26,7 @@ struct Options {
     double speed = 0;                                // keyboard polls per second; 0: no limit
     std::optional<std::filesystem::path> captureFile;
     std::optional<std::filesystem::path> recordFile;
+    std::optional<std::string> link;                 // --link: the link to print instead of a run
 };
 
 // Either the options to run with, or the status to exit with at once (after

@@ -59,6 +59,13 @@ int runOnConsole(Backend& backend, OutputFiles& outputs)
     }
 }
 
+// vev --link prints the link and runs nothing.
+int printLink(const std::string& link)
+{
+    std::cout << link << '\n';
+    return std::cout.flush() ? 0 : exitRunFailed;
+}
+
 } // namespace
 
 int runVev(int argc, const char* const argv[])
@@ -66,6 +73,7 @@ int runVev(int argc, const char* const argv[])
     CommandLine commandLine = readCommandLine(argc, argv, std::cout, std::cerr);
     if (commandLine.exitStatus) return *commandLine.exitStatus;
     Options& options = commandLine.options;
+    if (options.link) return printLink(*options.link);
 
     std::unique_ptr<Backend> backend = makeBackend(options);
     if (!backend) return exitBadCommandLine;

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "record/session_link.h"
 #include "screen_rows.h"
 #include "screen_texts.h"
 #include "temp_folder.h"
@@ -397,6 +400,96 @@ TEST_F(VevRun, WithoutADisplayTheWindowIsRefusedWithAHint)
     EXPECT_NE(result.err.find("--headless"), std::string::npos) << "stderr: " << result.err;
     // The run never started: it made no trace file, no snapshot folder, no probe.
     EXPECT_TRUE(fs::is_empty(folder)) << fs::directory_iterator(folder)->path();
+}
+
+// vev --link: one line on standard output, the whole recording in its
+// fragment, and nothing run.
+TEST_F(VevRun, ALinkCarriesTheWholeRecording)
+{
+    ASSERT_EQ(run({"--headless", "--keys", "3{enter}10{enter}4{enter}1{enter}n{enter}1{enter}1{enter}8{enter} {wait 30}4{wait 20}q",
+                   "--clock", "12:34:56.78", "--record", "session.keys"})
+                  .status,
+              0);
+    const std::string recording = readFile(folder / "session.keys");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string start, end;
+    };
+    const std::vector<Case> cases = {
+        {{"--link", "session.keys"}, "http://127.0.0.1:8000/#r=1.", ""},
+        {{"--link", "session.keys", "--base", "https://example.org/vev/"}, "https://example.org/vev/#r=1.", ""},
+        {{"--link", "session.keys", "--speed", "500"}, "http://127.0.0.1:8000/#r=1.", "&speed=500"},
+        {{"--link", "session.keys", "--speed", "0.25"}, "http://127.0.0.1:8000/#r=1.", "&speed=0.25"},
+        {{"--link", "session.keys", "--speed", "1e3"}, "http://127.0.0.1:8000/#r=1.", "&speed=1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const RunResult result = run(c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        ASSERT_TRUE(result.out.ends_with(c.end + "\n")) << result.out;
+        EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line";
+        EXPECT_TRUE(result.out.starts_with(c.start)) << result.out;
+        const vev::LinkReading read = vev::readSessionLink(result.out.substr(0, result.out.size() - 1));
+        EXPECT_EQ(read.problem, vev::LinkProblem::None);
+        EXPECT_EQ(read.script, recording);
+    }
+    EXPECT_FALSE(fs::exists(folder / "final.txt"));
+}
+
+TEST_F(VevRun, ALinkOfAMissingOrBadFileIsRefusedWithOneLine)
+{
+    std::ofstream(folder / "bad.keys") << "3\n10\n{wait}\n";
+    std::ofstream(folder / "good.keys") << "3\n10\n";
+    {
+        // Random text does not compress: its link would be longer than a browser opens.
+        std::ofstream noise(folder / "noise.keys", std::ios::binary);
+        std::mt19937 random(7);
+        noise << "{# ";
+        for (size_t i = 0; i < 2 * vev::longestLink; ++i) noise << static_cast<char>('a' + random() % 26);
+        noise << "}";
+    }
+    const std::vector<Refused> cases = {
+        {{"--link", "missing.keys"}, "vev: --link missing.keys: cannot read the file"},
+        {{"--link", "."}, "vev: --link .: cannot read the file"},
+        {{"--link", "bad.keys"}, "vev: --link bad.keys: line 3, column 1 (character 6): "},
+        {{"--link", "noise.keys"}, "vev: --link noise.keys: its link would be "},
+        {{"--link", "good.keys", "--base", "127.0.0.1:8000"}, "vev: --base: expected the page's address"},
+        {{"--link", "good.keys", "--base", "http://host/#x"}, "vev: --base: the address has a fragment"},
+        {{"--link", "good.keys", "--speed", "1e40"}, "vev: --speed: too large for the page"},
+        {{"--link", "good.keys", "--headless"}, "--headless"},
+        {{"--link", "good.keys", "--record", "more.keys"}, "--record"},
+        {{"--base", "http://host/"}, "--base requires --link"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.inMessage), std::string::npos) << "stderr: " << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out.size() << " bytes on standard output";
+    }
+    EXPECT_FALSE(fs::exists(folder / "more.keys"));
+}
+
+// The README's example link is the link of the example recording, and the
+// figure beside it is its length.
+TEST_F(VevRun, TheReadmesExampleLinkIsTheExampleRecordings)
+{
+    const fs::path source = VEV_SOURCE_DIR;
+    const std::string readme = readFile(source / "README.md");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(readme, found, std::regex(R"(\(http://127\.0\.0\.1:8000/#r=[^)\s]+\))")))
+        << "the README shows no example link";
+    const std::string shown = found.str().substr(1, found.length() - 2);
+
+    const RunResult result =
+        run({"--link", (source / "docs" / "examples" / "cube-session.keys").string(), "--speed", "500"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(shown + "\n", result.out);
+    EXPECT_LT(shown.size(), 2000u);
+    EXPECT_NE(readme.find(std::to_string(shown.size()) + " characters"), std::string::npos)
+        << "the README should give the link's length, " << shown.size() << " characters";
 }
 
 } // namespace
