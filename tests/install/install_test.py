@@ -42,7 +42,7 @@ def expected_files(source):
     docs = os.path.join(source, "docs")
     for folder, _, names in os.walk(docs):
         for name in names:
-            if name.endswith((".md", ".png")):
+            if name.endswith((".md", ".png", ".gif", ".keys")):
                 relative = os.path.relpath(os.path.join(folder, name), docs)
                 files.append(os.path.join("share/doc/vev/docs", relative))
     return sorted(files)
