@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -478,10 +477,12 @@ TEST_F(VevRun, TheReadmesExampleLinkIsTheExampleRecordings)
 {
     const fs::path source = VEV_SOURCE_DIR;
     const std::string readme = readFile(source / "README.md");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(readme, found, std::regex(R"(\(http://127\.0\.0\.1:8000/#r=[^)\s]+\))")))
-        << "the README shows no example link";
-    const std::string shown = found.str().substr(1, found.length() - 2);
+    const std::string opening = "(http://127.0.0.1:8000/#r=";
+    const size_t start = readme.find(opening);
+    ASSERT_NE(start, std::string::npos) << "the README shows no example link";
+    const size_t end = readme.find(')', start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string shown = readme.substr(start + 1, end - start - 1);
 
     const RunResult result =
         run({"--link", (source / "docs" / "examples" / "cube-session.keys").string(), "--speed", "500"});
