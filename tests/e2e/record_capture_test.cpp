@@ -5,47 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gif_reader.h"
 #include "png_reader.h"
 #include "temp_folder.h"
+#include "vev_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1; // the exit status, or -1 if vev did not exit normally
-    std::string err;
-    double seconds = 0;    // wall clock
-    double cpuSeconds = 0; // vev's own CPU time, which other work on the machine disturbs far less
-};
+using RunResult = vev::test::VevExit;
+using vev::test::fileText;
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs vev headless in `folder` with these arguments (no shell in between).
-// `fileSizeLimit` bytes, when given, stand in for a disk that fills up.
 // A signal to send once `file` holds `text`.
 struct SignalWhen {
     int signal = 0;
@@ -53,51 +36,22 @@ struct SignalWhen {
     std::string text;
 };
 
+// Runs vev headless in `folder` with these arguments. `fileSizeLimit` bytes,
+// when given, stand in for a disk that fills up.
 RunResult runVev(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
                  const SignalWhen& signal = {})
 {
-    const fs::path errFile = folder / ".stderr";
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int none = open("/dev/null", O_RDWR);
-        if (err < 0 || none < 0) _exit(127);
-        dup2(none, 0);
-        dup2(none, 1);
-        dup2(err, 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        if (fileSizeLimit > 0) {
-            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        alarm(120);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VEV_BINARY));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(VEV_BINARY, argv.data());
-        _exit(127);
+    std::function<void(pid_t)> whileRunning;
+    if (signal.signal != 0) {
+        whileRunning = [&signal](pid_t vev) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (fileText(signal.file).find(signal.text) == std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline)
+                usleep(10'000);
+            kill(vev, signal.signal);
+        };
     }
-    if (child > 0 && signal.signal != 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (readFile(signal.file).find(signal.text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            usleep(10'000);
-        kill(child, signal.signal);
-    }
-    RunResult result;
-    int status = 0;
-    rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.err = readFile(errFile);
-    fs::remove(errFile);
-    return result;
+    return vev::test::runVevProcess({VEV_BINARY, folder, arguments, fileSizeLimit, whileRunning});
 }
 
 // A session whose trace depends on the clock: a cube coloured at random
@@ -115,7 +69,7 @@ TEST_F(RecordFixture, ARecordedSessionReplaysWithTheSameTraceAndPictures)
     const RunResult recorded = runVev(folder, {"--headless", "--keys", clockSession, "--clock", "20:28:41.37", "--record",
                                                "session.keys", "--trace", "recorded.trace", "--snapshots", "recorded"});
     ASSERT_EQ(recorded.status, 0) << recorded.err;
-    const std::string script = readFile(folder / "session.keys");
+    const std::string script = fileText(folder / "session.keys");
     EXPECT_EQ(script.rfind("{# vev 1.0 recorded this session headless on ", 0), 0u) << script;
     EXPECT_NE(script.find("}3\n10\n4\n1\nn\n1\n1\n"), std::string::npos) << "each answer on its own line:\n" << script;
     EXPECT_NE(script.find("{clock "), std::string::npos) << script;
@@ -131,7 +85,7 @@ TEST_F(RecordFixture, ARecordedSessionReplaysWithTheSameTraceAndPictures)
         ASSERT_EQ(replayedTrace[i], recordedTrace[i]) << "trace line " << i + 1;
     EXPECT_EQ(replayedTrace.size(), recordedTrace.size());
     for (const char* file : {"final.png", "final.txt"})
-        EXPECT_EQ(readFile(folder / "replayed" / file), readFile(folder / "recorded" / file)) << file;
+        EXPECT_EQ(fileText(folder / "replayed" / file), fileText(folder / "recorded" / file)) << file;
 
     // A run with another clock colours the cube otherwise: the clock matters.
     const RunResult other = runVev(folder, {"--headless", "--keys", clockSession, "--clock", "01:02:03.04", "--trace",
@@ -183,7 +137,7 @@ TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
     EXPECT_EQ(recording.status, 3);
     EXPECT_NE(recording.err.find("vev: --record session.keys: cannot write the file"), std::string::npos)
         << recording.err;
-    const std::string script = readFile(folder / "session.keys");
+    const std::string script = fileText(folder / "session.keys");
     ASSERT_FALSE(script.empty());
     EXPECT_LE(script.size(), 200u);
     EXPECT_EQ(script.back(), '\n') << "the script ends with its last whole line";
@@ -212,7 +166,7 @@ TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
         << "the last frame is the display loop's: its crosshair (colour 100) crosses the middle row";
     // The keys, and the polls up to the signal as a wait (none if the signal
     // came right after the last key).
-    const std::string script = readFile(folder / "session.keys");
+    const std::string script = fileText(folder / "session.keys");
     const size_t keys = script.find("}3\n10\n4\n1\nn\n8\n ");
     ASSERT_NE(keys, std::string::npos) << script;
     const std::string rest = script.substr(keys + 15);

@@ -3,86 +3,34 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "record/session_link.h"
 #include "screen_rows.h"
 #include "screen_texts.h"
 #include "temp_folder.h"
+#include "vev_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vev::test::fileLines;
 
-struct RunResult {
-    int status = -1; // the exit status, or -1 if vev did not exit normally
-    long maxResidentKb = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using RunResult = vev::test::VevExit;
+using vev::test::fileText;
 
 using vev::test::attributeRuns;
 using vev::test::padded;
 
 class VevRun : public testing::Test {
 protected:
-    // Runs vev in `folder` with these arguments (no shell in between), with
-    // no display, and gives up on a run that hangs.
     RunResult run(const std::vector<std::string>& arguments)
     {
-        const fs::path outFile = folder / ".stdout";
-        const fs::path errFile = folder / ".stderr";
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(127);
-            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int none = open("/dev/null", O_RDONLY);
-            if (out < 0 || err < 0 || none < 0) _exit(127);
-            dup2(none, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("SDL_VIDEODRIVER");
-            alarm(120);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(VEV_BINARY));
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(VEV_BINARY, argv.data());
-            _exit(127);
-        }
-        RunResult result;
-        int status = 0;
-        rusage usage{};
-        if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-        result.maxResidentKb = usage.ru_maxrss;
-        result.out = readFile(outFile);
-        result.err = readFile(errFile);
-        fs::remove(outFile);
-        fs::remove(errFile);
-        return result;
+        return vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}});
     }
 
     // The parts of a snapshot text file.
@@ -138,7 +86,7 @@ const std::vector<std::string> creditLines = {"Vev v1.0", "First Revision", "Ope
 // Width and height from a PNG's header, or 0 x 0 if it is no PNG.
 std::pair<unsigned, unsigned> pngSize(const fs::path& file)
 {
-    const std::string bytes = readFile(file);
+    const std::string bytes = fileText(file);
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
         return {0, 0};
     const auto word = [&](size_t at) {
@@ -409,7 +357,7 @@ TEST_F(VevRun, ALinkCarriesTheWholeRecording)
                    "--clock", "12:34:56.78", "--record", "session.keys"})
                   .status,
               0);
-    const std::string recording = readFile(folder / "session.keys");
+    const std::string recording = fileText(folder / "session.keys");
     struct Case {
         std::vector<std::string> arguments;
         std::string start, end;
@@ -476,7 +424,7 @@ TEST_F(VevRun, ALinkOfAMissingOrBadFileIsRefusedWithOneLine)
 TEST_F(VevRun, TheReadmesExampleLinkIsTheExampleRecordings)
 {
     const fs::path source = VEV_SOURCE_DIR;
-    const std::string readme = readFile(source / "README.md");
+    const std::string readme = fileText(source / "README.md");
     const std::string opening = "(http://127.0.0.1:8000/#r=";
     const size_t start = readme.find(opening);
     ASSERT_NE(start, std::string::npos) << "the README shows no example link";

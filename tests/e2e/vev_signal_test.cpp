@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,13 +14,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "../present/png_reader.h"
 #include "temp_folder.h"
+#include "vev_process.h"
 
 namespace {
 
@@ -34,13 +32,7 @@ constexpr int runsPerSignal = 12;
 // traces its steps until the signal comes.
 const std::string displaySession = "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} 4{wait 1000000000}";
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vev::test::fileText;
 
 struct Killed {
     int status = -1; // the exit status, or -1 when vev did not exit by itself
@@ -52,34 +44,17 @@ struct Killed {
 // sends `signal`.
 Killed runAndSignal(const fs::path& folder, int signal, std::chrono::microseconds delay)
 {
-    const fs::path errFile = folder / "stderr.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int none = open("/dev/null", O_RDWR);
-        if (err < 0 || none < 0) _exit(127);
-        dup2(none, 0);
-        dup2(none, 1);
-        dup2(err, 2);
-        // The signals must reach vev with their default handling, whatever this test inherited.
-        for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
-        alarm(120);
-        execl(VEV_BINARY, VEV_BINARY, "--headless", "--keys", displaySession.c_str(), "--snapshots", "shots",
-              "--trace", "trace.txt", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    Killed result;
-    if (child < 0) return result;
-    const auto giveUp = std::chrono::steady_clock::now() + 60s;
-    while (!fs::exists(folder / "trace.txt") && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(delay);
-    kill(child, signal);
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.err = readFile(errFile);
-    return result;
+    const auto whileRunning = [&](pid_t vev) {
+        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        while (!fs::exists(folder / "trace.txt") && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(delay);
+        kill(vev, signal);
+    };
+    const vev::test::VevExit exit = vev::test::runVevProcess(
+        {VEV_BINARY, folder,
+         {"--headless", "--keys", displaySession, "--snapshots", "shots", "--trace", "trace.txt"}, 0, whileRunning});
+    return {exit.status, exit.err};
 }
 
 // Reads `count` blank-separated whole numbers (a radius may have a fraction)
@@ -132,7 +107,7 @@ bool wholeOperation(std::string_view line)
 // Every line of the trace is one whole operation; the last ends with its newline.
 void expectWholeTrace(const fs::path& file)
 {
-    const std::string text = readFile(file);
+    const std::string text = fileText(file);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "the trace ends in the middle of a line";
     // The lines at the end are the ones a cut would spoil; the display loop repeats the rest.
@@ -149,7 +124,7 @@ void expectWholeTrace(const fs::path& file)
 // for a signal that comes early, still at the start-up prompts (TextMode).
 void expectFinalSnapshot(const fs::path& folder)
 {
-    const std::string text = readFile(folder / "final.txt");
+    const std::string text = fileText(folder / "final.txt");
     size_t lines = 0;
     for (char c : text) lines += c == '\n';
     const bool graphics = text.starts_with("mode graphics 40x25\n");

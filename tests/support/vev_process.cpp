@@ -1,0 +1,87 @@
+#include "vev_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace vev::test {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+namespace {
+
+// In the child: only async-signal-safe calls and exec from here on.
+[[noreturn]] void becomeVev(const VevProcess& run, const fs::path& outFile, const fs::path& errFile,
+                            std::vector<char*>& argv)
+{
+    if (chdir(run.folder.c_str()) != 0) _exit(127);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int none = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || none < 0) _exit(127);
+    dup2(none, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+    if (run.fileSizeLimit > 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        const rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    alarm(120);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6; }
+
+} // namespace
+
+VevExit runVevProcess(const VevProcess& run)
+{
+    // Hidden, and removed before the result is given, so that a test sees only vev's own files.
+    const fs::path outFile = run.folder / ".stdout";
+    const fs::path errFile = run.folder / ".stderr";
+    std::string binary = run.binary.string();
+    std::vector<std::string> arguments = run.arguments;
+    std::vector<char*> argv{binary.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) becomeVev(run, outFile, errFile, argv);
+    VevExit result;
+    if (child < 0) return result;
+    if (run.whileRunning) run.whileRunning(child);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    result.maxResidentKb = usage.ru_maxrss;
+    result.out = fileText(outFile);
+    result.err = fileText(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return result;
+}
+
+} // namespace vev::test

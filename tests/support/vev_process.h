@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs the built vev binary as a user would, in a folder of its own, with no
+// shell in between and no display, and gives up on a run that hangs. The
+// end-to-end tests all start vev through this.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vev::test {
+
+struct VevProcess {
+    std::filesystem::path binary;
+    std::filesystem::path folder;    // the run's current folder; its output files go there
+    std::vector<std::string> arguments;
+    rlim_t fileSizeLimit = 0;        // bytes a file may grow to, standing in for a full disk; 0: no limit
+    // Called once vev has started, with its process id, before the run is
+    // waited for (to signal it at a chosen moment).
+    std::function<void(pid_t)> whileRunning;
+};
+
+struct VevExit {
+    int status = -1;        // the exit status, or -1 if vev did not exit by itself
+    std::string out;        // standard output
+    std::string err;        // standard error
+    long maxResidentKb = 0;
+    double seconds = 0;     // wall clock
+    double cpuSeconds = 0;  // vev's own CPU time, which other work on the machine disturbs far less
+};
+
+// Standard input is /dev/null; SIGTERM, SIGINT and SIGHUP have their default
+// handling whatever the test inherited; a run is killed after 120 s.
+VevExit runVevProcess(const VevProcess& run);
+
+// A whole file's bytes; "" for a file that cannot be read.
+std::string fileText(const std::filesystem::path& file);
+
+} // namespace vev::test
