@@ -4,34 +4,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include "backend/common/key_script.h"
 
 namespace vev {
 
-namespace {
-
-// A wait item holds at most this many polls (the script's own limit).
-constexpr int64_t longestWait = 1'000'000'000;
-
-} // namespace
-
-std::string recordingHeading(const std::string& backendName)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d at %H:%M:%S UTC", &utc);
-    return "vev 1.0 recorded this session " + backendName + " on " + stamp;
-}
-
 SessionRecorder::SessionRecorder(int fd, std::string fileName, const std::string& heading)
     : fd_(fd), fileName_(std::move(fileName))
 {
-    append(commentItem(heading));
+    add(commentItem(heading));
     try {
         flush();
     } catch (...) {
@@ -47,17 +29,6 @@ SessionRecorder::~SessionRecorder()
         finish();
     } catch (...) {
         // The file holds what could be written; a destructor cannot say more.
-    }
-}
-
-void SessionRecorder::append(const std::string& text) { buffer_ += text; }
-
-void SessionRecorder::writeWaits()
-{
-    while (emptyPolls_ > 0) {
-        const int64_t polls = std::min(emptyPolls_, longestWait);
-        append(waitItem(static_cast<int>(polls)));
-        emptyPolls_ -= polls;
     }
 }
 
@@ -90,40 +61,11 @@ void SessionRecorder::flush()
     buffer_.clear();
 }
 
-void SessionRecorder::keyTaken(const Key& key)
-{
-    writeWaits();
-    append(keyItem(key));
-    flush();
-}
-
-void SessionRecorder::clockRead(int64_t hundredths)
-{
-    if (clock_ == hundredths) return;
-    clock_ = hundredths;
-    writeWaits();
-    append(clockItem(static_cast<int>(hundredths)));
-    flush();
-}
-
-void SessionRecorder::screenshotSaved(const std::string& name)
-{
-    writeWaits();
-    append(shotItem(name));
-    flush();
-}
-
-void SessionRecorder::runEnding(const Console&)
-{
-    writeWaits();
-    flush();
-}
-
 void SessionRecorder::finish()
 {
     if (closed_) return;
     if (!failed_) {
-        writeWaits();
+        addWaits();
         flush();
     }
     closed_ = true;
