@@ -130,6 +130,21 @@ TEST_F(PlayerFixture, AShotAfterAWaitComesWhenTheWaitIsOver)
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "w.txt"));
 }
 
+// How far it is: each key and each poll of a wait, whatever the comments,
+// clocks and shots between them.
+TEST_F(PlayerFixture, CountsTheKeysAndWaitPollsPlayed)
+{
+    PlayerBackend backend("{# a}ab{clock 12:00:00.00}{wait 3}{shot s}c", folder.path());
+    Console console(backend);
+    EXPECT_EQ(backend.player.steps(), 6);
+    std::vector<int64_t> played;
+    for (int i = 0; i < 7; ++i) {
+        console.pollKey();
+        played.push_back(backend.player.played());
+    }
+    EXPECT_EQ(played, (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 6}));
+}
+
 TEST_F(PlayerFixture, AShotThatCannotBeWrittenIsAnErrorNamingTheFile)
 {
     PlayerBackend backend("{shot x}", folder.path() / "missing" / "deeper");

@@ -1,5 +1,6 @@
 #include "backend/common/script_player.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vev {
@@ -7,6 +8,10 @@ namespace vev {
 ScriptPlayer::ScriptPlayer(KeyScript script, ShotTaker takeShot)
     : script_(std::move(script)), takeShot_(std::move(takeShot))
 {
+    for (size_t i = 0; i < script_.size(); ++i) {
+        if (script_.kind(i) == ScriptStep::Kind::KeyPress) ++steps_;
+        if (script_.kind(i) == ScriptStep::Kind::Wait) steps_ += std::max(script_.count(i), 1); // as played
+    }
     setDueClocks(); // a clock at the start holds from the start
 }
 
@@ -38,6 +43,7 @@ ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
     takeDueShots(console);
     if (next_ == script_.size()) return Read::UsedUp;
 
+    ++played_;
     if (script_.kind(next_) == ScriptStep::Kind::Wait) {
         if (++waitedPolls_ >= script_.count(next_)) {
             waitedPolls_ = 0;

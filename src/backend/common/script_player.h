@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,11 @@ public:
     // the first (a script without clock items leaves the clock alone).
     std::optional<double> clock() const { return clock_; }
 
+    // How far it has played: keys typed and polls waited, of all its keys
+    // and wait polls.
+    int64_t played() const { return played_; }
+    int64_t steps() const { return steps_; }
+
 private:
     void takeDueShots(const Console& console);
     void setDueClocks();
@@ -56,6 +62,8 @@ private:
     size_t next_ = 0;      // the step to play next
     int waitedPolls_ = 0;  // polls already taken by the wait at next_
     std::optional<double> clock_;
+    int64_t played_ = 0;
+    int64_t steps_ = 0;
 };
 
 } // namespace vev
