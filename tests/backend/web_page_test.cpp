@@ -82,6 +82,37 @@ TEST(PageQuery, RefusesBadParametersWithAMessageNamingThem)
     }
 }
 
+// A shared link's session plays where keys= would, with the other
+// parameters; keys= beside it is refused, and so is a session that is not a
+// key script (a fault of the link itself, which the page tells apart).
+TEST(PageQuery, ASharedSessionReplaysAloneAndMustBeAKeyScript)
+{
+    const PageQuery replayed = readPageQuery("?speed=50&mute=1", std::string("{# r}3\n{wait 2}"));
+    ASSERT_TRUE(replayed.options) << replayed.refusal;
+    EXPECT_EQ(replayed.options->script, parseKeyScript("3{enter}{wait 2}"));
+    EXPECT_TRUE(replayed.options->replay);
+    EXPECT_EQ(replayed.options->speed, 50.0);
+    EXPECT_FALSE(readPageQuery("keys=3").options->replay);
+
+    const struct {
+        const char* query;
+        const char* session;
+        const char* message;
+        bool badLink;
+    } cases[] = {
+        {"keys=3", "4", "vev: the link holds both a recorded session and keys=", false},
+        {"keys=", "4", "vev: the link holds both a recorded session and keys=", false},
+        {"speed=5&speed=5", "4", "vev: the link's speed: given more than once", false},
+        {"", "3{nope}", "the recorded session is not a key script: character 2: ", true},
+    };
+    for (const auto& c : cases) {
+        const PageQuery query = readPageQuery(c.query, std::string(c.session));
+        EXPECT_FALSE(query.options) << c.query;
+        EXPECT_TRUE(query.refusal.starts_with(c.message)) << c.query << " gave: " << query.refusal;
+        EXPECT_EQ(query.badLink, c.badLink) << c.query;
+    }
+}
+
 TEST(PageQuery, ARefusedValueIsQuotedShort)
 {
     const PageQuery query = readPageQuery("clock=" + std::string(500, '9'));

@@ -4,25 +4,29 @@
 Serves the built page from 127.0.0.1 on a free port, types a whole session as
 key events and compares the canvas with the headless snapshots of the same
 keys at each step, checks the page's state and exit status, a ?keys= link, a
-refused parameter, the bell's tone, and measures against the native headless
+refused parameter, the bell's tone, shared sessions (#r= links: replayed,
+stopped, shared again, broken), and measures against the native headless
 run: the display loop's step rate, the textured face's time, the idle CPU,
 the start-up and the download.
 
-usage: page_test.py PAGE_DIR VEV [--keep DIR] [--only NAME]
+usage: page_test.py PAGE_DIR VEV [--keep DIR] [--only TEXT]
   PAGE_DIR   the built page (build-web/page)
   VEV        the native vev, for the reference snapshots and timings
   --keep DIR keeps the canvas pictures of the session there
+  --only TEXT runs only the checks whose name holds TEXT
 """
 
 import argparse
 import base64
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -102,10 +106,16 @@ class Failure(Exception):
 
 
 class Results:
-    def __init__(self):
+    def __init__(self, only=None):
         self.passed, self.failed, self.figures = 0, 0, []
+        self.only = only
+
+    def wanted(self, name):
+        return self.only is None or self.only in name
 
     def check(self, name, function):
+        if not self.wanted(name):
+            return
         try:
             function()
             self.passed += 1
@@ -426,7 +436,272 @@ def measure_speed(page, server, vev, figures):
         raise Failure(f"the textured face takes {slower:.2f} x its native time (at most {FACE_TIME_LIMIT})")
 
 
-PAGE_FILES = ["index.html", "page.css", "page.js", "worker.js", "coi-serviceworker.min.js", "vev.js", "vev.wasm"]
+# ---- shared sessions: #r=1.CRC.DATA links ----
+
+LINK_CLOCK = "12:34:56.78"
+# Built on the page from the keys, as a person would: counts, a cube coloured
+# at random (the clock is the one input besides the keys), the display loop
+# with moves.
+COLOURED_CUBE = "3\n10\n4\n1\nn\n1\n1\n"
+DISPLAY_MOVES = COLOURED_CUBE + "8\n {wait 40}4{wait 25}8{wait 25}+{wait 30}"
+# The loop draws one segment a step over the crosshair, so the picture where
+# they cross goes round as the segments do; the page shows its frames at its
+# own moments. Its picture is one of those of the polls after the end.
+LOOP_POLLS = 24
+
+
+def link_of(script, base, speed=None):
+    """A session link, as `vev --link` writes it."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = base64.urlsafe_b64encode(packer.compress(script) + packer.flush()).rstrip(b"=").decode()
+    return f"{base}#r=1.{zlib.crc32(script):08x}.{data}" + (f"&speed={speed}" if speed else "")
+
+
+def script_of(link):
+    """The script bytes of a session link, its CRC checked."""
+    found = re.fullmatch(r"[^#]*#r=1\.([0-9a-f]{8})\.([A-Za-z0-9_-]+)(&speed=[0-9.]+)?", link)
+    if not found:
+        raise Failure(f"not a session link: {link[:120]!r}")
+    script = zlib.decompress(base64.urlsafe_b64decode(found.group(2) + "=" * (-len(found.group(2)) % 4)), -15)
+    if f"{zlib.crc32(script):08x}" != found.group(1):
+        raise Failure("the link's CRC is not its script's")
+    return script
+
+
+def without_comments(script):
+    return re.sub(rb"\{#[^}]*\}", b"", script)
+
+
+def record_headless(vev, folder, keys):
+    """The script --record writes for `keys` (with the link's clock)."""
+    recorded = os.path.join(folder, "recorded.keys")
+    run = subprocess.run([vev, "--headless", "--keys", keys, "--clock", LINK_CLOCK, "--record", recorded,
+                          "--snapshots", folder], capture_output=True, timeout=120)
+    if run.returncode != 0:
+        raise Failure(f"the headless recording failed ({run.returncode}): {run.stderr.strip()}")
+    with open(recorded, "rb") as f:
+        return f.read()
+
+
+def replay_finals(vev, folder, script, polls=1):
+    """The headless final snapshot of `script` followed by 0 to polls - 1 more
+    polls, as NAME-K in `folder`; their names."""
+    names = []
+    for extra in range(polls):
+        shots = tempfile.mkdtemp(dir=folder)
+        keys_file = os.path.join(shots, "script.keys")
+        with open(keys_file, "wb") as f:
+            f.write(script + (b"{wait %d}" % extra if extra else b""))
+        run = subprocess.run([vev, "--headless", "--keys-file", keys_file, "--snapshots", shots],
+                             capture_output=True, text=True, timeout=120)
+        if run.returncode != 0:
+            raise Failure(f"the headless replay failed ({run.returncode}): {run.stderr.strip()}")
+        name = f"final-{len(os.listdir(folder))}"
+        for suffix in (".png", ".txt"):
+            shutil.copy(os.path.join(shots, "final" + suffix), os.path.join(folder, name + suffix))
+        names.append(name)
+    return names
+
+
+def expect_one_of(page, folder, names):
+    """The canvas shows one of the pictures `names` within MATCH_TIMEOUT."""
+    deadline = time.monotonic() + MATCH_TIMEOUT
+    expected = [xshots.read_png(os.path.join(folder, name + ".png")) for name in names]
+    while True:
+        shown = canvas_picture(page)
+        for picture in expected:
+            if (shown.width, shown.height) == (picture.width, picture.height) and \
+                    xshots.differences(picture, shown)[0] == 0:
+                return
+        if time.monotonic() > deadline:
+            raise Failure(f"the canvas never showed the headless end ({names[0]} or the polls after it)")
+        time.sleep(0.03)
+
+
+def open_link(page, url):
+    """Opens `url` afresh: a link that differs only after the # would not load."""
+    page.navigate("about:blank")
+    page.wait_for("location.href === 'about:blank'", 10, "a blank page")
+    page.navigate(url)
+    page.wait_for("document.getElementById('screen') && !['loading', 'reading-link']"
+                  ".includes(document.getElementById('screen').dataset.state)", 20, "the page to start")
+
+
+def replay_bar(page):
+    return page.evaluate("(() => { const bar = document.getElementById('replay'); "
+                         "return Object.assign({hidden: bar.hidden}, bar.dataset); })()")
+
+
+def wait_replayed(page, timeout=30):
+    page.wait_for("document.getElementById('replay').dataset.state === 'done'", timeout, "the end of the replay")
+    bar = replay_bar(page)
+    if bar["hidden"] or bar["played"] != bar["steps"] or bar["percent"] != "100":
+        raise Failure(f"the replay bar at the end: {bar}")
+
+
+def shared_link(page):
+    """Presses Share; the link it shows, selected in its read-only field."""
+    page.evaluate("document.getElementById('share-link').value = ''")
+    tap(page, "#share")
+    page.wait_for("document.getElementById('share-link').value !== ''", 10, "the shared link")
+    field = page.evaluate("(() => { const f = document.getElementById('share-link'); return [f.value, f.readOnly, "
+                          "f.selectionStart, f.selectionEnd, document.activeElement === f]; })()")
+    link, read_only, start, end, focused = field
+    if not (read_only and focused and start == 0 and end == len(link)):
+        raise Failure(f"the link's field is not read-only, focused and selected: {field[1:]}")
+    return link
+
+
+def check_replayed_link(page, server, vev, scratch):
+    """A headless recording's link replays to the headless end, with its bar;
+    then the keyboard is the viewer's, and Share gives the whole session."""
+    script = record_headless(vev, scratch, DISPLAY_MOVES)
+    finals = replay_finals(vev, scratch, script, LOOP_POLLS)
+    open_link(page, link_of(script, server.url))
+    wait_replayed(page)
+    expect_one_of(page, scratch, finals)
+    if page.evaluate("window.vevPage.counts.shots") != 0:
+        raise Failure("the replay saved pictures")
+    press(page, typed("q"))
+    after = replay_finals(vev, scratch, script + b"q")
+    expect_one_of(page, scratch, after)
+    page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "the menu after q")
+    # The loop's polls after the replay run on from its last wait.
+    recorded, last_wait = re.fullmatch(rb"(.*)\{wait ([0-9]+)\}", without_comments(script), re.S).groups()
+    again = without_comments(script_of(shared_link(page)))
+    found = re.fullmatch(re.escape(recorded) + rb"\{wait ([0-9]+)\}q", again)
+    if not found or int(found.group(1)) < int(last_wait):
+        raise Failure(f"shared after the replay and a q: {again!r}, not the recording, more polls and q")
+
+
+def check_shared_again(page, server, vev, scratch):
+    """A replayed link shared again (at the prompt where it ended) is the same
+    session: the scripts are equal but for their comments."""
+    script = record_headless(vev, scratch, DISPLAY_MOVES + "q")
+    open_link(page, link_of(script, server.url))
+    wait_replayed(page)
+    page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "the menu")
+    again = script_of(shared_link(page))
+    if without_comments(again) != without_comments(script):
+        raise Failure(f"shared again: {again!r}\nrecorded: {script!r}")
+    if not again.startswith(b"{# vev 1.0 recorded this session on the page on "):
+        raise Failure(f"the page's recording starts {again[:60]!r}")
+
+
+def check_typed_and_shared(page, server, vev, scratch, figures):
+    """A session typed on the page, shared, opens again to the pictures the
+    headless runner gives its script; the script holds the keys typed."""
+    open_link(page, server.url)
+    keys = COLOURED_CUBE + "8\n "
+    press(page, typed(keys))
+    page.wait_for("document.getElementById('screen').dataset.state === 'running'", 10, "the display loop")
+    for move in ([KEYPAD_4_NUMLOCK_OFF], [KEYPAD_8_NUMLOCK_ON], typed("x")):
+        time.sleep(0.2)
+        press(page, move)
+    time.sleep(0.3)
+    link = shared_link(page)
+    figures["typed link"] = len(link)
+    script = script_of(link)
+    keys_only = re.sub(rb"\{(#[^}]*|wait [0-9]+|clock [0-9:.]+)\}", b"", script)
+    if keys_only != (keys + "48x").encode():
+        raise Failure(f"the shared script's keys are {keys_only!r}")
+    if b"{clock " not in script:
+        raise Failure("the shared script has no clock for the random colours")
+    finals = replay_finals(vev, scratch, script, LOOP_POLLS)
+    open_link(page, link)
+    wait_replayed(page)
+    expect_one_of(page, scratch, finals)
+
+
+def check_stopped_replay(page, server, vev, scratch):
+    """A key during a slow replay stops it there, and only stops it: the
+    display loop goes on until the next q."""
+    script = b"3\n10\n4\n1\nn\n8\n {wait 3000}q"
+    open_link(page, link_of(script, server.url, speed=100))
+    page.wait_for("document.getElementById('replay').dataset.state === 'replaying' && "
+                  "Number(document.getElementById('replay').dataset.played) > 100", 20, "the replay under way")
+    press(page, typed("q"))
+    page.wait_for("document.getElementById('replay').dataset.state === 'stopped'", 5, "the replay to stop")
+    bar = replay_bar(page)
+    if not 0 < float(bar["percent"]) < 100:
+        raise Failure(f"stopped at {bar['percent']} %")
+    time.sleep(0.5)
+    if state(page) != "running":
+        raise Failure(f"the key that stopped the replay was typed too (data-state {state(page)})")
+    press(page, typed("q"))
+    menu = replay_finals(vev, scratch, b"3\n10\n4\n1\nn\n8\n q")
+    expect_one_of(page, scratch, menu)
+
+
+BAD_LINK_TEXT = "This link's recorded session cannot be read: the link is cut short or was altered. " \
+                "Nothing of it was run."
+NEWER_LINK_TEXT = "This link holds a session recorded by a newer version of Vev"
+
+
+def bad_links(base):
+    good = link_of(b"3\n10\n4\n1\nn\n8\n {wait 500}q", base)
+    head, crc, data = re.fullmatch(r"(.*#r=1\.)([0-9a-f]{8})\.(.*)", good).groups()
+    middle = len(data) // 2
+    altered = data[:middle] + ("A" if data[middle] != "A" else "B") + data[middle + 1:]
+    other_crc = f"{int(crc, 16) ^ 1:08x}"
+    return [
+        ("cut short", f"{head}{crc}.{data[:middle]}", "broken"),
+        ("one character altered", f"{head}{crc}.{altered}", "broken"),
+        ("altered CRC", f"{head}{other_crc}.{data}", "broken"),
+        ("version 2", good.replace("#r=1.", "#r=2."), "newer"),
+        ("garbage", base + "#r=hello", "broken"),
+        ("not base64url", f"{head}{crc}.{data[:8]}+/{data[10:]}", "broken"),
+        ("trailing bytes", f"{head}{crc}.{data}AAAA", "broken"),
+        ("not a key script", link_of(b"3{nope}", base), "broken"),
+    ]
+
+
+def check_bad_links(page, server):
+    """A link that cannot be read says so in its own element and runs
+    nothing; its button starts the program without it."""
+    for what, link, kind in bad_links(server.url):
+        open_link(page, link)
+        page.wait_for("document.getElementById('screen').dataset.state === 'bad-link'", 10, f"{what}: the message")
+        shown = page.evaluate("(() => { const e = document.getElementById('link-error'); return [e.hidden, "
+                              "e.dataset.kind, document.getElementById('link-error-message').textContent, "
+                              "document.getElementById('notice').hidden, window.vevPage.counts.frames]; })()")
+        hidden, shown_kind, text, notice_hidden, frames = shown
+        wanted = BAD_LINK_TEXT if kind == "broken" else NEWER_LINK_TEXT
+        if hidden or shown_kind != kind or not text.startswith(wanted) or not notice_hidden or frames != 0:
+            raise Failure(f"{what}: {shown}")
+        if what != "not a key script" and page.evaluate("window.vevPage.workerStarted"):
+            raise Failure(f"{what}: the program's worker was started")
+    tap(page, "#start-without")
+    page.wait_for("location.hash === '' && window.vevPage && window.vevPage.counts.frames > 0", 20,
+                  "the page without the link")
+
+
+def check_link_refusals(page, server):
+    """keys= beside a shared session, or speed= both before and after the #."""
+    link = link_of(b"3\n10\n", server.url)
+    head, fragment = link.split("#")
+    for url, message in [(f"{head}?keys=3#{fragment}", "vev: the link holds both a recorded session and keys="),
+                         (f"{head}?speed=5#{fragment}&speed=5", "vev: the link's speed: given more than once"),
+                         (f"{head}#{fragment}&r=1", "vev: the link's r: given more than once")]:
+        open_link(page, url)
+        page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 10, "the refusal")
+        shown = page.evaluate("document.getElementById('message').textContent")
+        status = page.evaluate("document.getElementById('screen').dataset.status")
+        if not shown.startswith(message) or status != "2":
+            raise Failure(f"{url[:80]}: message {shown!r}, data-status {status!r}")
+
+
+def check_share_speed(page, server):
+    """The link of a page run under speed= keeps it, after the #."""
+    open_link(page, server.url + "?speed=250&clock=" + CLOCK)
+    press(page, typed("3\n10\n"))
+    page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 10, "the menu")
+    link = shared_link(page)
+    if not link.startswith(server.url + "#r=1.") or not link.endswith("&speed=250"):
+        raise Failure(f"the link of a page under speed=250: {link[:60]}...{link[-20:]}")
+
+
+PAGE_FILES = ["index.html", "page.css", "page.js", "session_link.js", "worker.js", "coi-serviceworker.min.js", "vev.js", "vev.wasm"]
 
 
 def main():
@@ -434,18 +709,21 @@ def main():
     parser.add_argument("page_dir")
     parser.add_argument("vev")
     parser.add_argument("--keep")
+    parser.add_argument("--only")
     args = parser.parse_args()
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
 
-    results = Results()
+    results = Results(args.only)
     figures = {}
     reference = tempfile.mkdtemp(prefix="vev-page-reference-")
     downloads = tempfile.mkdtemp(prefix="vev-page-downloads-")
+    scratch = tempfile.mkdtemp(prefix="vev-page-links-")
     server = Server(args.page_dir)
     page = browser.Browser()
     try:
-        headless_reference(args.vev, reference)
+        if results.wanted("a whole session typed as keys shows the headless pictures"):
+            headless_reference(args.vev, reference)
         results.check("a whole session typed as keys shows the headless pictures",
                       lambda: check_session(page, server, reference, args.keep, figures))
         page.save_downloads(downloads)
@@ -459,6 +737,19 @@ def main():
         results.check("refused parameters show their message instead of the program",
                       lambda: check_refusal(page, server))
         results.check("the bell starts a tone, and mute=1 silences it", lambda: check_bell(page, server))
+        results.check("link: a headless recording replays to its end, then the keyboard takes over",
+                      lambda: check_replayed_link(page, server, args.vev, scratch))
+        results.check("link: a replayed link shared again is the same session",
+                      lambda: check_shared_again(page, server, args.vev, scratch))
+        results.check("link: a session typed on the page and shared replays to the headless pictures",
+                      lambda: check_typed_and_shared(page, server, args.vev, scratch, figures))
+        results.check("link: a key stops a slow replay and only stops it",
+                      lambda: check_stopped_replay(page, server, args.vev, scratch))
+        results.check("link: a link that cannot be read runs nothing and says so",
+                      lambda: check_bad_links(page, server))
+        results.check("link: keys= or a second speed= beside a shared session are refused",
+                      lambda: check_link_refusals(page, server))
+        results.check("link: Share keeps the page's speed=", lambda: check_share_speed(page, server))
 
         def start_up():
             if "start" not in figures or figures["start"] > START_LIMIT:
@@ -485,6 +776,7 @@ def main():
         stopped = server.stop()
         shutil.rmtree(reference, ignore_errors=True)
         shutil.rmtree(downloads, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
 
     def server_stopped():
         if not stopped:
@@ -501,6 +793,9 @@ def main():
     if "idle" in figures:
         shares = ", ".join(f"{kind} {share:.2f} %" for kind, share in sorted(figures["idle"].items()) if share)
         print(f"  idle CPU at the menu prompt, % of a core: {shares or 'none'}")
+    if "typed link" in figures:
+        print(f"  the Share link of a session typed on the page (cube, colours, a second of display): "
+              f"{figures['typed link']} characters")
     if "loop" in figures:
         native, in_page = figures["loop"]
         print(f"  display loop, {LOOP_STEPS} steps: native {native:.3f} s, page {in_page:.3f} s: "

@@ -15,6 +15,8 @@ double vevPageNow();
 // Moves up to `capacity` keys the page has typed into `codes` (see
 // keyFromPage) and returns how many.
 int vevPageTakeKeys(int32_t* codes, int capacity);
+// 1 when the page has typed keys not yet taken.
+int vevPageKeysWaiting();
 // Sleeps until `seconds` have passed (below 0: no limit) or, when
 // `wakeOnKey`, a key is typed; returns at once if `wakeOnKey` and a key waits.
 void vevPageWait(double seconds, int wakeOnKey);
@@ -32,5 +34,20 @@ void vevPageBell(double hertz, double seconds, double volume);
 void vevPageShot(const char* name, const uint8_t* pixels, int width, int height);
 void vevPageEnded(int status);
 // The address's parameters were refused: the page shows `message` instead.
-void vevPageRefused(const char* message);
+// `badLink`: the link's recorded session itself is at fault.
+void vevPageRefused(const char* message, int badLink);
+
+// The recorded session of the link the page opened: its size in bytes, or -1
+// for none; and the bytes themselves, into `bytes` (that size).
+int vevPageReplaySize();
+void vevPageReplayBytes(uint8_t* bytes);
+// How far the replay of that session is: `played` of `steps` keys and wait
+// polls; `state` 0 while it plays, 1 at its end, 2 when a key stopped it.
+void vevPageReplay(double played, double steps, int state);
+
+// The page's recording of the session: `length` bytes of script items to
+// add, and (in the shared memory) the empty polls pending after the items of
+// the first `sent` of those sends (see record/page_recorder.h).
+void vevPageRecorded(const char* items, int length);
+void vevPagePending(double sent, double pending);
 }

@@ -23,6 +23,11 @@ mergeInto(LibraryManager.library, {
     return count;
   },
 
+  vevPageKeysWaiting: function () {
+    var ring = Module['vevPage'].ring;
+    return Atomics.load(ring, 0) !== ring[1] ? 1 : 0;
+  },
+
   vevPageWait: function (seconds, wakeOnKey) {
     var page = Module['vevPage'];
     var timeout = seconds < 0 ? Infinity : seconds * 1000;
@@ -63,7 +68,34 @@ mergeInto(LibraryManager.library, {
     Module['vevPage'].post({ type: 'ended', status: status });
   },
 
-  vevPageRefused: function (message) {
-    Module['vevPage'].post({ type: 'refused', message: UTF8ToString(message) });
+  vevPageRefused: function (message, badLink) {
+    Module['vevPage'].post({ type: 'refused', message: UTF8ToString(message), badLink: !!badLink });
+  },
+
+  vevPageReplaySize: function () {
+    var replay = Module['vevPage'].replay;
+    return replay ? replay.length : -1;
+  },
+
+  vevPageReplayBytes: function (bytes) {
+    HEAPU8.set(Module['vevPage'].replay, bytes);
+  },
+
+  vevPageReplay: function (played, steps, state) {
+    Module['vevPage'].post({ type: 'replay', played: played, steps: steps,
+                             state: ['replaying', 'done', 'stopped'][state] });
+  },
+
+  vevPageRecorded: function (items, length) {
+    var bytes = HEAPU8.slice(items, items + length);
+    Module['vevPage'].post({ type: 'recorded', bytes: bytes }, [bytes.buffer]);
+  },
+
+  // record[0]: sends so far, record[1]: the empty polls pending after them.
+  // The pending polls first: see record/page_recorder.h.
+  vevPagePending: function (sent, pending) {
+    var record = Module['vevPage'].record;
+    Atomics.store(record, 1, BigInt(pending));
+    Atomics.store(record, 0, BigInt(sent));
   },
 });

@@ -62,13 +62,10 @@ PageQuery refused(const std::string& name, const std::string& why)
     return PageQuery{std::nullopt, "vev: the link's " + name + ": " + why};
 }
 
-} // namespace
-
-PageQuery readPageQuery(std::string_view query)
+PageQuery readQuery(std::string_view query, std::set<std::string>& seen)
 {
     if (query.starts_with('?')) query.remove_prefix(1);
     PageOptions options;
-    std::set<std::string> seen;
     while (!query.empty()) {
         const size_t end = query.find('&');
         const std::string_view part = query.substr(0, end);
@@ -105,6 +102,33 @@ PageQuery readPageQuery(std::string_view query)
         }
     }
     return PageQuery{std::move(options), {}};
+}
+
+// A shared link's session goes where keys= would: a link holds one session,
+// and keys typed before it would change what it replays.
+PageQuery withReplay(PageQuery query, const std::string& replay, bool keysGiven)
+{
+    if (!query.options) return query;
+    if (keysGiven)
+        return PageQuery{std::nullopt, "vev: the link holds both a recorded session and keys=; it may hold one "
+                                       "or the other"};
+    try {
+        query.options->script = parseKeyScript(replay);
+    } catch (const KeyScriptError& error) {
+        return PageQuery{std::nullopt, std::string("the recorded session is not a key script: ") + error.what(), true};
+    }
+    query.options->replay = true;
+    return query;
+}
+
+} // namespace
+
+PageQuery readPageQuery(std::string_view query, const std::optional<std::string>& replay)
+{
+    std::set<std::string> seen;
+    PageQuery read = readQuery(query, seen);
+    if (!replay) return read;
+    return withReplay(std::move(read), *replay, seen.contains("keys"));
 }
 
 } // namespace vev

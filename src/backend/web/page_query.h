@@ -12,7 +12,8 @@
 namespace vev {
 
 struct PageOptions {
-    KeyScript script;             // keys=: typed first
+    KeyScript script;             // keys=, or a shared link's recorded session: typed first
+    bool replay = false;          // the script is a shared link's: its {shot}s save nothing, a key stops it
     std::optional<double> clock;  // clock=: fixed time of day, seconds since midnight
     double speed = 0;             // speed=: keyboard polls per second at most; 0: no limit
     bool mute = false;            // mute=1: no bell
@@ -24,6 +25,7 @@ struct PageOptions {
 struct PageQuery {
     std::optional<PageOptions> options;
     std::string refusal;
+    bool badLink = false; // the refusal is of the link's recorded session: it is not a key script
 };
 
 // Reads the query of the page's address, with or without its leading '?':
@@ -31,6 +33,9 @@ struct PageQuery {
 // once. Values are percent-decoded; a '+' stays a plus (the key script needs
 // it for the keypad's +), so a blank is written %20. Unknown names, bad
 // escapes and bad values are refused, as the command line refuses them.
-PageQuery readPageQuery(std::string_view query);
+// `replay` is the recorded session of a shared link (the page has already
+// checked and inflated it): a key script to replay, which keys= may not
+// accompany.
+PageQuery readPageQuery(std::string_view query, const std::optional<std::string>& replay = std::nullopt);
 
 } // namespace vev

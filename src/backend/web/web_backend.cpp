@@ -14,6 +14,7 @@
 #include "backend/web/page_bridge.h"
 #include "backend/web/page_frames.h"
 #include "present/picture.h"
+#include "record/page_recorder.h"
 #include "screen/console.h"
 #include "shell/shell.h"
 
@@ -33,6 +34,12 @@ void shotToPage(const Console& console, const std::string& name)
     vevPageShot(name.c_str(), picture.index.data(), picture.width, picture.height);
 }
 
+// A shared link comes from anyone: its {shot}s would drop files on the
+// viewer's machine.
+void noShot(const Console&, const std::string&) {}
+
+enum class ReplayState { Replaying = 0, Done = 1, Stopped = 2 };
+
 class WebBackend final : public Backend {
 public:
     explicit WebBackend(PageOptions options);
@@ -42,8 +49,10 @@ public:
     void bell() override;
     void collectTypedKeys(Console& console) override { takeKeys(console); }
 
-    // The program ended: the page gets its last picture.
+    // The program ended: the page gets its last picture, and the end of a
+    // replay that the program's end cut short.
     void showLastPicture(const Console& console);
+    void replayEnded();
 
 private:
     double now() const { return vevPageNow() - started_; }
@@ -51,6 +60,9 @@ private:
     void waitForKeys(Console& console);
     void pacePoll(Console& console);
     void takeKeys(Console& console);
+    void followReplay();
+    void endScript(ReplayState state);
+    void reportReplay(ReplayState state);
     void setWaiting(bool waiting);
     double wakeTime(const Console& console, double from);
     void presentIfDue(const Console& console, bool aboutToSleep, double t);
@@ -59,6 +71,8 @@ private:
     double started_ = vevPageNow();
     ScriptPlayer player_;
     bool scriptPlaying_;
+    bool replay_;
+    int64_t reportedShare_ = -1; // the replay's progress last reported, in thousandths
     std::optional<double> clock_;
     bool mute_;
     PollPacer pacer_;
@@ -71,8 +85,9 @@ private:
 };
 
 WebBackend::WebBackend(PageOptions options)
-    : player_(std::move(options.script), shotToPage),
+    : player_(std::move(options.script), options.replay ? noShot : shotToPage),
       scriptPlaying_(true),
+      replay_(options.replay),
       clock_(options.clock),
       mute_(options.mute),
       pacer_(options.speed)
@@ -87,10 +102,13 @@ WebBackend::WebBackend(PageOptions options)
     vevPagePalette(rgb.data(), static_cast<int>(palette.size()));
 }
 
-// A {clock} of the script holds while it plays, as in the other back ends.
+// A {clock} of the script holds while it plays, as in the window: the
+// keyboard's keys after it meet the real clock (or clock=) again.
 double WebBackend::timeOfDay()
 {
-    if (const auto scripted = player_.clock()) return *scripted;
+    if (scriptPlaying_) {
+        if (const auto scripted = player_.clock()) return *scripted;
+    }
     return clock_ ? *clock_ : systemTimeOfDay();
 }
 
@@ -109,7 +127,7 @@ void WebBackend::keyboardRead(Console& console, bool blocking)
             lookAtPage(console);
             return;
         }
-        scriptPlaying_ = false;
+        endScript(ReplayState::Done);
     }
     if (blocking && console.queuedKeys() == 0) {
         waitForKeys(console);
@@ -123,7 +141,10 @@ void WebBackend::lookAtPage(Console& console)
 {
     if (++pollsSinceLook_ < pollsPerLook) return;
     pollsSinceLook_ = 0;
-    if (!scriptPlaying_) takeKeys(console);
+    if (!scriptPlaying_)
+        takeKeys(console);
+    else if (replay_)
+        followReplay();
     setWaiting(false);
     presentIfDue(console, false, now());
 }
@@ -143,10 +164,13 @@ void WebBackend::waitForKeys(Console& console)
 }
 
 // Holds the poll back until its turn under speed=, showing frames meanwhile.
-// Keys typed meanwhile wait for the next look.
+// Keys typed meanwhile wait for the next look, but for a key that stops a
+// replay: a slow replay would take many seconds to get there.
 void WebBackend::pacePoll(Console& console)
 {
     for (;;) {
+        const bool watchKeys = scriptPlaying_ && replay_;
+        if (watchKeys && vevPageKeysWaiting() != 0) endScript(ReplayState::Stopped);
         const double t = now();
         const double release = pacer_.releaseTime(t);
         if (t >= release) {
@@ -154,8 +178,43 @@ void WebBackend::pacePoll(Console& console)
             return;
         }
         presentIfDue(console, false, t);
-        vevPageWait(release - t, 0);
+        vevPageWait(release - t, watchKeys ? 1 : 0);
     }
+}
+
+// A key typed during a replay stops it and hands over to the keyboard. The
+// key itself only stops: the viewer cannot know where the replay will be
+// when the key arrives, and a key the program took there (a move, a menu
+// choice, the q that leaves the display) would change the session by chance.
+void WebBackend::followReplay()
+{
+    if (vevPageKeysWaiting() != 0) {
+        endScript(ReplayState::Stopped);
+        return;
+    }
+    reportReplay(ReplayState::Replaying);
+}
+
+void WebBackend::endScript(ReplayState state)
+{
+    scriptPlaying_ = false;
+    if (!replay_) return;
+    if (state == ReplayState::Stopped) {
+        std::array<int32_t, 64> discarded{};
+        while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
+        }
+    }
+    reportReplay(state);
+}
+
+// While it plays, only when the share shown (in thousandths) changes.
+void WebBackend::reportReplay(ReplayState state)
+{
+    const int64_t steps = player_.steps();
+    const int64_t share = steps > 0 ? player_.played() * 1000 / steps : 1000;
+    if (state == ReplayState::Replaying && share == reportedShare_) return;
+    reportedShare_ = share;
+    vevPageReplay(static_cast<double>(player_.played()), static_cast<double>(steps), static_cast<int>(state));
 }
 
 void WebBackend::takeKeys(Console& console)
@@ -207,17 +266,48 @@ void WebBackend::showLastPicture(const Console& console)
     present(console, looks_.lookOf(console, now()));
 }
 
+// A recorded session that ends the program ends with its last key: the
+// player never gets to say that it is used up.
+void WebBackend::replayEnded()
+{
+    if (scriptPlaying_) endScript(ReplayState::Done);
+}
+
+// The session the page records for its Share button. Under speed= a poll is
+// held back anyway, so the page hears of each at once.
+PageRecorder pageRecorder(const PageOptions& options)
+{
+    const auto send = [](const std::string& items) {
+        vevPageRecorded(items.data(), static_cast<int>(items.size()));
+    };
+    const auto publish = [](int64_t sent, int64_t pending) {
+        vevPagePending(static_cast<double>(sent), static_cast<double>(pending));
+    };
+    return PageRecorder(recordingHeading("on the page"), send, publish, options.speed > 0 ? 1 : pollsPerLook);
+}
+
+std::optional<std::string> replayBytes()
+{
+    const int size = vevPageReplaySize();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size > 0) vevPageReplayBytes(reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+}
+
 } // namespace
 
 int runOnPage(const char* query)
 {
-    PageQuery parsed = readPageQuery(query);
+    PageQuery parsed = readPageQuery(query, replayBytes());
     if (!parsed.options) {
-        vevPageRefused(parsed.refusal.c_str());
+        vevPageRefused(parsed.refusal.c_str(), parsed.badLink ? 1 : 0);
         return 2;
     }
+    PageRecorder recorder = pageRecorder(*parsed.options);
     WebBackend backend(std::move(*parsed.options));
     Console console(backend);
+    console.addObserver(recorder);
     int status = 0;
     try {
         status = runProgram(console);
@@ -228,6 +318,7 @@ int runOnPage(const char* query)
         status = exitRunFailed;
     }
     backend.showLastPicture(console);
+    backend.replayEnded();
     vevPageEnded(status);
     return status;
 }

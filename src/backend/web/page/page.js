@@ -1,11 +1,17 @@
 // The page's own thread: starts the program's worker, shows its pictures in
 // the canvas, passes the keyboard (and the on-screen keys) to it, sounds the
 // bell and tells the program's state on the canvas (data-state, data-status).
+// It replays the session of a shared link (#r=...) and keeps the session's
+// recording for its Share button.
 'use strict';
 
 (() => {
   const RING_SLOTS = 256; // keys typed and not yet taken by the program
   const SPECIAL = 256;    // key numbers from here on are keys without a character
+  // The shared memory: the key ring and the worker's still word (Int32), then
+  // the recording's two counts (BigInt64, 8-byte aligned).
+  const RECORD_AT = 8 * Math.ceil((4 * (RING_SLOTS + 3)) / 8);
+  const LONGEST_WAIT = 1000000000; // polls in one {wait N}, the script's own limit
 
   // The keys without a character, in the console's order of keys::Special.
   const SPECIAL_KEYS = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp',
@@ -25,15 +31,25 @@
   const message = document.getElementById('message');
   const restart = document.getElementById('restart');
   const keypad = document.getElementById('keypad');
+  const linkError = document.getElementById('link-error');
+  const replayBar = document.getElementById('replay');
+  const shareButton = document.getElementById('share');
+  const sharePanel = document.getElementById('share-panel');
+  const shareLink = document.getElementById('share-link');
+  const shareNote = document.getElementById('share-note');
 
   let worker = null;
   let ring = null;
+  let record = null;
+  // The session so far: the items the program sent, in order.
+  const recording = { chunks: [], received: 0 };
+  let speed = null; // the page's speed=, which a shared link keeps
   let image = null;
   let colours = new Uint32Array(256);
   let audio = null;
   const counts = { frames: 0, waits: 0, tones: 0, shots: 0 };
   // For tests and the curious: the page's own figures.
-  const page = { counts, firstPictureAt: null, endedAt: null, pendingKeys };
+  const page = { counts, firstPictureAt: null, endedAt: null, pendingKeys, workerStarted: false, recordedScript };
   window.vevPage = page;
 
   function setState(state) {
@@ -51,7 +67,9 @@
     notice.hidden = false;
   }
 
-  function start() {
+  // replay: the bytes of a shared link's session, or null; query: the
+  // parameters for the program.
+  function start(replay, query) {
     if (!window.crossOriginIsolated) {
       // coi-serviceworker reloads the page isolated when it can; say why if
       // it cannot (an old browser, or neither https nor localhost).
@@ -63,12 +81,15 @@
       }, 3000);
       return;
     }
-    const shared = new SharedArrayBuffer(4 * (RING_SLOTS + 3));
+    const shared = new SharedArrayBuffer(RECORD_AT + 16);
     ring = new Int32Array(shared, 0, RING_SLOTS + 2);
+    record = new BigInt64Array(shared, RECORD_AT, 2);
     worker = new Worker('worker.js');
+    page.workerStarted = true;
     worker.onmessage = (event) => onMessage(event.data);
     worker.onerror = (event) => failed(event.message || 'the program could not be loaded');
-    worker.postMessage({ shared, slots: RING_SLOTS, query: location.search });
+    worker.postMessage({ shared, slots: RING_SLOTS, recordAt: RECORD_AT, query, replay }, replay ? [replay.buffer] : []);
+    if (replay) showReplay({ played: 0, steps: 0, state: 'replaying' });
   }
 
   function failed(text) {
@@ -96,13 +117,54 @@
         showNotice('Vev has ended' + (news.status ? ' (exit status ' + news.status + ').' : '.'), true);
         break;
       case 'refused':
-        canvas.classList.add('hidden');
-        canvas.dataset.status = '2';
-        setState('ended');
-        showNotice(news.message, false);
+        if (news.badLink) {
+          worker.terminate();
+          showLinkError('broken', news.message);
+          break;
+        }
+        refuse(news.message);
         break;
       case 'failed': failed(news.message); break;
+      case 'replay': showReplay(news); break;
+      case 'recorded':
+        recording.chunks.push(news.bytes);
+        recording.received += 1;
+        break;
     }
+  }
+
+  const LINK_ERRORS = {
+    broken: "This link's recorded session cannot be read: the link is cut short or was altered. " +
+            'Nothing of it was run.',
+    newer: 'This link holds a session recorded by a newer version of Vev, which this page cannot replay. ' +
+           'Nothing of it was run.',
+  };
+
+  // A link that cannot be read runs nothing at all, not even the part that
+  // could be read: the viewer may start the program without it.
+  function showLinkError(kind, why) {
+    canvas.classList.add('hidden');
+    setState('bad-link');
+    document.getElementById('link-error-message').textContent = LINK_ERRORS[kind];
+    linkError.dataset.kind = kind;
+    linkError.dataset.why = why;
+    linkError.hidden = false;
+    replayBar.hidden = true;
+    shareButton.disabled = true;
+    document.getElementById('start-without').focus();
+  }
+
+  function showReplay({ played, steps, state }) {
+    const thousandths = steps > 0 ? Math.floor((played * 1000) / steps) : (state === 'replaying' ? 0 : 1000);
+    const percent = (thousandths / 10).toFixed(1) + ' %';
+    Object.assign(replayBar.dataset, { state, played: String(played), steps: String(steps),
+                                       percent: String(thousandths / 10) });
+    document.getElementById('replay-progress').value = thousandths;
+    document.getElementById('replay-text').textContent =
+      state === 'replaying' ? 'Replaying the shared session: ' + percent + ' (a key stops it)'
+        : state === 'stopped' ? 'Replay stopped at ' + percent + ': the keyboard is yours.'
+          : 'Replayed: the keyboard is yours.';
+    replayBar.hidden = false;
   }
 
   // Palette entries as the canvas's RGBA bytes (little-endian words).
@@ -123,6 +185,63 @@
     context.putImageData(image, 0, 0, 0, first, width, rows);
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
     count('frames');
+  }
+
+  // The empty polls since the last item the program sent. They belong to the
+  // items only when the page has received every send they follow: a message
+  // may still be on its way while the count in memory is already newer. The
+  // count is read on both sides, so that the pending polls read between
+  // belong to it; otherwise the items alone are a state the program was in
+  // (see record/page_recorder.h).
+  function pendingPolls() {
+    if (!record) return 0;
+    const sent = Atomics.load(record, 0);
+    const pending = Atomics.load(record, 1);
+    const again = Atomics.load(record, 0);
+    return sent === again && Number(sent) === recording.received ? Number(pending) : 0;
+  }
+
+  function waitItems(polls) {
+    let text = '';
+    for (; polls > 0; polls -= Math.min(polls, LONGEST_WAIT)) text += '{wait ' + Math.min(polls, LONGEST_WAIT) + '}';
+    return text;
+  }
+
+  // The session so far as a key script's bytes.
+  function recordedScript() {
+    const tail = new TextEncoder().encode(waitItems(pendingPolls()));
+    const parts = recording.chunks.concat([tail]);
+    const script = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+      script.set(part, at);
+      at += part.length;
+    }
+    return script;
+  }
+
+  async function share() {
+    if (!page.workerStarted) return;
+    const base = location.origin + location.pathname;
+    const { link, length } = await vevSessionLink.make(recordedScript(), base, speed);
+    sharePanel.hidden = false;
+    if (!link) {
+      shareLink.value = '';
+      shareLink.hidden = true;
+      shareNote.textContent = 'This session is too long to share as a link: its link would have ' +
+        length.toLocaleString('en') + ' characters, and browsers open at most ' +
+        vevSessionLink.LONGEST_LINK.toLocaleString('en') + '.';
+      return;
+    }
+    shareLink.hidden = false;
+    shareLink.value = link;
+    shareLink.focus();
+    shareLink.select();
+    shareNote.textContent = 'Press Ctrl+C to copy the link.';
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(link).then(() => { if (shareLink.value === link) shareNote.textContent = 'Copied.'; },
+                                               () => {});
+    }
   }
 
   function pendingKeys() {
@@ -262,6 +381,13 @@
   button('screenshot', saveScreenshot);
   button('keypad-toggle', () => { keypad.hidden = !keypad.hidden; });
   restart.addEventListener('click', () => location.reload());
+  shareButton.addEventListener('click', () => { share(); });
+  document.getElementById('start-without').addEventListener('click', () => {
+    location.assign(location.origin + location.pathname + location.search);
+  });
+  // A link pasted into this tab differs from its address only after the '#':
+  // the browser does not load it again by itself.
+  window.addEventListener('hashchange', () => location.reload());
   // The on-screen keys act on the press, keep the focus where it is and
   // never zoom the page.
   keypad.addEventListener('pointerdown', (event) => {
@@ -272,5 +398,56 @@
   });
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) keypad.hidden = false;
   canvas.focus();
-  start();
+  boot();
+
+  // The fragment's parameters: r=, a shared session, and speed=, which goes
+  // to the program as the query's speed= does (both at once are refused there
+  // as a parameter given twice). Null values for those not given.
+  function readFragment() {
+    const found = { r: null, speed: null };
+    for (const part of location.hash.replace(/^#/, '').split('&')) {
+      if (!part) continue;
+      const equals = part.indexOf('=');
+      const name = equals < 0 ? part : part.slice(0, equals);
+      const value = equals < 0 ? '' : part.slice(equals + 1);
+      if (!(name in found)) throw new Error('vev: the link\'s "' + name.slice(0, 40) + '" after the #: unknown ' +
+                                            'parameter (the page takes r and speed there)');
+      if (found[name] !== null) throw new Error('vev: the link\'s ' + name + ': given more than once');
+      found[name] = value;
+    }
+    return found;
+  }
+
+  function refuse(text) {
+    canvas.classList.add('hidden');
+    canvas.dataset.status = '2';
+    setState('ended');
+    shareButton.disabled = true;
+    showNotice(text, false);
+  }
+
+  async function boot() {
+    let fragment;
+    try {
+      fragment = readFragment();
+    } catch (error) {
+      refuse(error.message);
+      return;
+    }
+    speed = fragment.speed !== null ? fragment.speed : new URLSearchParams(location.search).get('speed');
+    const query = location.search + (fragment.speed !== null ? '&speed=' + fragment.speed : '');
+    if (fragment.r === null) {
+      start(null, query);
+      return;
+    }
+    setState('reading-link');
+    let script;
+    try {
+      script = await vevSessionLink.read(fragment.r);
+    } catch (error) {
+      showLinkError(error.kind || 'broken', error.message);
+      return;
+    }
+    start(script, query);
+  }
 })();

@@ -4,10 +4,13 @@
 
 self.onmessage = (event) => {
   self.onmessage = null;
-  const { shared, slots, query } = event.data;
+  const { shared, slots, recordAt, query, replay } = event.data;
   const vevPage = {
     ring: new Int32Array(shared, 0, slots + 2),
     still: new Int32Array(shared, 4 * (slots + 2), 1),
+    record: new BigInt64Array(shared, recordAt, 2),
+    // A shared link's recorded session, as the bytes the link holds.
+    replay: replay || null,
     post: (news, transfer) => self.postMessage(news, transfer || []),
   };
   try {
