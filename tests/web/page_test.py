@@ -691,6 +691,28 @@ def check_link_refusals(page, server):
             raise Failure(f"{url[:80]}: message {shown!r}, data-status {status!r}")
 
 
+LONGEST_LINK = 2_097_152  # characters: Chromium opens no longer address
+
+
+def check_longest_link(page, server):
+    """A session whose link would be longer than browsers open gives none:
+    random bytes do not deflate, so their link is 4/3 of them and more."""
+    open_link(page, server.url)
+    lengths = page.evaluate("""(async () => {
+      const results = [];
+      for (const size of [1500000, 1600000]) {
+        const script = new Uint8Array(size);
+        for (let i = 0; i < size; i += 65536) crypto.getRandomValues(script.subarray(i, i + 65536));
+        const made = await vevSessionLink.make(script, location.origin + '/', null);
+        results.push([made.link === null ? null : made.link.length, made.length]);
+      }
+      return results;
+    })()""")
+    (fits, fits_length), (too_long, too_long_length) = lengths
+    if fits != fits_length or not fits <= LONGEST_LINK < too_long_length or too_long is not None:
+        raise Failure(f"links of {fits_length} and {too_long_length} characters gave {fits} and {too_long}")
+
+
 def check_share_speed(page, server):
     """The link of a page run under speed= keeps it, after the #."""
     open_link(page, server.url + "?speed=250&clock=" + CLOCK)
@@ -750,6 +772,7 @@ def main():
         results.check("link: keys= or a second speed= beside a shared session are refused",
                       lambda: check_link_refusals(page, server))
         results.check("link: Share keeps the page's speed=", lambda: check_share_speed(page, server))
+        results.check("link: no link longer than browsers open", lambda: check_longest_link(page, server))
 
         def start_up():
             if "start" not in figures or figures["start"] > START_LIMIT:
