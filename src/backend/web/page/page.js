@@ -228,9 +228,9 @@
     if (!link) {
       shareLink.value = '';
       shareLink.hidden = true;
-      shareNote.textContent = 'This session is too long to share as a link: its link would have ' +
-        length.toLocaleString('en') + ' characters, and browsers open at most ' +
-        vevSessionLink.LONGEST_LINK.toLocaleString('en') + '.';
+      shareNote.textContent = 'This session is too long to share as a link' + (length === null ? '.'
+        : ': its link would have ' + length.toLocaleString('en') + ' characters, and browsers open at most ' +
+          vevSessionLink.LONGEST_LINK.toLocaleString('en') + '.');
       return;
     }
     shareLink.hidden = false;

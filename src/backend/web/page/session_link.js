@@ -9,6 +9,10 @@ const vevSessionLink = (() => {
   const VERSION = '1';
   // Chromium opens no longer address.
   const LONGEST_LINK = 2097152;
+  // The longest script a link carries, as `vev --link` has it: a link's
+  // megabytes could inflate to a thousand times as much, far beyond any
+  // session, so a longer one is refused rather than inflated into memory.
+  const LONGEST_SCRIPT = 64 * 1024 * 1024;
 
   class LinkError extends Error {
     // kind: 'broken' (cut short, altered, not ours) or 'newer' (a later format)
@@ -21,6 +25,31 @@ const vevSessionLink = (() => {
   async function transformed(bytes, stream) {
     const out = new Blob([bytes]).stream().pipeThrough(stream);
     return new Uint8Array(await new Response(out).arrayBuffer());
+  }
+
+  // The inflated bytes, or null beyond LONGEST_SCRIPT. A stream cut short
+  // or not deflate at all rejects.
+  async function inflated(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const parts = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      length += value.length;
+      if (length > LONGEST_SCRIPT) {
+        reader.cancel().catch(() => {});
+        return null;
+      }
+      parts.push(value);
+    }
+    const script = new Uint8Array(length);
+    let at = 0;
+    for (const part of parts) {
+      script.set(part, at);
+      at += part.length;
+    }
+    return script;
   }
 
   // A gzip stream ends with the CRC-32 of its input (little-endian), then its
@@ -61,17 +90,20 @@ const vevSessionLink = (() => {
     if (!deflated) throw new LinkError('broken', 'the data is not base64url');
     let script;
     try {
-      script = await transformed(deflated, new DecompressionStream('deflate-raw'));
+      script = await inflated(deflated);
     } catch (error) {
       throw new LinkError('broken', 'the data does not inflate (' + error.message + ')');
     }
+    if (!script) throw new LinkError('broken', 'the script is longer than any session');
     if (await crc32(script) !== parts[1]) throw new LinkError('broken', 'the CRC does not match');
     return script;
   }
 
   // The link of `script` (bytes) on `base`, with "&speed=N" when `speed`;
-  // null when it would be longer than a browser opens.
+  // null when it would be longer than a browser opens, or its script longer
+  // than a reader takes.
   async function make(script, base, speed) {
+    if (script.length > LONGEST_SCRIPT) return { link: null, length: null };
     const [crc, deflated] = await Promise.all([crc32(script), transformed(script, new CompressionStream('deflate-raw'))]);
     const link = base + '#r=' + VERSION + '.' + crc + '.' + base64url(deflated) + (speed ? '&speed=' + speed : '');
     return { link: link.length <= LONGEST_LINK ? link : null, length: link.length };
