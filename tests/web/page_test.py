@@ -450,11 +450,26 @@ DISPLAY_MOVES = COLOURED_CUBE + "8\n {wait 40}4{wait 25}8{wait 25}+{wait 30}"
 LOOP_POLLS = 24
 
 
-def link_of(script, base, speed=None):
-    """A session link, as `vev --link` writes it."""
+EXAMPLE = os.path.join(HERE, "..", "..", "docs", "examples", "cube-session.keys")
+
+
+def vev_link(vev, folder, script, base, speed=None):
+    """`vev --link` of a recording of `script` (bytes)."""
+    recording = os.path.join(folder, "linked.keys")
+    with open(recording, "wb") as f:
+        f.write(script)
+    run = subprocess.run([vev, "--link", recording, "--base", base] + (["--speed", str(speed)] if speed else []),
+                         capture_output=True, text=True, timeout=30)
+    if run.returncode != 0 or run.stdout.count("\n") != 1:
+        raise Failure(f"vev --link failed ({run.returncode}): {run.stderr.strip()}")
+    return run.stdout.strip()
+
+
+def link_of(script, base):
+    """A link that `vev --link` would refuse to write, made by hand."""
     packer = zlib.compressobj(9, zlib.DEFLATED, -15)
     data = base64.urlsafe_b64encode(packer.compress(script) + packer.flush()).rstrip(b"=").decode()
-    return f"{base}#r=1.{zlib.crc32(script):08x}.{data}" + (f"&speed={speed}" if speed else "")
+    return f"{base}#r=1.{zlib.crc32(script):08x}.{data}"
 
 
 def script_of(link):
@@ -553,11 +568,18 @@ def shared_link(page):
 
 
 def check_replayed_link(page, server, vev, scratch):
-    """A headless recording's link replays to the headless end, with its bar;
-    then the keyboard is the viewer's, and Share gives the whole session."""
-    script = record_headless(vev, scratch, DISPLAY_MOVES)
+    """The links of a headless recording and of the README's example (a
+    window session) replay to the headless end, with the bar; then the
+    keyboard is the viewer's, and Share gives the whole session."""
+    with open(EXAMPLE, "rb") as f:
+        example = f.read()
+    for script in (record_headless(vev, scratch, DISPLAY_MOVES), example):
+        replay_and_go_on(page, server, vev, scratch, script)
+
+
+def replay_and_go_on(page, server, vev, scratch, script):
     finals = replay_finals(vev, scratch, script, LOOP_POLLS)
-    open_link(page, link_of(script, server.url))
+    open_link(page, vev_link(vev, scratch, script, server.url))
     wait_replayed(page)
     expect_one_of(page, scratch, finals)
     if page.evaluate("window.vevPage.counts.shots") != 0:
@@ -576,9 +598,10 @@ def check_replayed_link(page, server, vev, scratch):
 
 def check_shared_again(page, server, vev, scratch):
     """A replayed link shared again (at the prompt where it ended) is the same
-    session: the scripts are equal but for their comments."""
+    session as the native recording's `vev --link`: the scripts are equal but
+    for their comments."""
     script = record_headless(vev, scratch, DISPLAY_MOVES + "q")
-    open_link(page, link_of(script, server.url))
+    open_link(page, vev_link(vev, scratch, script, server.url))
     wait_replayed(page)
     page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "the menu")
     again = script_of(shared_link(page))
@@ -617,7 +640,7 @@ def check_stopped_replay(page, server, vev, scratch):
     """A key during a slow replay stops it there, and only stops it: the
     display loop goes on until the next q."""
     script = b"3\n10\n4\n1\nn\n8\n {wait 3000}q"
-    open_link(page, link_of(script, server.url, speed=100))
+    open_link(page, vev_link(vev, scratch, script, server.url, speed=100))
     page.wait_for("document.getElementById('replay').dataset.state === 'replaying' && "
                   "Number(document.getElementById('replay').dataset.played) > 100", 20, "the replay under way")
     press(page, typed("q"))
@@ -638,8 +661,8 @@ BAD_LINK_TEXT = "This link's recorded session cannot be read: the link is cut sh
 NEWER_LINK_TEXT = "This link holds a session recorded by a newer version of Vev"
 
 
-def bad_links(base):
-    good = link_of(b"3\n10\n4\n1\nn\n8\n {wait 500}q", base)
+def bad_links(vev, scratch, base):
+    good = vev_link(vev, scratch, b"3\n10\n4\n1\nn\n8\n {wait 500}q", base)
     head, crc, data = re.fullmatch(r"(.*#r=1\.)([0-9a-f]{8})\.(.*)", good).groups()
     middle = len(data) // 2
     altered = data[:middle] + ("A" if data[middle] != "A" else "B") + data[middle + 1:]
@@ -653,13 +676,14 @@ def bad_links(base):
         ("not base64url", f"{head}{crc}.{data[:8]}+/{data[10:]}", "broken"),
         ("trailing bytes", f"{head}{crc}.{data}AAAA", "broken"),
         ("not a key script", link_of(b"3{nope}", base), "broken"),
+        ("longer than any session", link_of(b"{wait 1}" * (8 << 20) + b"a", base), "broken"),
     ]
 
 
-def check_bad_links(page, server):
+def check_bad_links(page, server, vev, scratch):
     """A link that cannot be read says so in its own element and runs
     nothing; its button starts the program without it."""
-    for what, link, kind in bad_links(server.url):
+    for what, link, kind in bad_links(vev, scratch, server.url):
         open_link(page, link)
         page.wait_for("document.getElementById('screen').dataset.state === 'bad-link'", 10, f"{what}: the message")
         shown = page.evaluate("(() => { const e = document.getElementById('link-error'); return [e.hidden, "
@@ -676,9 +700,9 @@ def check_bad_links(page, server):
                   "the page without the link")
 
 
-def check_link_refusals(page, server):
+def check_link_refusals(page, server, vev, scratch):
     """keys= beside a shared session, or speed= both before and after the #."""
-    link = link_of(b"3\n10\n", server.url)
+    link = vev_link(vev, scratch, b"3\n10\n", server.url)
     head, fragment = link.split("#")
     for url, message in [(f"{head}?keys=3#{fragment}", "vev: the link holds both a recorded session and keys="),
                          (f"{head}?speed=5#{fragment}&speed=5", "vev: the link's speed: given more than once"),
@@ -768,9 +792,9 @@ def main():
         results.check("link: a key stops a slow replay and only stops it",
                       lambda: check_stopped_replay(page, server, args.vev, scratch))
         results.check("link: a link that cannot be read runs nothing and says so",
-                      lambda: check_bad_links(page, server))
+                      lambda: check_bad_links(page, server, args.vev, scratch))
         results.check("link: keys= or a second speed= beside a shared session are refused",
-                      lambda: check_link_refusals(page, server))
+                      lambda: check_link_refusals(page, server, args.vev, scratch))
         results.check("link: Share keeps the page's speed=", lambda: check_share_speed(page, server))
         results.check("link: no link longer than browsers open", lambda: check_longest_link(page, server))
 
