@@ -737,6 +737,27 @@ def check_longest_link(page, server):
         raise Failure(f"links of {fits_length} and {too_long_length} characters gave {fits} and {too_long}")
 
 
+def check_clock_after_script(page, server, vev, scratch):
+    """A script's {clock} holds while it plays; the keys typed after it meet
+    the page's clock= again, and the random colours are drawn with that."""
+    open_link(page, server.url + "?keys=%7Bclock%2001:00:00.00%7D3%7Benter%7D10%7Benter%7D&clock=" + LINK_CLOCK)
+    page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 10, "the menu")
+    press(page, typed(COLOURED_CUBE[len("3\n10\n"):] + "8\n "))
+    for clock in (LINK_CLOCK, "01:00:00.00"):
+        script = ("{clock %s}%s8\n " % (clock, COLOURED_CUBE)).encode()
+        if clock == LINK_CLOCK:
+            expect_one_of(page, scratch, replay_finals(vev, scratch, script, LOOP_POLLS))
+        elif any(pictures_equal(page, scratch, name) for name in replay_finals(vev, scratch, script, LOOP_POLLS)):
+            raise Failure("the cube was coloured with the script's clock after the script")
+
+
+def pictures_equal(page, folder, name):
+    expected = xshots.read_png(os.path.join(folder, name + ".png"))
+    shown = canvas_picture(page)
+    return (shown.width, shown.height) == (expected.width, expected.height) and \
+        xshots.differences(expected, shown)[0] == 0
+
+
 def check_share_speed(page, server):
     """The link of a page run under speed= keeps it, after the #."""
     open_link(page, server.url + "?speed=250&clock=" + CLOCK)
@@ -796,6 +817,8 @@ def main():
         results.check("link: keys= or a second speed= beside a shared session are refused",
                       lambda: check_link_refusals(page, server, args.vev, scratch))
         results.check("link: Share keeps the page's speed=", lambda: check_share_speed(page, server))
+        results.check("link: the keys after a script meet the page's clock again",
+                      lambda: check_clock_after_script(page, server, args.vev, scratch))
         results.check("link: no link longer than browsers open", lambda: check_longest_link(page, server))
 
         def start_up():
