@@ -54,7 +54,9 @@ def reachable_xvfb():
     raise Failure("no Xvfb server took connections")
 
 
-def one_run(vev, env, work, session, delay):
+def start_run(vev, env, work, session):
+    """A fresh Xvfb and vev on it with a trace; returns once the trace file is
+    made (the window is up and the run has started) or vev gave up."""
     server, display_name = reachable_xvfb()
     trace = os.path.join(work, "trace.txt")
     if os.path.exists(trace):
@@ -62,11 +64,15 @@ def one_run(vev, env, work, session, delay):
     command = [vev, "--trace", trace] + (["--keys", SESSIONS[session]] if SESSIONS[session] else [])
     process = subprocess.Popen(command, env=dict(env, DISPLAY=display_name), stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 20
+    while not os.path.exists(trace) and time.monotonic() < deadline and process.poll() is None:
+        time.sleep(0.005)
+    return server, process, trace
+
+
+def one_run(vev, env, work, session, delay):
+    server, process, trace = start_run(vev, env, work, session)
     try:
-        # The trace file is made once the window is up and the run starts.
-        deadline = time.monotonic() + 20
-        while not os.path.exists(trace) and time.monotonic() < deadline and process.poll() is None:
-            time.sleep(0.005)
         if not os.path.exists(trace):
             raise Failure(f"{session}: the run did not start (status {process.poll()}): "
                           f"{process.stderr.read().decode(errors='replace').strip()}")
@@ -102,17 +108,8 @@ def one_run(vev, env, work, session, delay):
 
 def hangup_run(vev, env, work, session):
     """SIGHUP (the terminal closed) ends the window's run as it ends a headless one."""
-    server, display_name = reachable_xvfb()
-    trace = os.path.join(work, "trace.txt")
-    if os.path.exists(trace):
-        os.remove(trace)
-    command = [vev, "--trace", trace] + (["--keys", SESSIONS[session]] if SESSIONS[session] else [])
-    process = subprocess.Popen(command, env=dict(env, DISPLAY=display_name), stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    server, process, trace = start_run(vev, env, work, session)
     try:
-        deadline = time.monotonic() + 20
-        while not os.path.exists(trace) and time.monotonic() < deadline and process.poll() is None:
-            time.sleep(0.005)
         time.sleep(0.2)
         process.send_signal(signal.SIGHUP)
         status = process.wait(timeout=END_LIMIT)
