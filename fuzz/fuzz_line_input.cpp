@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "screen/console.h"
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "backend/headless/headless_backend.h"
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 #include "screen/console.h"
 #include "shell/shell.h"
 

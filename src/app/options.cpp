@@ -13,8 +13,8 @@
 
 #include "app/output_files.h"
 #include "app/session_outputs.h"
-#include "backend/common/clock.h"
-#include "record/session_link.h"
+#include "script/clock.h"
+#include "script/session_link.h"
 
 namespace vev {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 
 namespace vev {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "capture/film_capture.h"
+#include "output/film_capture.h"
 #include "record/session_recorder.h"
 #include "screen/console.h"
 

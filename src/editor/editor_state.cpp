@@ -1,6 +1,6 @@
 #include "editor/editor_state.h"
 
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 
 namespace vev {
 

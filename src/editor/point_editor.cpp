@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "editor/point_entry.h"
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 #include "screen/text_blocks.h"
 
 namespace vev {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 
 namespace vev {
 

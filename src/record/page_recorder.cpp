@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 
 namespace vev {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 
 namespace vev {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 
 namespace vev {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "screen/glyphs.h"
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 
 namespace vev {
 

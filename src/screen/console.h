@@ -14,7 +14,7 @@
 
 #include "screen/backend.h"
 #include "screen/keys.h"
-#include "screen/random.h"
+#include "numbers/random.h"
 #include "screen/session_observer.h"
 #include "screen/stopping_error.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "screen/extended.h"
-#include "screen/numbers.h"
+#include "numbers/extended.h"
+#include "numbers/numbers.h"
 
 namespace vev {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 #include "texture/face_geometry.h"
 
 namespace vev {

@@ -1,6 +1,6 @@
 #include "texture/textured_face.h"
 
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 #include "texture/face_geometry.h"
 
 namespace vev {

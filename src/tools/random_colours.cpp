@@ -1,6 +1,6 @@
 #include "tools/random_colours.h"
 
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 
 namespace vev {
 

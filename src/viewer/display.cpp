@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "screen/numbers.h"
+#include "numbers/numbers.h"
 #include "screen/text_blocks.h"
 #include "texture/texture_erase.h"
 #include "texture/textured_face.h"

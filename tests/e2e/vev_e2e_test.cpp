@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "record/session_link.h"
+#include "script/session_link.h"
 #include "screen_rows.h"
 #include "screen_texts.h"
 #include "temp_folder.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "../present/png_reader.h"
+#include "../output/png_reader.h"
 #include "temp_folder.h"
 #include "vev_process.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 #include "record/page_recorder.h"
 #include "record/session_recorder.h"
 #include "temp_folder.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 #include "record/session_recorder.h"
 #include "temp_folder.h"
 #include "test_console.h"

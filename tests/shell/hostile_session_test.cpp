@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backend/headless/headless_backend.h"
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 #include "shell/shell.h"
 
 namespace vev {

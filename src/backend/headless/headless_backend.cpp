@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "backend/common/clock.h"
-#include "present/snapshot.h"
+#include "script/clock.h"
+#include "output/snapshot.h"
 
 namespace vev {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "backend/common/key_script.h"
-#include "backend/common/script_player.h"
+#include "script/key_script.h"
+#include "session/script_player.h"
 #include "screen/backend.h"
 
 namespace vev {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "present/picture.h"
+#include "picture/picture.h"
 #include "screen/keys.h"
 
 namespace vev {

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "backend/common/clock.h"
+#include "script/clock.h"
 
 namespace vev {
 

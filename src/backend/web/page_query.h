@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 
 namespace vev {
 

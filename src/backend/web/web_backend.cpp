@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "backend/common/bell_tone.h"
-#include "backend/common/clock.h"
+#include "script/clock.h"
 #include "backend/common/present_policy.h"
-#include "backend/common/script_player.h"
+#include "session/script_player.h"
 #include "backend/web/page_bridge.h"
 #include "backend/web/page_frames.h"
-#include "present/picture.h"
+#include "picture/picture.h"
 #include "record/page_recorder.h"
 #include "screen/console.h"
 #include "shell/shell.h"

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "present/picture.h"
+#include "picture/picture.h"
 
 namespace vev {
 

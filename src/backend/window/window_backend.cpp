@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "backend/common/bell_tone.h"
-#include "backend/common/clock.h"
-#include "backend/common/script_player.h"
+#include "script/clock.h"
+#include "session/script_player.h"
 #include "backend/window/frame_geometry.h"
 #include "backend/window/key_map.h"
 #include "backend/common/present_policy.h"
 #include "backend/window/x11_watch.h"
-#include "present/picture.h"
-#include "present/snapshot.h"
+#include "picture/picture.h"
+#include "output/snapshot.h"
 #include "screen/console.h"
 
 namespace vev {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "backend/common/key_script.h"
+#include "script/key_script.h"
 #include "screen/backend.h"
 
 namespace vev {

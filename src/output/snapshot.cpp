@@ -1,0 +1,132 @@
+#include "output/snapshot.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace vev {
+
+namespace {
+
+std::runtime_error fileError(const std::filesystem::path& file, const std::string& why)
+{
+    return std::runtime_error("cannot write " + file.string() + ": " + why);
+}
+
+void writeFile(const std::filesystem::path& file, const void* data, size_t size)
+{
+    errno = 0;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) throw fileError(file, errno ? std::strerror(errno) : "cannot open");
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) throw fileError(file, errno ? std::strerror(errno) : "write failed");
+}
+
+void checkSize(const std::filesystem::path& file, int width, int height, size_t pixels)
+{
+    if (width <= 0 || height <= 0 || pixels != static_cast<size_t>(width) * static_cast<size_t>(height))
+        throw fileError(file, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                                  " but holds " + std::to_string(pixels) + " pixels");
+}
+
+// Encodes with libpng's simplified interface, which reports errors in the
+// image structure instead of through longjmp, then writes the file ourselves
+// so that a failure names it.
+void writePng(const std::filesystem::path& file, png_image& image, const void* buffer, const void* colormap)
+{
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, buffer, 0, colormap))
+        throw fileError(file, std::string("PNG encoding failed: ") + image.message);
+    std::vector<unsigned char> encoded(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, buffer, 0, colormap))
+        throw fileError(file, std::string("PNG encoding failed: ") + image.message);
+    png_image_free(&image);
+    writeFile(file, encoded.data(), size);
+}
+
+png_image imageHeader(int width, int height, png_uint_32 format)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    return image;
+}
+
+std::string hexByte(uint8_t value)
+{
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", value);
+    return hex;
+}
+
+} // namespace
+
+std::string snapshotText(const Console& console)
+{
+    const bool text = console.mode() == Mode::TextMode;
+    const int columns = console.columns(); // 40 in GraphicsMode
+    std::string out = std::string("mode ") + (text ? "text " : "graphics ") + std::to_string(columns) + "x" +
+                      std::to_string(gridRows) + "\n";
+    out += "cursor " + std::to_string(console.cursorRow()) + " " + std::to_string(console.cursorColumn()) + "\n";
+    for (int row = 1; row <= gridRows; ++row) {
+        for (int column = 1; column <= columns; ++column) out += console.cell(row, column).character;
+        out += "\n";
+    }
+    // GraphicsMode text lives in the pixels; its cells carry no colours.
+    if (text) {
+        out += "attributes\n";
+        for (int row = 1; row <= gridRows; ++row) {
+            for (int column = 1; column <= columns; ++column) out += hexByte(console.cell(row, column).attribute);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+void writeIndexedPng(const std::filesystem::path& file, const IndexedImage& image)
+{
+    checkSize(file, image.width, image.height, image.index.size());
+    // The whole palette goes in even when a picture uses only the 16 text
+    // colours, so that every pixel's index is its colour number.
+    std::vector<png_byte> colormap;
+    colormap.reserve(3 * 256);
+    for (const Rgb& entry : vgaPalette()) colormap.insert(colormap.end(), {entry.r, entry.g, entry.b});
+
+    png_image header = imageHeader(image.width, image.height, PNG_FORMAT_RGB_COLORMAP);
+    header.colormap_entries = 256;
+    writePng(file, header, image.index.data(), colormap.data());
+}
+
+void writeRgbPng(const std::filesystem::path& file, const RgbImage& image)
+{
+    checkSize(file, image.width, image.height, image.pixels.size());
+    static_assert(sizeof(Rgb) == 3, "Rgb pixels are written as packed byte triples");
+    png_image header = imageHeader(image.width, image.height, PNG_FORMAT_RGB);
+    writePng(file, header, image.pixels.data(), nullptr);
+}
+
+void writeSnapshot(const Console& console, const std::filesystem::path& directory, const std::string& name)
+{
+    const std::string text = snapshotText(console);
+    writeFile(directory / (name + ".txt"), text.data(), text.size());
+    writeIndexedPng(directory / (name + ".png"), renderIndexed(console));
+}
+
+std::function<void(const Console&, const std::string&)> snapshotFiles(std::filesystem::path directory)
+{
+    return [directory = std::move(directory)](const Console& console, const std::string& name) {
+        writeSnapshot(console, directory, name);
+    };
+}
+
+} // namespace vev

@@ -1,0 +1,243 @@
+#include "script/key_script.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "script/clock.h"
+#include "screen/console.h"
+
+namespace vev {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    Key key;
+};
+
+// Every name a script may write between braces for a key. Names are lower
+// case and compared exactly, so a typo never turns into some other key.
+const std::array<NamedKey, 26>& namedKeys()
+{
+    using keys::Special;
+    static const std::array<NamedKey, 26> table = {{
+        {"enter", Key(keys::enter)},
+        {"bs", Key(keys::backspace)},
+        {"esc", Key(keys::escape)},
+        {"tab", Key(keys::tab)},
+        {"up", keys::special(Special::Up)},
+        {"down", keys::special(Special::Down)},
+        {"left", keys::special(Special::Left)},
+        {"right", keys::special(Special::Right)},
+        {"home", keys::special(Special::Home)},
+        {"end", keys::special(Special::End)},
+        {"pgup", keys::special(Special::PageUp)},
+        {"pgdn", keys::special(Special::PageDown)},
+        {"ins", keys::special(Special::Insert)},
+        {"del", keys::special(Special::Delete)},
+        {"f1", keys::special(Special::F1)},
+        {"f2", keys::special(Special::F2)},
+        {"f3", keys::special(Special::F3)},
+        {"f4", keys::special(Special::F4)},
+        {"f5", keys::special(Special::F5)},
+        {"f6", keys::special(Special::F6)},
+        {"f7", keys::special(Special::F7)},
+        {"f8", keys::special(Special::F8)},
+        {"f9", keys::special(Special::F9)},
+        {"f10", keys::special(Special::F10)},
+        {"f11", keys::special(Special::F11)},
+        {"f12", keys::special(Special::F12)},
+    }};
+    return table;
+}
+
+// A wait longer than this is surely a typo; it also keeps the count an int.
+constexpr int maxWait = 1'000'000'000;
+
+ScriptStep keyStep(Key key) { return ScriptStep{ScriptStep::Kind::KeyPress, key, 0, {}}; }
+
+bool isNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+}
+
+// The text of a brace as an error message shows it: in double quotes with the
+// trace's escapes, so that a binary key file cannot fill the terminal with
+// its bytes, and cut to a few dozen characters ("..." after the quote).
+std::string shownText(std::string_view text)
+{
+    constexpr size_t longest = 40;
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string one = quoteForTrace(text.substr(i, 1));
+        const std::string_view inner = std::string_view(one).substr(1, one.size() - 2);
+        if (shown.size() + inner.size() > longest) return "\"" + shown + "\"...";
+        shown += inner;
+    }
+    return "\"" + shown + "\"";
+}
+
+// `body` is the text between the braces; `position` that of the opening
+// brace. A comment gives no step.
+std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
+{
+    if (body == "#" || body.starts_with("# ")) return std::nullopt;
+
+    const std::string quoted = shownText("{" + std::string(body) + "}");
+    for (const NamedKey& named : namedKeys())
+        if (body == named.name) return keyStep(named.key);
+
+    if (body.starts_with("wait ")) {
+        const std::string_view count = body.substr(5);
+        if (count.empty() || count.size() > 10 || !std::all_of(count.begin(), count.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
+            throw KeyScriptError(position, "the count of " + quoted + " must be a whole number of 1 or more");
+        long long polls = 0;
+        for (char c : count) polls = polls * 10 + (c - '0');
+        if (polls < 1 || polls > maxWait)
+            throw KeyScriptError(position, "the count of " + quoted + " must be from 1 to " + std::to_string(maxWait));
+        return ScriptStep{ScriptStep::Kind::Wait, {}, static_cast<int>(polls), {}};
+    }
+
+    if (body.starts_with("shot ")) {
+        const std::string_view name = body.substr(5);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter))
+            throw KeyScriptError(position, "the name of " + quoted + " must be letters, digits, - and _ only");
+        return ScriptStep{ScriptStep::Kind::Shot, {}, 0, std::string(name)};
+    }
+
+    if (body.starts_with("clock ")) {
+        const std::optional<double> seconds = parseClock(body.substr(6));
+        if (!seconds)
+            throw KeyScriptError(position, "the time of " + quoted +
+                                               " must be HH:MM:SS.CC (hours 00-23, minutes and seconds 00-59, "
+                                               "hundredths 00-99)");
+        return ScriptStep{ScriptStep::Kind::Clock, {}, static_cast<int>(std::lround(*seconds * 100.0)), {}};
+    }
+
+    if (body.starts_with("#"))
+        throw KeyScriptError(position, "a comment is written {# text}, with a blank after the #: " + quoted);
+    throw KeyScriptError(position, "unknown name " + quoted);
+}
+
+} // namespace
+
+KeyScriptError::KeyScriptError(size_t position_, const std::string& what)
+    : std::runtime_error("character " + std::to_string(position_) + ": " + what), position(position_), reason(what)
+{
+}
+
+namespace {
+
+// At most the number of steps the text gives if it is a sound script: every
+// character, a "{{" and a name in braces each make one step (a comment none).
+size_t countSteps(std::string_view text)
+{
+    size_t steps = 0;
+    for (size_t i = 0; i < text.size(); ++i, ++steps) {
+        if (text[i] != '{') continue;
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;
+        } else {
+            const size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos) break;
+            i = close;
+        }
+    }
+    return steps;
+}
+
+} // namespace
+
+KeyScript::KeyScript(std::initializer_list<ScriptStep> steps)
+{
+    steps_.reserve(steps.size());
+    for (const ScriptStep& step : steps) push_back(step);
+}
+
+void KeyScript::push_back(const ScriptStep& step)
+{
+    int32_t value = step.polls;
+    if (step.kind == ScriptStep::Kind::Shot) {
+        value = static_cast<int32_t>(names_.size());
+        names_.push_back(step.name);
+    }
+    steps_.push_back(Packed{step.kind, step.kind == ScriptStep::Kind::KeyPress ? step.key : Key{}, value});
+}
+
+ScriptStep KeyScript::operator[](size_t index) const
+{
+    const Packed& packed = steps_[index];
+    switch (packed.kind) {
+    case ScriptStep::Kind::KeyPress: return ScriptStep{packed.kind, packed.key, 0, {}};
+    case ScriptStep::Kind::Shot: return ScriptStep{packed.kind, {}, 0, names_[static_cast<size_t>(packed.value)]};
+    default: return ScriptStep{packed.kind, {}, packed.value, {}};
+    }
+}
+
+KeyScript parseKeyScript(std::string_view text)
+{
+    KeyScript script;
+    // As many steps as the text gives: a long script does not grow by doubling.
+    script.reserve(countSteps(text));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            script.push_back(keyStep(Key(keys::enter)));
+        } else if (c != '{') {
+            // A lone '}' is an ordinary key: only '{' opens a name.
+            script.push_back(keyStep(Key(c)));
+        } else if (i + 1 < text.size() && text[i + 1] == '{') {
+            script.push_back(keyStep(Key('{')));
+            ++i;
+        } else {
+            const size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos)
+                throw KeyScriptError(i + 1, "\"{\" is not closed by \"}\" (write {{ for the key {)");
+            if (auto step = braceStep(text.substr(i + 1, close - i - 1), i + 1)) script.push_back(*step);
+            i = close;
+        }
+    }
+    return script;
+}
+
+bool hasShots(const KeyScript& script) { return script.hasShots(); }
+
+std::string keyItem(const Key& key)
+{
+    if (key == keys::enter) return "\n";
+    if (key == '{') return "{{";
+    for (const NamedKey& named : namedKeys())
+        if (key == named.key) return "{" + std::string(named.name) + "}";
+    // A newline in a script is Enter, so the line feed key has no form.
+    if (!key.isCharacter() || key == '\n') return "";
+    return std::string(1, key.character());
+}
+
+std::string waitItem(int polls) { return "{wait " + std::to_string(polls) + "}"; }
+
+std::string shotItem(std::string_view name) { return "{shot " + std::string(name) + "}"; }
+
+std::string clockItem(int hundredths)
+{
+    const int seconds = hundredths / 100;
+    char text[32];
+    std::snprintf(text, sizeof text, "{clock %02d:%02d:%02d.%02d}", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60,
+                  hundredths % 100);
+    return text;
+}
+
+std::string commentItem(std::string_view text)
+{
+    std::string item = "{# " + std::string(text) + "}";
+    std::replace(item.begin() + 3, item.end() - 1, '}', ')');
+    return item;
+}
+
+} // namespace vev

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "script/key_script.h"
+#include "screen/console.h"
+
+namespace vev {
+
+// Plays a key script into a console, one step per keyboard read, for any back
+// end (the headless one plays only the script; the window plays it before the
+// keyboard's keys). Typing one key per read keeps the console's key queue from
+// filling up, so whatever the program does with typed-ahead keys (a stopping
+// error discards them) leaves the rest of the script alone.
+class ScriptPlayer {
+public:
+    // Takes the snapshot NAME of a {shot NAME}: a back end writes files
+    // (snapshotFiles() of present/snapshot.h), or hands the picture on.
+    using ShotTaker = std::function<void(const Console& console, const std::string& name)>;
+
+    ScriptPlayer(KeyScript script, ShotTaker takeShot);
+
+    enum class Read {
+        Typed,  // one key was typed into the console
+        Waited, // a {wait N} used up one of its polls: no key this time
+        UsedUp, // nothing left to type or wait for
+    };
+
+    // Call at every keyboard read of the program. Takes every snapshot that is
+    // due (the {shot}s before the next key or wait), then takes one poll of a
+    // wait or types the next key, and sets the clock of the {clock}s right
+    // after it. Whatever the shot taker throws (a file that cannot be
+    // written) passes through.
+    Read keyboardRead(Console& console);
+
+    // No key and no wait left; snapshots at the very end are written by the
+    // next keyboardRead.
+    bool usedUp() const;
+    // The script has any step at all, played or not.
+    bool hasSteps() const { return !script_.empty(); }
+
+    // The time of day of the last {clock} played, in seconds since midnight:
+    // what the program's clock reads give while the script plays. None before
+    // the first (a script without clock items leaves the clock alone).
+    std::optional<double> clock() const { return clock_; }
+
+    // How far it has played: keys typed and polls waited, of all its keys
+    // and wait polls.
+    int64_t played() const { return played_; }
+    int64_t steps() const { return steps_; }
+
+private:
+    void takeDueShots(const Console& console);
+    void setDueClocks();
+
+    KeyScript script_;
+    ShotTaker takeShot_;
+    size_t next_ = 0;      // the step to play next
+    int waitedPolls_ = 0;  // polls already taken by the wait at next_
+    std::optional<double> clock_;
+    int64_t played_ = 0;
+    int64_t steps_ = 0;
+};
+
+} // namespace vev
