@@ -1,17 +1,16 @@
-#!/usr/bin/python3
 """The bash completion: options complete from what vev --help lists, and each
 option's value completes by its kind (files, folders, or nothing).
 
-usage: completion_test.py VEV COMPLETION
+Run by CTest (install_bash_completion) with --vev; it completes with
+packaging/vev.bash-completion.
 """
 
 import os
 import subprocess
-import sys
-import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from manual_test import help_options  # noqa: E402
+import pytest
+
+from vevtest.runner import help_options
 
 # Completes the words given as arguments, the last one being the word under
 # the cursor, as bash does on Tab.
@@ -33,40 +32,39 @@ def complete(vev, completion, words, folder):
     return sorted(line for line in run.stdout.splitlines() if line), ""
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    vev, completion = (os.path.abspath(path) for path in sys.argv[1:])
-    long_options = sorted(name for name in help_options(vev) if name.startswith("--"))
-    cases = [
-        (["--"], long_options),
-        (["--k"], ["--keys", "--keys-file"]),
-        (["-"], sorted(long_options + ["-h"])),
-        (["--trace", ""], ["keys.txt", "shots", "trace.txt"]),
-        (["--keys-file", "k"], ["keys.txt"]),
-        (["--snapshots", ""], ["shots"]),
-        (["--headless", "--snapshots", "s"], ["shots"]),
-        (["--scale", ""], []),
-        (["--keys", ""], []),
-        (["--clock", "1"], []),
-        (["--headless", ""], []),
-    ]
-    failures = 0
-    with tempfile.TemporaryDirectory() as folder:
-        for name in ("keys.txt", "trace.txt"):
-            open(os.path.join(folder, name), "w").close()
-        os.mkdir(os.path.join(folder, "shots"))
-        for words, expected in cases:
-            got, errors = complete(vev, completion, words, folder)
-            line = "vev " + " ".join(words) + "<Tab>"
-            if got != expected:
-                failures += 1
-                print(f"FAIL: {line}: expected {expected}, got {got} {errors}".rstrip())
-            else:
-                print(f"ok: {line} -> {expected}")
-    return 1 if failures else 0
+LONG = "every long option of vev --help"
+CASES = [
+    (["--"], [LONG]),
+    (["--k"], ["--keys", "--keys-file"]),
+    (["-"], [LONG, "-h"]),
+    (["--trace", ""], ["keys.txt", "shots", "trace.txt"]),
+    (["--keys-file", "k"], ["keys.txt"]),
+    (["--snapshots", ""], ["shots"]),
+    (["--headless", "--snapshots", "s"], ["shots"]),
+    (["--scale", ""], []),
+    (["--keys", ""], []),
+    (["--clock", "1"], []),
+    (["--headless", ""], []),
+]
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+@pytest.fixture(scope="module")
+def folder(work):
+    """Where Tab is pressed: two files and a folder to complete."""
+    for name in ("keys.txt", "trace.txt"):
+        open(os.path.join(work, name), "w").close()
+    os.mkdir(os.path.join(work, "shots"))
+    return work
+
+
+@pytest.fixture(scope="module")
+def long_options(vev):
+    return [name for name in help_options(vev) if name.startswith("--")]
+
+
+@pytest.mark.parametrize("words, expected", CASES, ids=["vev " + " ".join(words) + "<Tab>" for words, _ in CASES])
+def test_completes(vev, source, folder, long_options, words, expected):
+    expected = sorted(name for item in expected for name in (long_options if item == LONG else [item]))
+    got, errors = complete(vev, os.path.join(source, "packaging", "vev.bash-completion"), words, folder)
+    line = "vev " + " ".join(words) + "<Tab>"
+    assert got == expected, f"{line}: expected {expected}, got {got} {errors}".rstrip()

@@ -1,36 +1,30 @@
-#!/usr/bin/python3
 """cmake --install, as a user runs it: into a DESTDIR with the default prefix
 and into a --prefix of its own. Checks the installed files, runs the installed
 vev (--version and a headless script) with the source and build trees out of
 reach, validates the desktop entry and has its Exec line open the window on a
 virtual X display.
 
-usage: install_test.py BUILD SOURCE [--sanitized]
-  --sanitized   the build uses the sanitizers (their leak report knows SDL's
-                D-Bus connection, which lives to the end)
+Run by CTest (install_tree) with --build, the build folder to install from.
 """
 
-import argparse
 import configparser
 import os
-import random
 import shlex
-import shutil
 import signal
 import subprocess
-import sys
-import tempfile
 import time
 
-SKIP = 77
+import pytest
+
+from vevtest import Failure
+from vevtest.display import start_xvfb, window_env
+from vevtest.pictures import png_size
+from vevtest.tools import require
+
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 # The keys that show the main menu; the snapshot must show it.
 MENU_KEYS = "3{enter}8{enter}{shot menu}11{enter} "
 MENU_LINE = "| 4 - Create Cube              |"
-
-
-class Failure(Exception):
-    pass
 
 
 def expected_files(source):
@@ -83,14 +77,6 @@ def check_file_list(root, source, where):
         if (width, height) != (size, size):
             raise Failure(f"{icon} is {width}x{height}, not {size}x{size}")
     print(f"ok: {where}: the {len(expected)} files, icons of the sizes their folders name")
-
-
-def png_size(path):
-    with open(path, "rb") as file:
-        header = file.read(24)
-    if header[:8] != b"\x89PNG\r\n\x1a\n":
-        raise Failure(f"{path} is not a PNG file")
-    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
 
 
 def hidden(command, trees):
@@ -147,41 +133,12 @@ def check_desktop_entry(root):
     return [word for word in shlex.split(fields["Exec"]) if not word.startswith("%")]
 
 
-def start_xvfb():
-    """An Xvfb on a display of its own, checked to take connections. Other
-    programs on the machine start and stop X servers too, so the display is
-    picked at random among high numbers, and another is tried when one is
-    taken or does not answer."""
-    for _ in range(10):
-        number = random.randrange(100, 900)
-        if os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                                   "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        env = dict(os.environ, DISPLAY=f":{number}")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and server.poll() is None:
-            probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True, timeout=10)
-            if probe.returncode == 0:
-                return server, f":{number}"
-            time.sleep(0.05)
-        server.kill()
-        server.wait()
-    raise Failure("no Xvfb display could be started")
-
-
-def check_menu_launch(command, root, work, env, sanitized):
+def check_menu_launch(command, root, work):
     """Runs the desktop entry's command as the menu would, with the installed
     bin/ first on the PATH, and waits for vev's window."""
-    server, display = start_xvfb()
-    env = dict(env, DISPLAY=display, SDL_RENDER_DRIVER="software",
-               PATH=os.path.join(root, "bin") + os.pathsep + env["PATH"])
-    env.pop("SDL_VIDEODRIVER", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    if sanitized:
-        here = os.path.dirname(os.path.abspath(__file__))
-        suppressions = os.path.join(here, "..", "window", "lsan.supp")
-        env["LSAN_OPTIONS"] = f"suppressions={suppressions}:print_suppressions=0"
+    server = start_xvfb()
+    env = window_env(server.name)
+    env["PATH"] = os.path.join(root, "bin") + os.pathsep + env["PATH"]
     program = None
     try:
         program = subprocess.Popen(command, env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -206,41 +163,35 @@ def check_menu_launch(command, root, work, env, sanitized):
         if program and program.poll() is None:
             program.kill()
             program.wait()
-        server.terminate()
-        server.wait()
+        server.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser(usage=__doc__)
-    parser.add_argument("build")
-    parser.add_argument("source")
-    parser.add_argument("--sanitized", action="store_true")
-    args = parser.parse_args()
-    build, source = os.path.realpath(args.build), os.path.realpath(args.source)
-    missing = [tool for tool in ("desktop-file-validate", "Xvfb", "xdotool") if not shutil.which(tool)]
-    if missing:
-        print("missing: " + ", ".join(missing) + " (scripts/debian-packages.txt lists them)")
-        return 1 if os.environ.get("CI") else SKIP
-    env = dict(os.environ)
-    try:
-        with tempfile.TemporaryDirectory() as work:
-            destdir = os.path.join(work, "dest")
-            install(build, destdir=destdir)
-            root = os.path.join(destdir, "usr/local")
-            check_file_list(root, source, "DESTDIR with the default prefix /usr/local")
-            if installed_files(destdir) != [os.path.join("usr/local", f) for f in installed_files(root)]:
-                raise Failure(f"files installed outside DESTDIR/usr/local: {installed_files(destdir)}")
-            prefix = os.path.join(work, "opt")
-            install(build, prefix=prefix)
-            check_file_list(prefix, source, "--prefix")
-            check_installed_runs(os.path.join(root, "bin/vev"), build, source, work, env)
-            command = check_desktop_entry(root)
-            check_menu_launch(command, root, work, env, args.sanitized)
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    return 0
+@pytest.fixture(scope="module")
+def destdir_root(build, work):
+    """cmake --install into a DESTDIR with the default prefix: the prefix's folder in it."""
+    destdir = os.path.join(work, "dest")
+    install(build, destdir=destdir)
+    return os.path.join(destdir, "usr/local")
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def test_destdir_default_prefix(destdir_root, source, work):
+    check_file_list(destdir_root, source, "DESTDIR with the default prefix /usr/local")
+    destdir = os.path.join(work, "dest")
+    if installed_files(destdir) != [os.path.join("usr/local", f) for f in installed_files(destdir_root)]:
+        raise Failure(f"files installed outside DESTDIR/usr/local: {installed_files(destdir)}")
+
+
+def test_prefix(build, source, work):
+    prefix = os.path.join(work, "opt")
+    install(build, prefix=prefix)
+    check_file_list(prefix, source, "--prefix")
+
+
+def test_installed_vev_runs_alone(destdir_root, build, source, work):
+    check_installed_runs(os.path.join(destdir_root, "bin/vev"), build, source, work, dict(os.environ))
+
+
+def test_desktop_entry_opens_the_window(destdir_root, work):
+    require("desktop-file-validate", "Xvfb", "xdotool", modules=["python3-xlib"])
+    command = check_desktop_entry(destdir_root)
+    check_menu_launch(command, destdir_root, work)

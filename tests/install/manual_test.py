@@ -1,39 +1,23 @@
-#!/usr/bin/python3
 """The manual page: it renders without a warning, documents every option that
 vev --help lists with the same value name (and no option vev lacks), has the
 sections a user looks for, and lists the key-script items of the key-script
 page, each of which vev accepts.
 
-usage: manual_test.py VEV MANUAL KEY_SCRIPTS_PAGE
+Run by CTest (install_manual_page) with --vev; it reads docs/vev.1 and
+docs/key-scripts.md.
 """
 
 import os
 import re
 import subprocess
-import sys
 import tempfile
+
+import pytest
+
+from vevtest.runner import help_options
 
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEY SCRIPTS", "SNAPSHOTS", "TRACE",
             "THE WINDOW", "EXIT STATUS", "FILES"]
-
-# An option line of vev --help: "  -h,--help ...", "  --keys SCRIPT Excludes: ...",
-# "  --snapshots DIR=. ...". A value's name is in capitals, perhaps with an
-# extension (FILE.gif); "Excludes:" and the like are not values.
-HELP_OPTION = re.compile(r"^  (?:(-[a-zA-Z]),)?(--[a-z][a-z0-9-]*)(?: ([A-Z][A-Z0-9_:]*(?:\.[A-Za-z0-9]+)?)(?=[ =]|$))?")
-
-
-def help_options(vev):
-    text = subprocess.run([vev, "--help"], capture_output=True, text=True, check=True, timeout=30).stdout
-    options = {}
-    for line in text.splitlines():
-        match = HELP_OPTION.match(line)
-        if match:
-            short, name, value = match.groups()
-            options[name] = value
-            if short:
-                options[short] = None
-    return options
-
 
 def unroff(text):
     """A roff line as it reads: fonts dropped, escapes resolved, quotes gone."""
@@ -160,20 +144,26 @@ def check_rendering(manual):
     return problems
 
 
-def main():
-    if len(sys.argv) != 4:
-        print(__doc__)
-        return 2
-    vev, manual, page = (os.path.abspath(path) for path in sys.argv[1:])
-    agreement, count = check_agreement(vev, manual)
-    problems = agreement + check_rendering(manual) + check_key_scripts(vev, manual, page)
-    for problem in problems:
-        print("FAIL: " + problem)
-    if not problems:
-        print(f"the manual page documents the {count} options of vev --help and the items of the key-script "
-              "page, and renders without warnings")
-    return 1 if problems else 0
+@pytest.fixture(scope="module")
+def manual(source):
+    return os.path.join(source, "docs", "vev.1")
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def fail_on(problems):
+    assert not problems, "\n".join(problems)
+
+
+def test_options_agree_with_help(vev, manual):
+    """OPTIONS and SYNOPSIS hold every option of vev --help, with its value's name, and no other."""
+    problems, count = check_agreement(vev, manual)
+    fail_on(problems)
+    print(f"the manual page documents the {count} options of vev --help")
+
+
+def test_renders_without_warnings(manual):
+    fail_on(check_rendering(manual))
+
+
+def test_key_script_items(vev, manual, source):
+    """The items under KEY SCRIPTS are those of the key-script page's table, and vev takes each."""
+    fail_on(check_key_scripts(vev, manual, os.path.join(source, "docs", "key-scripts.md")))

@@ -1,20 +1,20 @@
-#!/usr/bin/python3
 """The Debian package: scripts/package builds it, lintian finds no error and
 no warning but the known ones, everything lies under /usr; then, as root (or
 with passwordless sudo), apt-get installs it, vev runs from the PATH with its
 manual page, and apt-get remove leaves none of its files behind.
 
-usage: package_test.py SOURCE
+Run by CTest (install_debian_package), not in the sanitizer build.
 """
 
 import fcntl
 import os
 import shutil
 import subprocess
-import sys
-import tempfile
 
-SKIP = 77
+import pytest
+
+from vevtest import Failure
+
 # Warnings lintian gives that we keep, each explained in the README.
 KNOWN_WARNINGS = {
     # A package that is not uploaded to Debian has no bug to close.
@@ -29,10 +29,6 @@ MENU_LINE = "| 4 - Create Cube              |"
 # Another worktree's test may install and remove vev at the same time.
 LOCK = "/tmp/vev-package-test.lock"
 APT = ["apt-get", "-y", "-o", "DPkg::Lock::Timeout=300"]
-
-
-class Failure(Exception):
-    pass
 
 
 def run(command, **options):
@@ -122,38 +118,37 @@ def install_and_remove(deb, files, root, work):
     print(f"ok: apt-get remove vev removed all {len(files)} files")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    source = os.path.realpath(sys.argv[1])
-    try:
-        with tempfile.TemporaryDirectory() as work:
-            # apt reads the package as its own user: the folder must be open to it.
-            os.chmod(work, 0o755)
-            deb = build_package(source, work)
-            check_lintian(deb)
-            files = package_paths(deb)
-            root = as_root()
-            if root is None:
-                print("SKIP: installing the package needs root or passwordless sudo; "
-                      "built and checked it, not installed")
-                return SKIP
-            with open(LOCK, "w") as lock:
-                fcntl.flock(lock, fcntl.LOCK_EX)
-                if installed_version():
-                    message = (f"vev {installed_version()} is installed on this system; the test leaves it "
-                               "alone (apt-get remove vev to let it run)")
-                    if os.environ.get("CI"):
-                        raise Failure(message)
-                    print("SKIP: " + message)
-                    return SKIP
-                install_and_remove(deb, files, root, work)
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    return 0
+@pytest.fixture(scope="module")
+def deb(source, work):
+    # apt reads the package as its own user: the folder must be open to it.
+    os.chmod(work, 0o755)
+    return build_package(source, work)
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def test_lintian(deb):
+    check_lintian(deb)
+
+
+@pytest.fixture(scope="module")
+def files(deb):
+    return package_paths(deb)
+
+
+def test_contents(files):
+    """The files a user needs, all under /usr (package_paths checks them)."""
+    assert files
+
+
+def test_installs_and_removes(deb, files, work):
+    root = as_root()
+    if root is None:
+        pytest.skip("installing the package needs root or passwordless sudo; built and checked it, not installed")
+    with open(LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if installed_version():
+            message = (f"vev {installed_version()} is installed on this system; the test leaves it "
+                       "alone (apt-get remove vev to let it run)")
+            if os.environ.get("CI"):
+                raise Failure(message)
+            pytest.skip(message)
+        install_and_remove(deb, files, root, work)

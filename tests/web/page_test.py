@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The web page in a real browser: headless Chromium over the DevTools protocol.
 
 Serves the built page from 127.0.0.1 on a free port, types a whole session as
@@ -9,33 +8,34 @@ stopped, shared again, broken), and measures against the native headless
 run: the display loop's step rate, the textured face's time, the idle CPU,
 the start-up and the download.
 
-usage: page_test.py PAGE_DIR VEV [--keep DIR] [--only TEXT]
-  PAGE_DIR   the built page (build-web/page)
-  VEV        the native vev, for the reference snapshots and timings
-  --keep DIR keeps the canvas pictures of the session there
-  --only TEXT runs only the checks whose name holds TEXT
+Run by CTest (web_page, in the plain build) once scripts/build-web has built
+the page; alone:
+  /usr/bin/python3 -m pytest -c tests/pytest.ini tests/web/page_test.py --page build-web/page
+  --vev build/src/vev [--keep DIR] [-k TEXT]
+  --page DIR  the built page (build-web/page)
+  --vev VEV   the native vev, for the reference snapshots and timings
+  --keep DIR  keeps the canvas pictures of the session there
+  -k TEXT     runs only the tests whose name holds TEXT (pytest's own; -k shared: the shared sessions')
 """
 
-import argparse
 import base64
 import glob
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import zlib
 
+import pytest
+
+from vevtest import Failure, browser
+from vevtest import pictures as xshots  # the snapshots' PNG files and the comparison
+from vevtest.runner import CLOCK, headless_shots
+from vevtest.tools import require
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "window"))
-
-import browser  # noqa: E402
-import xshots   # noqa: E402  (the snapshots' PNG files and the comparison)
-
-CLOCK = "12:00:00.00"
 MATCH_TIMEOUT = 15.0     # seconds for the canvas to show a step's picture
 START_LIMIT = 1.0        # seconds from the page's navigation to its first picture
 DOWNLOAD_LIMIT = 400_000 # bytes: page, styles, scripts and the program
@@ -101,34 +101,6 @@ LAST_KEY = (typed(" "), " ")  # leaves the credits: the run ends
 POLLING = {"display", "left", "forwards", "display-texture", "editor", "editor-pointer"}
 
 
-class Failure(Exception):
-    pass
-
-
-class Results:
-    def __init__(self, only=None):
-        self.passed, self.failed, self.figures = 0, 0, []
-        self.only = only
-
-    def wanted(self, name):
-        return self.only is None or self.only in name
-
-    def check(self, name, function):
-        if not self.wanted(name):
-            return
-        try:
-            function()
-            self.passed += 1
-            print(f"ok   {name}")
-        except (Failure, browser.BrowserError) as error:
-            self.failed += 1
-            print(f"FAIL {name}: {error}")
-
-    def figure(self, text):
-        self.figures.append(text)
-        print(f"     {text}")
-
-
 class Server:
     def __init__(self, page_dir):
         script = os.path.join(HERE, "..", "..", "scripts", "serve-page.py")
@@ -153,22 +125,68 @@ class Server:
             return False
 
 
-def headless_reference(vev, directory):
-    script = "".join(keys + "{shot %s}" % name for _, keys, name in SESSION) + LAST_KEY[1]
-    run = subprocess.run([vev, "--headless", "--keys", script, "--snapshots", directory, "--clock", CLOCK],
-                         capture_output=True, text=True, timeout=120)
-    if run.returncode != 0:
-        raise Failure(f"headless run failed ({run.returncode}): {run.stderr.strip()}")
+@pytest.fixture(scope="module")
+def page_dir(pytestconfig):
+    """The built page; without it the test is skipped (failed under CI)."""
+    folder = pytestconfig.getoption("page")
+    if not folder or not os.path.exists(os.path.join(folder, "vev.wasm")):
+        message = f"no page built in {folder} (scripts/build-web builds it)"
+        if os.environ.get("CI"):
+            pytest.fail(message)
+        pytest.skip(message)
+    return os.path.realpath(folder)
 
 
-def cursor_mask(snapshot_text, width, height):
-    """The cursor cell, where the page shows its blinking line-input cursor."""
-    lines = snapshot_text.splitlines()
-    mode = lines[0].split()
-    row, column = (int(v) for v in lines[1].split()[1:3])
-    columns = int(mode[2].split("x")[0]) if mode[1] == "text" else 40
-    cell_w, cell_h = width // columns, height // 25
-    return [((column - 1) * cell_w, (row - 1) * cell_h, cell_w, cell_h)]
+@pytest.fixture(scope="module")
+def server(page_dir):
+    server = Server(page_dir)
+    yield server
+    server.stop()
+
+
+@pytest.fixture(scope="module")
+def page(server):
+    require(modules=["python3-websocket"])
+    page = browser.Browser()
+    yield page
+    messages = page.console_messages()
+    page.close()
+    if messages:
+        print("the page's console:\n  " + "\n  ".join(messages[-20:]))
+
+
+def scratch_folder(prefix):
+    return tempfile.TemporaryDirectory(prefix=prefix, ignore_cleanup_errors=True)
+
+
+@pytest.fixture(scope="module")
+def reference(vev):
+    """The headless snapshots of the session's steps."""
+    with scratch_folder("vev-page-reference-") as folder:
+        headless_shots(vev, [(keys, name) for _, keys, name in SESSION], LAST_KEY[1], folder, timeout=120)
+        yield folder
+
+
+@pytest.fixture(scope="module")
+def downloads(page):
+    """Where the browser saves the page's downloads."""
+    with scratch_folder("vev-page-downloads-") as folder:
+        page.save_downloads(folder)
+        yield folder
+
+
+@pytest.fixture(scope="module")
+def scratch():
+    with scratch_folder("vev-page-links-") as folder:
+        yield folder
+
+
+@pytest.fixture(scope="module")
+def figures():
+    """What the tests measured, printed at the end."""
+    figures = {}
+    yield figures
+    print_figures(figures)
 
 
 CANVAS_PIXELS = """(() => {
@@ -196,7 +214,7 @@ def state(page):
 def expect_picture(page, reference, name, keep):
     expected = xshots.read_png(os.path.join(reference, name + ".png"))
     with open(os.path.join(reference, name + ".txt")) as f:
-        masked = cursor_mask(f.read(), expected.width, expected.height)
+        masked = xshots.cursor_mask(f.read(), expected.width, expected.height)
     deadline = time.monotonic() + MATCH_TIMEOUT
     while True:
         shown = canvas_picture(page)
@@ -228,7 +246,8 @@ def open_page(page, url):
                   ".dataset.state === 'ended')", 20, "the page to start")
 
 
-def check_session(page, server, reference, keep, figures):
+def test_session(page, server, reference, keep, figures):
+    """a whole session typed as keys shows the headless pictures"""
     open_page(page, server.url + "?clock=" + CLOCK)
     figures["start"] = page.evaluate("window.vevPage.firstPictureAt") / 1000.0
     for keys, _, name in SESSION:
@@ -272,7 +291,8 @@ def downloaded(folder, name, timeout=10):
     raise Failure(f"no download {name} within {timeout} s")
 
 
-def check_link(page, server, reference, downloads):
+def test_keys_parameter(page, server, reference, downloads):
+    """a ?keys= link types its script first, and {shot} saves the picture"""
     # {shot NAME} saves the picture as the download NAME.png: the headless
     # snapshot's picture, pixel for pixel.
     open_page(page, server.url + "?keys=3%7Benter%7D10{enter}{shot menu}&clock=" + CLOCK)
@@ -285,7 +305,7 @@ def check_link(page, server, reference, downloads):
         raise Failure(f"the shot menu.png differs from the headless snapshot ({count} pixels, {first})")
 
 
-def check_screenshot(page, downloads):
+def test_screenshot(page, downloads):
     """The Screenshot button saves the picture at 4:3, 960 x 720."""
     tap(page, "#screenshot")
     shot = xshots.read_png(downloaded(downloads, "vev-*.png"))
@@ -301,7 +321,8 @@ def tap(page, selector):
         page.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
 
-def check_keypad(page, server, reference):
+def test_keypad(page, server, reference):
+    """the on-screen keys type"""
     open_page(page, server.url + "?clock=" + CLOCK)
     if page.evaluate("document.getElementById('keypad').hidden"):
         tap(page, "#keypad-toggle")
@@ -328,7 +349,8 @@ SHORTCUTS = [
 ]
 
 
-def check_shortcuts(page, server):
+def test_shortcuts(page, server):
+    """the page takes the keys the program uses and leaves the browser's shortcuts"""
     open_page(page, server.url + "?clock=" + CLOCK)
     page.evaluate("window.seen = []; window.addEventListener('keydown', "
                   "(e) => window.seen.push([e.key, e.defaultPrevented]))")
@@ -342,7 +364,7 @@ def check_shortcuts(page, server):
         raise Failure(f"keys not handled as they should be: {', '.join(wrong) or seen}")
 
 
-def check_paced(page, server):
+def test_paced(page, server):
     """speed=N holds the program to N polls a second: 500 display-loop steps
     at speed=250 take 2 s (the prompts' waits for keys are not paced)."""
     script = "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait 500}q11{enter}  "
@@ -351,7 +373,8 @@ def check_paced(page, server):
         raise Failure(f"500 polls at speed=250 took {seconds:.2f} s, not about 2 s")
 
 
-def check_refusal(page, server):
+def test_refusal(page, server):
+    """refused parameters show their message instead of the program"""
     for query, message in [("?speed=fast", "vev: the link's speed: expected a number above 0, got \"fast\""),
                            ("?keys={nope}", "vev: the link's keys: character 1: "),
                            ("?colour=red", "vev: the link's \"colour\": unknown parameter")]:
@@ -363,7 +386,8 @@ def check_refusal(page, server):
             raise Failure(f"{query}: message {shown!r}, data-status {status!r}")
 
 
-def check_bell(page, server):
+def test_bell(page, server):
+    """the bell starts a tone, and mute=1 silences it"""
     # 255 characters fill the edit line: the next key sounds the bell.
     for mute, tones in (("", 1), ("&mute=1", 0)):
         open_page(page, server.url + "?keys=" + "1" * 255 + mute)
@@ -567,7 +591,7 @@ def shared_link(page):
     return link
 
 
-def check_replayed_link(page, server, vev, scratch):
+def test_shared_replayed(page, server, vev, scratch):
     """The links of a headless recording and of the README's example (a
     window session) replay to the headless end, with the bar; then the
     keyboard is the viewer's, and Share gives the whole session."""
@@ -596,7 +620,7 @@ def replay_and_go_on(page, server, vev, scratch, script):
         raise Failure(f"shared after the replay and a q: {again!r}, not the recording, more polls and q")
 
 
-def check_shared_again(page, server, vev, scratch):
+def test_shared_again(page, server, vev, scratch):
     """A replayed link shared again (at the prompt where it ended) is the same
     session as the native recording's `vev --link`: the scripts are equal but
     for their comments."""
@@ -611,7 +635,7 @@ def check_shared_again(page, server, vev, scratch):
         raise Failure(f"the page's recording starts {again[:60]!r}")
 
 
-def check_typed_and_shared(page, server, vev, scratch, figures):
+def test_shared_typed_on_the_page(page, server, vev, scratch, figures):
     """A session typed on the page, shared, opens again to the pictures the
     headless runner gives its script; the script holds the keys typed."""
     open_link(page, server.url)
@@ -636,7 +660,7 @@ def check_typed_and_shared(page, server, vev, scratch, figures):
     expect_one_of(page, scratch, finals)
 
 
-def check_stopped_replay(page, server, vev, scratch):
+def test_shared_stopped_replay(page, server, vev, scratch):
     """A key during a slow replay stops it there, and only stops it: the
     display loop goes on until the next q."""
     script = b"3\n10\n4\n1\nn\n8\n {wait 3000}q"
@@ -680,7 +704,7 @@ def bad_links(vev, scratch, base):
     ]
 
 
-def check_bad_links(page, server, vev, scratch):
+def test_shared_bad_links(page, server, vev, scratch):
     """A link that cannot be read says so in its own element and runs
     nothing; its button starts the program without it."""
     for what, link, kind in bad_links(vev, scratch, server.url):
@@ -700,7 +724,7 @@ def check_bad_links(page, server, vev, scratch):
                   "the page without the link")
 
 
-def check_link_refusals(page, server, vev, scratch):
+def test_shared_refusals(page, server, vev, scratch):
     """keys= beside a shared session, or speed= both before and after the #."""
     link = vev_link(vev, scratch, b"3\n10\n", server.url)
     head, fragment = link.split("#")
@@ -718,7 +742,7 @@ def check_link_refusals(page, server, vev, scratch):
 LONGEST_LINK = 2_097_152  # characters: Chromium opens no longer address
 
 
-def check_longest_link(page, server):
+def test_shared_longest_link(page, server):
     """A session whose link would be longer than browsers open gives none:
     random bytes do not deflate, so their link is 4/3 of them and more."""
     open_link(page, server.url)
@@ -737,7 +761,7 @@ def check_longest_link(page, server):
         raise Failure(f"links of {fits_length} and {too_long_length} characters gave {fits} and {too_long}")
 
 
-def check_clock_after_script(page, server, vev, scratch):
+def test_shared_clock_after_script(page, server, vev, scratch):
     """A script's {clock} holds while it plays; the keys typed after it meet
     the page's clock= again, and the random colours are drawn with that."""
     open_link(page, server.url + "?keys=%7Bclock%2001:00:00.00%7D3%7Benter%7D10%7Benter%7D&clock=" + LINK_CLOCK)
@@ -758,7 +782,7 @@ def pictures_equal(page, folder, name):
         xshots.differences(expected, shown)[0] == 0
 
 
-def check_share_speed(page, server):
+def test_shared_keeps_speed(page, server):
     """The link of a page run under speed= keeps it, after the #."""
     open_link(page, server.url + "?speed=250&clock=" + CLOCK)
     press(page, typed("3\n10\n"))
@@ -771,90 +795,37 @@ def check_share_speed(page, server):
 PAGE_FILES = ["index.html", "page.css", "page.js", "session_link.js", "worker.js", "coi-serviceworker.min.js", "vev.js", "vev.wasm"]
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("page_dir")
-    parser.add_argument("vev")
-    parser.add_argument("--keep")
-    parser.add_argument("--only")
-    args = parser.parse_args()
-    if args.keep:
-        os.makedirs(args.keep, exist_ok=True)
+def test_start_up(figures):
+    if "start" not in figures or figures["start"] > START_LIMIT:
+        raise Failure(f"first picture after {figures.get('start')} s (at most {START_LIMIT})")
 
-    results = Results(args.only)
-    figures = {}
-    reference = tempfile.mkdtemp(prefix="vev-page-reference-")
-    downloads = tempfile.mkdtemp(prefix="vev-page-downloads-")
-    scratch = tempfile.mkdtemp(prefix="vev-page-links-")
-    server = Server(args.page_dir)
-    page = browser.Browser()
-    try:
-        if results.wanted("a whole session typed as keys shows the headless pictures"):
-            headless_reference(args.vev, reference)
-        results.check("a whole session typed as keys shows the headless pictures",
-                      lambda: check_session(page, server, reference, args.keep, figures))
-        page.save_downloads(downloads)
-        results.check("a ?keys= link types its script first, and {shot} saves the picture",
-                      lambda: check_link(page, server, reference, downloads))
-        results.check("the Screenshot button saves the picture at 4:3", lambda: check_screenshot(page, downloads))
-        results.check("the on-screen keys type", lambda: check_keypad(page, server, reference))
-        results.check("the page takes the keys the program uses and leaves the browser's shortcuts",
-                      lambda: check_shortcuts(page, server))
-        results.check("speed= paces the polls", lambda: check_paced(page, server))
-        results.check("refused parameters show their message instead of the program",
-                      lambda: check_refusal(page, server))
-        results.check("the bell starts a tone, and mute=1 silences it", lambda: check_bell(page, server))
-        results.check("link: a headless recording replays to its end, then the keyboard takes over",
-                      lambda: check_replayed_link(page, server, args.vev, scratch))
-        results.check("link: a replayed link shared again is the same session",
-                      lambda: check_shared_again(page, server, args.vev, scratch))
-        results.check("link: a session typed on the page and shared replays to the headless pictures",
-                      lambda: check_typed_and_shared(page, server, args.vev, scratch, figures))
-        results.check("link: a key stops a slow replay and only stops it",
-                      lambda: check_stopped_replay(page, server, args.vev, scratch))
-        results.check("link: a link that cannot be read runs nothing and says so",
-                      lambda: check_bad_links(page, server, args.vev, scratch))
-        results.check("link: keys= or a second speed= beside a shared session are refused",
-                      lambda: check_link_refusals(page, server, args.vev, scratch))
-        results.check("link: Share keeps the page's speed=", lambda: check_share_speed(page, server))
-        results.check("link: the keys after a script meet the page's clock again",
-                      lambda: check_clock_after_script(page, server, args.vev, scratch))
-        results.check("link: no link longer than browsers open", lambda: check_longest_link(page, server))
 
-        def start_up():
-            if "start" not in figures or figures["start"] > START_LIMIT:
-                raise Failure(f"first picture after {figures.get('start')} s (at most {START_LIMIT})")
-        results.check("start-up", start_up)
+def test_download_size(page_dir, figures):
+    size = sum(os.path.getsize(os.path.join(page_dir, name)) for name in PAGE_FILES)
+    figures["download"] = size
+    if size > DOWNLOAD_LIMIT:
+        raise Failure(f"the page downloads {size} bytes (at most {DOWNLOAD_LIMIT})")
 
-        def download():
-            size = sum(os.path.getsize(os.path.join(args.page_dir, name)) for name in PAGE_FILES)
-            figures["download"] = size
-            if size > DOWNLOAD_LIMIT:
-                raise Failure(f"the page downloads {size} bytes (at most {DOWNLOAD_LIMIT})")
-        results.check("download size", download)
 
-        def idle():
-            page_share = figures["idle"].get("renderer", 0) if "idle" in figures else None
-            if page_share is None or page_share > IDLE_CPU_LIMIT:
-                raise Failure(f"the page's processes use {page_share} % of a core while the menu waits "
-                              f"(at most {IDLE_CPU_LIMIT})")
-        results.check("idle CPU", idle)
-        results.check("speed against the native headless run", lambda: check_speed(server, args.vev, figures))
-    finally:
-        messages = page.console_messages()
-        page.close()
-        stopped = server.stop()
-        shutil.rmtree(reference, ignore_errors=True)
-        shutil.rmtree(downloads, ignore_errors=True)
-        shutil.rmtree(scratch, ignore_errors=True)
+def test_idle_cpu(figures):
+    page_share = figures["idle"].get("renderer", 0) if "idle" in figures else None
+    if page_share is None or page_share > IDLE_CPU_LIMIT:
+        raise Failure(f"the page's processes use {page_share} % of a core while the menu waits "
+                      f"(at most {IDLE_CPU_LIMIT})")
 
-    def server_stopped():
-        if not stopped:
-            raise Failure("the server did not end cleanly within 10 s of SIGTERM")
-    results.check("the server stops on SIGTERM", server_stopped)
-    if messages:
-        print("the page's console:\n  " + "\n  ".join(messages[-20:]))
 
+def test_speed_against_the_native_headless_run(server, vev, figures):
+    check_speed(server, vev, figures)
+
+
+def test_server_stops_on_sigterm(page, server):
+    """Last: the page is closed first, as a user leaves it."""
+    page.close()
+    if not server.stop():
+        raise Failure("the server did not end cleanly within 10 s of SIGTERM")
+
+
+def print_figures(figures):
     print("figures:")
     if "start" in figures:
         print(f"  start-up to the first picture: {figures['start']:.3f} s")
@@ -874,9 +845,3 @@ def main():
         native, in_page = figures["face"]
         print(f"  textured face: native {native * 1000:.2f} ms, page {in_page * 1000:.2f} ms: "
               f"{in_page / native:.2f} x the native time")
-    print(f"page: {results.passed} passed, {results.failed} failed")
-    return 1 if results.failed else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

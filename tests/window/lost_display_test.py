@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The window when its X server goes away (the session ends, the server crashes).
 
 Runs vev's window on a fresh virtual X display, kills the server at a random
@@ -11,21 +10,21 @@ a version that gets it right three runs in four is not done, so it is tried
 many times. SIGHUP (the terminal closed) must end the window's run as it
 ends a headless one: status 129, one line, the trace whole.
 
-usage: lost_display_test.py VEV [--runs N]
+Run by CTest (window_lost_display); alone:
+  /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/lost_display_test.py --vev build/src/vev [--runs N]
 """
 
-import argparse
 import os
 import random
-import shutil
 import signal
 import subprocess
-import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from real_window_test import SKIP, Failure, start_xvfb, xdisplay  # noqa: E402
+import pytest
+
+from vevtest import Failure
+from vevtest.display import start_xvfb, window_env
+from vevtest.tools import require
 
 END_LIMIT = 10.0  # seconds for vev to end after the server is gone
 SESSIONS = {
@@ -36,33 +35,22 @@ SESSIONS = {
 }
 
 
-def reachable_xvfb():
-    """A fresh server that takes connections. Its socket can take a moment to
-    answer on a busy machine, so each server is given a few seconds (the
-    shared start_xvfb tries it once)."""
-    for _ in range(5):
-        server, display_name = start_xvfb()
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            try:
-                xdisplay.Display(display_name).close()
-                return server, display_name
-            except Exception:
-                time.sleep(0.02)
-        server.kill()
-        server.wait()
-    raise Failure("no Xvfb server took connections")
+@pytest.fixture(scope="module")
+def bare_env():
+    """Each run has a server of its own: no DISPLAY yet."""
+    require("Xvfb", modules=["python3-xlib"])
+    return window_env()
 
 
 def start_run(vev, env, work, session):
     """A fresh Xvfb and vev on it with a trace; returns once the trace file is
     made (the window is up and the run has started) or vev gave up."""
-    server, display_name = reachable_xvfb()
+    server = start_xvfb()
     trace = os.path.join(work, "trace.txt")
     if os.path.exists(trace):
         os.remove(trace)
     command = [vev, "--trace", trace] + (["--keys", SESSIONS[session]] if SESSIONS[session] else [])
-    process = subprocess.Popen(command, env=dict(env, DISPLAY=display_name), stdin=subprocess.DEVNULL,
+    process = subprocess.Popen(command, env=dict(env, DISPLAY=server.name), stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     deadline = time.monotonic() + 20
     while not os.path.exists(trace) and time.monotonic() < deadline and process.poll() is None:
@@ -78,7 +66,6 @@ def one_run(vev, env, work, session, delay):
                           f"{process.stderr.read().decode(errors='replace').strip()}")
         time.sleep(delay)
         server.kill()
-        server.wait()
         gone = time.monotonic()
         try:
             status = process.wait(timeout=END_LIMIT)
@@ -101,14 +88,27 @@ def one_run(vev, env, work, session, delay):
         if process.poll() is None:
             process.kill()
             process.wait()
-        if server.poll() is None:
-            server.kill()
-            server.wait()
+        server.kill()
 
 
-def hangup_run(vev, env, work, session):
+def test_server_killed(vev, bare_env, work, pytestconfig):
+    """The server killed at a random moment, at the prompt and in the display
+    loop by turns: status 3, one line, the trace whole, every time."""
+    runs = pytestconfig.getoption("runs")
+    chooser = random.Random(20261223)
+    slowest = 0.0
+    for run in range(runs):
+        session = "prompt" if run % 2 == 0 else "display"
+        took, line = one_run(vev, bare_env, work, session, chooser.uniform(0.0, 0.5))
+        slowest = max(slowest, took)
+    print(f"{runs} runs: status 3 and the trace whole every time, ended at most {slowest:.3f} s "
+          f"after the server; \"{line}\"")
+
+
+@pytest.mark.parametrize("session", SESSIONS)
+def test_hangup(vev, bare_env, work, session):
     """SIGHUP (the terminal closed) ends the window's run as it ends a headless one."""
-    server, process, trace = start_run(vev, env, work, session)
+    server, process, trace = start_run(vev, bare_env, work, session)
     try:
         time.sleep(0.2)
         process.send_signal(signal.SIGHUP)
@@ -127,44 +127,4 @@ def hangup_run(vev, env, work, session):
             process.kill()
             process.wait()
         server.kill()
-        server.wait()
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("vev")
-    parser.add_argument("--runs", type=int, default=24)
-    args = parser.parse_args()
-    vev = os.path.abspath(args.vev)
-    if not shutil.which("Xvfb") or xdisplay is None:
-        print("missing: Xvfb or python3-xlib (scripts/debian-packages.txt lists them)")
-        return 1 if os.environ.get("CI") else SKIP
-
-    env = dict(os.environ, SDL_RENDER_DRIVER="software")
-    env.pop("SDL_VIDEODRIVER", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-    env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
-                                                 f"suppressions={suppressions}", "print_suppressions=0"]))
-    chooser = random.Random(20261223)
-    slowest = 0.0
-    try:
-        with tempfile.TemporaryDirectory() as work:
-            for run in range(args.runs):
-                session = "prompt" if run % 2 == 0 else "display"
-                took, line = one_run(vev, env, work, session, chooser.uniform(0.0, 0.5))
-                slowest = max(slowest, took)
-            for session in SESSIONS:
-                hangup_run(vev, env, work, session)
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        return 1
-    print(f"{args.runs} runs: status 3 and the trace whole every time, ended at most {slowest:.3f} s "
-          f"after the server; \"{line}\"")
-    print("SIGHUP at the prompt and in the display loop: status 129, one line, the trace whole")
-    print("passed")
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    print(f"SIGHUP at the {session}: status 129, one line, the trace whole")

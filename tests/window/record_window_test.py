@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """A session typed into the real window with --record replays exactly.
 
 Starts Xvfb, types a session with xdotool into `vev --record --capture
@@ -8,24 +7,20 @@ and in the window and compares the traces line for line and the screenshot
 with the replay's snapshot; and measures what filming costs the display
 loop's step rate in the window.
 
-usage: record_window_test.py VEV [--sanitized]
-  --sanitized   VEV was built with the sanitizers (accepted for the same
-                command line as the real-window test; the cost is printed
-                either way)
+Run by CTest (window_record_replay); alone:
+  /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/record_window_test.py --vev build/src/vev
 """
 
-import argparse
 import os
 import re
-import shutil
 import subprocess
-import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pytest
 
-import real_window_test as rw  # noqa: E402  (Xvfb, the window, failures)
+from vevtest import Failure
+from vevtest.display import Window
+from vevtest.pictures import differences, read_png, sample
 
 # What filming costs the display loop in the window is printed, not held to
 # its aim of 10 %: on a machine busy with other builds, runs of the same
@@ -54,22 +49,6 @@ SESSION = [
 SESSION_KEYS = "2\n10\n4\n1\nn\n1\n1\n8\n 48q11\n  "
 
 
-class CommandWindow(rw.Window):
-    """The real-window test's window, started with a whole command line in `folder`."""
-
-    def __init__(self, command, env, display_name, folder):
-        self.started = time.monotonic()
-        self.process = subprocess.Popen(command, env=env, cwd=folder, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.display = rw.xdisplay.Display(display_name)
-        self.env = env
-        self.window = self._find()
-        geometry = self.window.get_geometry()
-        self.width, self.height = geometry.width, geometry.height
-        self.first_picture = self._first_picture()
-        subprocess.run(["xdotool", "windowfocus", str(self.window.id)], env=env, check=True)
-
-
 def lines(path):
     with open(path) as f:
         return f.read().splitlines()
@@ -79,16 +58,16 @@ def compare_traces(recorded, replayed, what):
     a, b = lines(recorded), lines(replayed)
     for number, (x, y) in enumerate(zip(a, b), 1):
         if x != y:
-            raise rw.Failure(f"{what}: trace line {number} differs: recorded {x!r}, replayed {y!r}")
+            raise Failure(f"{what}: trace line {number} differs: recorded {x!r}, replayed {y!r}")
     if len(a) != len(b):
-        raise rw.Failure(f"{what}: {len(b)} trace lines instead of {len(a)}")
+        raise Failure(f"{what}: {len(b)} trace lines instead of {len(a)}")
     print(f"  {what}: the same {len(a)} trace lines")
 
 
 def record_session(vev, env, display_name, work):
     # --speed keeps the display loop's trace to some ten thousand steps.
-    window = CommandWindow([vev, "--record", "session.keys", "--capture", "session.gif", "--trace", "window.trace",
-                            "--speed", "5000"], env, display_name, work)
+    window = Window([vev, "--record", "session.keys", "--capture", "session.gif", "--trace", "window.trace",
+                    "--speed", "5000"], env, display_name, work)
     try:
         time.sleep(0.3)  # the focus request is taken before the first key
         for actions, pause in SESSION:
@@ -97,25 +76,25 @@ def record_session(vev, env, display_name, work):
         status = window.wait_end(10)
         err = window.process.stderr.read().decode()
         if status != 0:
-            raise rw.Failure(f"the recorded session ended with status {status}: {err.strip()}")
+            raise Failure(f"the recorded session ended with status {status}: {err.strip()}")
     finally:
         window.stop()
     shots = re.findall(r"screenshot saved as (\S+)", err)
     if len(shots) != 1:
-        raise rw.Failure(f"expected one F12 screenshot, vev said: {err.strip()!r}")
+        raise Failure(f"expected one F12 screenshot, vev said: {err.strip()!r}")
     with open(os.path.join(work, "session.keys")) as f:
         script = f.read()
     name = os.path.splitext(os.path.basename(shots[0]))[0]
     keys = re.sub(r"\{(wait|clock|shot|#)[^}]*\}", "", script)
     if keys != SESSION_KEYS:
-        raise rw.Failure(f"the window took the keys {keys!r}, not {SESSION_KEYS!r}:\n{script}")
+        raise Failure(f"the window took the keys {keys!r}, not {SESSION_KEYS!r}:\n{script}")
     for item in ("{# vev 1.0 recorded this session in the window on ", "{clock ", "{shot " + name + "}", "2\n10\n"):
         if item not in script:
-            raise rw.Failure(f"the recording lacks {item!r}:\n{script}")
+            raise Failure(f"the recording lacks {item!r}:\n{script}")
     with open(os.path.join(work, "session.gif"), "rb") as f:
         film = f.read()
     if not (film.startswith(b"GIF89a") and film.endswith(b";")):
-        raise rw.Failure("the window's film is not a whole GIF")
+        raise Failure("the window's film is not a whole GIF")
     print(f"  recorded {len(script)} bytes of key script, {len(lines(os.path.join(work, 'window.trace')))} "
           f"trace lines, a film of {len(film)} bytes and the screenshot {name}")
     return name
@@ -126,26 +105,25 @@ def replay_headless(vev, work, shot):
                           "--snapshots", "replay", "--clock", "01:02:03.04"], cwd=work, capture_output=True,
                          text=True, timeout=120)
     if run.returncode != 0:
-        raise rw.Failure(f"the headless replay ended with status {run.returncode}: {run.stderr.strip()}")
+        raise Failure(f"the headless replay ended with status {run.returncode}: {run.stderr.strip()}")
     compare_traces(os.path.join(work, "window.trace"), os.path.join(work, "headless.trace"), "headless replay")
-    import xshots
-    expected = xshots.read_png(os.path.join(work, "replay", shot + ".png"))
-    screenshot = xshots.read_png(os.path.join(work, shot + ".png"))
-    count, first = xshots.differences(expected, xshots.sample(screenshot, expected.width, expected.height))
+    expected = read_png(os.path.join(work, "replay", shot + ".png"))
+    screenshot = read_png(os.path.join(work, shot + ".png"))
+    count, first = differences(expected, sample(screenshot, expected.width, expected.height))
     if count:
-        raise rw.Failure(f"the F12 screenshot and the replay's snapshot differ in {count} pixels, "
-                         f"the first at {first[:2]}")
+        raise Failure(f"the F12 screenshot and the replay's snapshot differ in {count} pixels, "
+                      f"the first at {first[:2]}")
     print(f"  the F12 screenshot shows the replay's snapshot {shot} ({expected.width} x {expected.height})")
 
 
 def replay_in_window(vev, env, display_name, work):
-    window = CommandWindow([vev, "--keys-file", "session.keys", "--trace", "window-replay.trace",
-                            "--snapshots", "window-replay"], env, display_name, work)
+    window = Window([vev, "--keys-file", "session.keys", "--trace", "window-replay.trace",
+                    "--snapshots", "window-replay"], env, display_name, work)
     try:
         status = window.wait_end(60)
         if status != 0:
-            raise rw.Failure(f"the replay in the window ended with status {status}: "
-                             f"{window.process.stderr.read().decode().strip()}")
+            raise Failure(f"the replay in the window ended with status {status}: "
+                          f"{window.process.stderr.read().decode().strip()}")
     finally:
         window.stop()
     compare_traces(os.path.join(work, "window.trace"), os.path.join(work, "window-replay.trace"), "window replay")
@@ -169,7 +147,7 @@ def capture_cost(vev, env, work):
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
-            raise rw.Failure(f"the timed run ended with status {process.returncode}")
+            raise Failure(f"the timed run ended with status {process.returncode}")
         return usage.ru_utime + usage.ru_stime
     best = {}
     for _ in range(3):
@@ -182,45 +160,26 @@ def capture_cost(vev, env, work):
     return plain, filmed, 100.0 * (1.0 - plain / filmed)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("vev")
-    parser.add_argument("--sanitized", action="store_true", help="a sanitizer build")
-    args = parser.parse_args()
-    vev = os.path.abspath(args.vev)
-
-    missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
-    if rw.xdisplay is None:
-        missing.append("python3-xlib")
-    if missing:
-        print("missing: " + ", ".join(missing) + " (scripts/debian-packages.txt lists them)")
-        return 1 if os.environ.get("CI") else rw.SKIP
-
-    server, display_name = rw.start_xvfb()
-    env = dict(os.environ, DISPLAY=display_name, SDL_RENDER_DRIVER="software")
-    env.pop("SDL_VIDEODRIVER", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-    env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
-                                                 f"suppressions={suppressions}", "print_suppressions=0"]))
-    try:
-        with tempfile.TemporaryDirectory() as work:
-            print("a session typed into the window with --record:")
-            shot = record_session(vev, env, display_name, work)
-            replay_headless(vev, work, shot)
-            replay_in_window(vev, env, display_name, work)
-            plain, filmed, cost = capture_cost(vev, env, work)
-        print(f"display loop in the window, {CAPTURE_POLLS} steps: {plain:.3f} s of CPU, {filmed:.3f} s filmed: "
-              f"filming costs {cost:.1f} % of the step rate (aim {CAPTURE_COST_AIM:.0f} %, printed only)")
-    except rw.Failure as failure:
-        print(f"FAILED: {failure}")
-        return 1
-    finally:
-        server.terminate()
-        server.wait()
-    print("passed")
-    return 0
+@pytest.fixture(scope="module")
+def recorded(vev, env, server, work):
+    """The session typed with --record: its F12 screenshot's name."""
+    print("a session typed into the window with --record:")
+    return record_session(vev, env, server.name, work)
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def test_typed_session_is_recorded(recorded):
+    """The keys, the clock, the screenshot and a whole film (checked while recording)."""
+
+
+def test_recorded_session_replays_headless(vev, work, recorded):
+    replay_headless(vev, work, recorded)
+
+
+def test_recorded_session_replays_in_the_window(vev, env, server, work, recorded):
+    replay_in_window(vev, env, server.name, work)
+
+
+def test_filming_cost(vev, env, work):
+    plain, filmed, cost = capture_cost(vev, env, work)
+    print(f"display loop in the window, {CAPTURE_POLLS} steps: {plain:.3f} s of CPU, {filmed:.3f} s filmed: "
+          f"filming costs {cost:.1f} % of the step rate (aim {CAPTURE_COST_AIM:.0f} %, printed only)")

@@ -1,10 +1,10 @@
-"""Pictures for the real-window test: the window's pixels from the X server,
-the headless snapshots' PNG files, and how the two are compared."""
+"""Pictures as RGB rows: PNG files read and written, a window's frame sampled
+back to the console's pixels, and how two pictures are compared."""
 
 import struct
 import zlib
 
-from Xlib import X
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 class Picture:
@@ -18,16 +18,6 @@ class Picture:
         return tuple(self.data[at:at + 3])
 
 
-def grab_window(window, width, height, top=0):
-    """The window's pixels from row `top` on, as a Picture (ZPixmap, 32 bits a pixel, BGRX)."""
-    raw = window.get_image(0, top, width, height - top, X.ZPixmap, 0xFFFFFFFF).data
-    rgb = bytearray(width * (height - top) * 3)
-    rgb[0::3] = raw[2::4]
-    rgb[1::3] = raw[1::4]
-    rgb[2::3] = raw[0::4]
-    return Picture(width, height - top, bytes(rgb))
-
-
 def _paeth(a, b, c):
     p = a + b - c
     pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
@@ -36,11 +26,20 @@ def _paeth(a, b, c):
     return b if pb <= pc else c
 
 
+def png_size(path):
+    """Width and height from a PNG file's header, of any kind of PNG."""
+    with open(path, "rb") as f:
+        header = f.read(24)
+    if header[:8] != PNG_SIGNATURE:
+        raise ValueError(f"{path}: not a PNG file")
+    return struct.unpack(">II", header[16:24])
+
+
 def read_png(path):
     """An 8-bit palette or RGB(A) PNG, non-interlaced, as a Picture."""
     with open(path, "rb") as f:
         blob = f.read()
-    if blob[:8] != b"\x89PNG\r\n\x1a\n":
+    if blob[:8] != PNG_SIGNATURE:
         raise ValueError(f"{path}: not a PNG file")
     at, idat, palette = 8, b"", None
     while at < len(blob):
@@ -92,7 +91,7 @@ def write_png(path, picture):
     raw = b"".join(b"\0" + picture.data[y * stride:(y + 1) * stride] for y in range(picture.height))
     header = struct.pack(">IIBBBBB", picture.width, picture.height, 8, 2, 0, 0, 0)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+        f.write(PNG_SIGNATURE + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
                 chunk(b"IEND", b""))
 
 
@@ -152,3 +151,27 @@ def differences(expected, actual, masked=()):
                 if first is None:
                     first = (x, y, tuple(a[x * 3:x * 3 + 3]), tuple(b[x * 3:x * 3 + 3]))
     return count, first
+
+
+def same_picture(expected, actual):
+    """Equal sizes and no pixel that differs."""
+    return (actual.width, actual.height) == (expected.width, expected.height) and \
+        differences(expected, actual)[0] == 0
+
+
+def cursor_mask(snapshot_text, width, height):
+    """The cursor cell of a snapshot (its .txt), where a window or the page
+    shows a blinking line-input cursor that a snapshot does not."""
+    lines = snapshot_text.splitlines()
+    mode = lines[0].split()
+    row, column = (int(v) for v in lines[1].split()[1:3])
+    columns = int(mode[2].split("x")[0]) if mode[1] == "text" else 40
+    cell_w, cell_h = width // columns, height // 25
+    return [((column - 1) * cell_w, (row - 1) * cell_h, cell_w, cell_h)]
+
+
+def reference(folder, name):
+    """A snapshot's picture and its cursor cell: NAME.png and NAME.txt in `folder`."""
+    expected = read_png(f"{folder}/{name}.png")
+    with open(f"{folder}/{name}.txt") as f:
+        return expected, cursor_mask(f.read(), expected.width, expected.height)

@@ -1,0 +1,200 @@
+"""A virtual X display (Xvfb) and vev's window on it: found, typed into with
+xdotool, its pixels grabbed, asked to close."""
+
+import os
+import random
+import select
+import subprocess
+import time
+
+from . import Failure
+from .pictures import Picture
+
+try:
+    from Xlib import X, display as xdisplay
+    from Xlib.protocol import event as xevent
+except ImportError:  # tools.require names the package
+    X = xdisplay = xevent = None
+
+SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+
+
+def answers(display_name, seconds=5.0):
+    """Whether the X server takes a connection within `seconds` (a busy machine can be slow to let it)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            xdisplay.Display(display_name).close()
+            return True
+        except Exception:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.05)
+
+
+class XServer:
+    """An Xvfb of its own: `name` is its display (":N")."""
+
+    def __init__(self, process, name):
+        self.process, self.name = process, name
+
+    def kill(self):
+        """Ends the server at once, as a crash would."""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait()
+
+
+def start_xvfb(tries=10):
+    """A fresh Xvfb that takes connections.
+
+    Several test runs share the machine. Left to pick its own number, every
+    Xvfb starts from :0, and a server ending there removes the socket file a
+    new one has just made; so each try takes a number of its own at random,
+    and the server is tried with a connection before use."""
+    for _ in range(tries):
+        wanted = random.randint(100, 4000)
+        if os.path.exists(f"/tmp/.X{wanted}-lock"):
+            continue
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(["Xvfb", f":{wanted}", "-displayfd", str(write_end), "-screen", "0",
+                                   "1280x1024x24", "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], 20)
+        number = os.read(read_end, 64).decode().strip() if ready else ""
+        os.close(read_end)
+        if number and answers(":" + number):
+            return XServer(server, ":" + number)
+        server.kill()  # the number was taken, or the server does not answer: another one
+        server.wait()
+    raise Failure("Xvfb did not start")
+
+
+def window_env(display_name=None, base=None):
+    """The environment for vev's window on `display_name`: SDL's software
+    renderer (Xvfb has no GPU, and SDL's default there is a software OpenGL
+    with a thread per core), no other video driver, and for a vev built with
+    the sanitizers the leak that SDL's D-Bus connection is (it lives to the
+    end)."""
+    env = dict(os.environ if base is None else base, SDL_RENDER_DRIVER="software")
+    if display_name:
+        env["DISPLAY"] = display_name
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), f"suppressions={SUPPRESSIONS}",
+                                                 "print_suppressions=0"]))
+    return env
+
+
+def grab_window(window, width, height, top=0):
+    """The window's pixels from row `top` on, as a Picture (ZPixmap, 32 bits a pixel, BGRX)."""
+    raw = window.get_image(0, top, width, height - top, X.ZPixmap, 0xFFFFFFFF).data
+    rgb = bytearray(width * (height - top) * 3)
+    rgb[0::3] = raw[2::4]
+    rgb[1::3] = raw[1::4]
+    rgb[2::3] = raw[0::4]
+    return Picture(width, height - top, bytes(rgb))
+
+
+class Window:
+    """vev run by `command` (in `cwd`), once its window titled Vev shows a
+    picture and has the focus; `first_picture` is the seconds that took."""
+
+    def __init__(self, command, env, display_name, cwd=None):
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.display = xdisplay.Display(display_name)
+        self.env = env
+        try:
+            self.window = self._find()
+            geometry = self.window.get_geometry()
+            self.width, self.height = geometry.width, geometry.height
+            self.first_picture = self._first_picture()
+            subprocess.run(["xdotool", "windowfocus", str(self.window.id)], env=env, check=True)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _find(self):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise Failure(f"vev ended at start with status {self.process.returncode}: "
+                              f"{self.process.stderr.read().decode().strip()}")
+            for child in self.display.screen().root.query_tree().children:
+                try:
+                    if child.get_wm_name() == "Vev" and child.get_attributes().map_state == X.IsViewable:
+                        return child
+                except Exception:
+                    pass
+            time.sleep(0.002)
+        raise Failure("no window titled Vev appeared")
+
+    def _first_picture(self):
+        """Seconds from the start to the first frame with something on it (the banner row)."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            top = self.window.get_image(0, 0, self.width, 40, X.ZPixmap, 0xFFFFFFFF).data
+            if any(top):
+                return time.monotonic() - self.started
+            time.sleep(0.002)
+        raise Failure("the window showed no picture")
+
+    def press(self, actions):
+        """Each action is ("type", text) or ("key", keysym name), as xdotool takes them."""
+        for kind, what in actions:
+            command = ["xdotool", kind, "--delay", "30", what] if kind == "type" else ["xdotool", "key", what]
+            subprocess.run(command, env=self.env, check=True)
+
+    def resize(self, width, height):
+        """Resizes the window (no window manager to ask) and waits until it has the new size.
+
+        The window goes to the screen's corner first: X grabs only what lies on the screen."""
+        subprocess.run(["xdotool", "windowmove", str(self.window.id), "0", "0"], env=self.env, check=True)
+        subprocess.run(["xdotool", "windowsize", str(self.window.id), str(width), str(height)], env=self.env,
+                       check=True)
+        deadline = time.monotonic() + 5
+        while (self.width, self.height) != (width, height):
+            if time.monotonic() > deadline:
+                raise Failure(f"the window did not take the size {width} x {height}")
+            time.sleep(0.01)
+            geometry = self.window.get_geometry()
+            self.width, self.height = geometry.width, geometry.height
+
+    def grab(self):
+        return grab_window(self.window, self.width, self.height)
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.process.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def close_request(self):
+        """What a window manager sends when the window's close button is pressed."""
+        protocols = self.display.intern_atom("WM_PROTOCOLS")
+        delete = self.display.intern_atom("WM_DELETE_WINDOW")
+        message = xevent.ClientMessage(window=self.window, client_type=protocols,
+                                       data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(message, event_mask=X.NoEventMask)
+        self.display.flush()
+
+    def wait_end(self, seconds):
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure(f"vev did not end within {seconds} s")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.display.close()

@@ -1,0 +1,49 @@
+"""Runs of the native vev, mostly headless, whose pictures and files the
+other back ends are held to."""
+
+import re
+import subprocess
+
+from . import Failure
+
+CLOCK = "12:00:00.00"  # the clock the reference runs start at, so that their pictures repeat
+
+
+def run_vev(vev, args, what="vev", timeout=60, **options):
+    """vev with `args`, which must end with status 0; its CompletedProcess
+    (text unless `text=False` is given)."""
+    options.setdefault("text", True)
+    run = subprocess.run([vev, *args], capture_output=True, timeout=timeout, **options)
+    if run.returncode != 0:
+        errors = run.stderr if options["text"] else run.stderr.decode(errors="replace")
+        raise Failure(f"{what} failed ({run.returncode}): {errors.strip()}")
+    return run
+
+
+def headless_shots(vev, steps, ending, directory, clock=CLOCK, timeout=60):
+    """The headless snapshots of a session into `directory`: `steps` are
+    (keys, name) pairs, each step's keys (a key script) followed by the
+    snapshot NAME; `ending` the keys that end the run."""
+    script = "".join(keys + "{shot %s}" % name for keys, name in steps) + ending
+    run_vev(vev, ["--headless", "--keys", script, "--snapshots", directory, "--clock", clock],
+            what="headless run", timeout=timeout)
+
+
+# An option line of vev --help: "  -h,--help ...", "  --keys SCRIPT Excludes: ...",
+# "  --snapshots DIR=. ...". A value's name is in capitals, perhaps with an
+# extension (FILE.gif); "Excludes:" and the like are not values.
+HELP_OPTION = re.compile(r"^  (?:(-[a-zA-Z]),)?(--[a-z][a-z0-9-]*)(?: ([A-Z][A-Z0-9_:]*(?:\.[A-Za-z0-9]+)?)(?=[ =]|$))?")
+
+
+def help_options(vev):
+    """The options vev --help lists, each with the name of its value (None for a flag or a short name)."""
+    text = subprocess.run([vev, "--help"], capture_output=True, text=True, check=True, timeout=30).stdout
+    options = {}
+    for line in text.splitlines():
+        match = HELP_OPTION.match(line)
+        if match:
+            short, name, value = match.groups()
+            options[name] = value
+            if short:
+                options[short] = None
+    return options
