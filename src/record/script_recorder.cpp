@@ -7,13 +7,6 @@
 
 namespace vev {
 
-namespace {
-
-// A wait item holds at most this many polls (the script's own limit).
-constexpr int64_t longestWait = 1'000'000'000;
-
-} // namespace
-
 std::string recordingHeading(const std::string& backendName)
 {
     const std::time_t now = std::time(nullptr);
@@ -27,7 +20,7 @@ std::string recordingHeading(const std::string& backendName)
 void ScriptRecorder::addWaits()
 {
     while (emptyPolls_ > 0) {
-        const int64_t polls = std::min(emptyPolls_, longestWait);
+        const int64_t polls = std::min(emptyPolls_, int64_t{longestWait});
         add(waitItem(static_cast<int>(polls)));
         emptyPolls_ -= polls;
     }

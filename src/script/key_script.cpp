@@ -56,9 +56,6 @@ const std::array<NamedKey, 26>& namedKeys()
     return table;
 }
 
-// A wait longer than this is surely a typo; it also keeps the count an int.
-constexpr int maxWait = 1'000'000'000;
-
 ScriptStep keyStep(Key key) { return ScriptStep{ScriptStep::Kind::KeyPress, key, 0, {}}; }
 
 bool isNameCharacter(char c)
@@ -100,8 +97,8 @@ std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
             throw KeyScriptError(position, "the count of " + quoted + " must be a whole number of 1 or more");
         long long polls = 0;
         for (char c : count) polls = polls * 10 + (c - '0');
-        if (polls < 1 || polls > maxWait)
-            throw KeyScriptError(position, "the count of " + quoted + " must be from 1 to " + std::to_string(maxWait));
+        if (polls < 1 || polls > longestWait)
+            throw KeyScriptError(position, "the count of " + quoted + " must be from 1 to " + std::to_string(longestWait));
         return ScriptStep{ScriptStep::Kind::Wait, {}, static_cast<int>(polls), {}};
     }
 

@@ -18,6 +18,11 @@
 
 namespace vev {
 
+// The most polls one {wait N} holds: a longer wait is surely a typo, and the
+// limit keeps the count an int. A recording writes a longer run of polls as
+// several waits.
+inline constexpr int longestWait = 1'000'000'000;
+
 struct ScriptStep {
     // KeyPress, not Key: an enumerator Key would shadow the type vev::Key.
     enum class Kind : uint8_t { KeyPress, Wait, Shot, Clock } kind = Kind::KeyPress;
