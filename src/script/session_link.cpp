@@ -12,7 +12,6 @@ namespace vev {
 
 namespace {
 
-constexpr std::string_view version = "1";
 constexpr std::string_view base64urlDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 // Raw deflate: no zlib header or trailer, the check value is the link's own.
 constexpr int rawDeflate = -15;
@@ -146,7 +145,7 @@ std::optional<std::string_view> sessionValue(std::string_view link)
 std::string sessionLinkValue(std::string_view script)
 {
     if (script.size() > longestLinkedScript) throw std::length_error("the script is too long for a link");
-    return std::string(version) + "." + hex8(crcOf(script)) + "." + base64url(deflated(script));
+    return std::string(linkFormVersion) + "." + hex8(crcOf(script)) + "." + base64url(deflated(script));
 }
 
 std::string sessionLink(std::string_view script, std::string_view base, std::optional<std::string_view> speed)
@@ -177,7 +176,7 @@ LinkReading readSessionLink(std::string_view link)
 
     const size_t dot = value->find('.');
     const std::string_view form = value->substr(0, dot);
-    if (form != version) {
+    if (form != linkFormVersion) {
         const bool number = !form.empty() && form.find_first_not_of("0123456789") == std::string_view::npos;
         return {number ? LinkProblem::NewerVersion : LinkProblem::Damaged, {}};
     }

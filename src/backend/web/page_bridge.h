@@ -6,7 +6,14 @@
 // worker can sleep on it with Atomics.wait; pictures and news go to the page
 // as messages.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+
+// How far a shared link's session is replayed, as vevPageReplay says it, and
+// the page's names for the states (page_facts.cpp writes them for the page).
+enum class PageReplayState { Replaying = 0, Done = 1, Stopped = 2 };
+inline constexpr std::array<std::string_view, 3> pageReplayStateNames = {"replaying", "done", "stopped"};
 
 extern "C" {
 
@@ -42,7 +49,7 @@ void vevPageRefused(const char* message, int badLink);
 int vevPageReplaySize();
 void vevPageReplayBytes(uint8_t* bytes);
 // How far the replay of that session is: `played` of `steps` keys and wait
-// polls; `state` 0 while it plays, 1 at its end, 2 when a key stopped it.
+// polls; `state` a PageReplayState.
 void vevPageReplay(double played, double steps, int state);
 
 // The page's recording of the session: `length` bytes of script items to

@@ -38,7 +38,7 @@ void shotToPage(const Console& console, const std::string& name)
 // viewer's machine.
 void noShot(const Console&, const std::string&) {}
 
-enum class ReplayState { Replaying = 0, Done = 1, Stopped = 2 };
+using ReplayState = PageReplayState;
 
 class WebBackend final : public Backend {
 public:
