@@ -1,0 +1,34 @@
+// The page's address: a shared link's session and speed= after the #, the
+// program's parameters before it. Pure: it reads only the strings given.
+
+export class AddressError extends Error {}
+
+// The fragment's parameters (location.hash): r=, a shared session, and
+// speed=, which goes to the program as the query's speed= does (both at once
+// are refused there as a parameter given twice). Null for those not given;
+// an AddressError for any other name or one given twice.
+export function readFragment(hash) {
+  const found = new Map([['r', null], ['speed', null]]);
+  for (const part of hash.replace(/^#/, '').split('&')) {
+    if (!part) continue;
+    const equals = part.indexOf('=');
+    const name = equals < 0 ? part : part.slice(0, equals);
+    const value = equals < 0 ? '' : part.slice(equals + 1);
+    if (!found.has(name)) throw new AddressError('vev: the link\'s "' + name.slice(0, 40) + '" after the #: unknown ' +
+                                                 'parameter (the page takes r and speed there)');
+    if (found.get(name) !== null) throw new AddressError('vev: the link\'s ' + name + ': given more than once');
+    found.set(name, value);
+  }
+  return { r: found.get('r'), speed: found.get('speed') };
+}
+
+// The program's parameters: the query (location.search), and the fragment's
+// speed= after it.
+export function programQuery(search, fragment) {
+  return search + (fragment.speed !== null ? '&speed=' + fragment.speed : '');
+}
+
+// The speed= a shared link keeps: the fragment's, or else the query's.
+export function sharedSpeed(search, fragment) {
+  return fragment.speed !== null ? fragment.speed : new URLSearchParams(search).get('speed');
+}
