@@ -1,11 +1,53 @@
-// The page's link codec: the links the page makes.
+// The page's link codec: the sample links every reader shares, and the links
+// the page makes.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { pageModule } from './modules.mjs';
 
-const { LONGEST_LINK, make, read } = await pageModule('session_link.js');
+const { LinkError, LONGEST_LINK, make, read } = await pageModule('session_link.js');
+
+// tests/support/session-links.txt: KIND NAME VALUE ["SCRIPT"].
+function sampleLinks() {
+  const text = readFileSync(new URL('../support/session-links.txt', import.meta.url), 'latin1');
+  return text.split('\n').filter((line) => line && !line.startsWith('#')).map((line) => {
+    const [kind, name, value] = line.split(/ +/);
+    const quoted = line.indexOf('"');
+    const script = quoted < 0 ? null : Uint8Array.from(JSON.parse(line.slice(quoted)), (c) => c.charCodeAt(0));
+    return { kind, name, value, script };
+  });
+}
 
 const bytes = (s) => new TextEncoder().encode(s);
+
+// Whether this platform's DecompressionStream refuses bytes after the end of
+// the deflate data, as the standard and Chromium do; Node 20's takes them.
+async function streamRefusesTrailingBytes() {
+  const stream = new Blob([new Uint8Array([3, 0, 0])]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+  try {
+    await new Response(stream).arrayBuffer();
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+test('the sample links read as the program reads them', async (t) => {
+  const samples = sampleLinks();
+  assert.ok(samples.length >= 10);
+  const trailingRefused = await streamRefusesTrailingBytes();
+  for (const { kind, name, value, script } of samples) {
+    if (name === 'bytes-after-deflate' && !trailingRefused) {
+      t.diagnostic(`${name}: skipped, this platform's inflate ignores bytes after the end (the browser test has it)`);
+      continue;
+    }
+    if (kind === 'good') {
+      assert.deepEqual(await read(value), script, name);
+      continue;
+    }
+    await assert.rejects(read(value), (error) => error instanceof LinkError && error.kind === kind, name);
+  }
+});
 
 test('the links the page makes read back, whatever the script holds', async () => {
   const everyByte = Uint8Array.from({ length: 256 }, (_, i) => i);

@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,70 @@ TEST(SessionLink, RefusesAScriptBeyondWhatALinkCarries)
 
     const std::string largest(longestLinkedScript, 'x');
     EXPECT_EQ(readSessionLink(sessionLinkValue(largest)).script.size(), largest.size());
+}
+
+// The sample links the page's tests read too (tests/support/session-links.txt).
+struct SampleLink {
+    std::string kind; // good, broken or newer
+    std::string name;
+    std::string value;
+    std::string script; // good ones
+};
+
+// A JSON string's text (between its quotes) as the bytes it stands for:
+// \n, \", \\ and \u00XX.
+std::string unescaped(const std::string& text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char escape = text[++i];
+        if (escape == 'n') bytes += '\n';
+        else if (escape == 'u' && i + 4 < text.size()) {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+        } else bytes += escape;
+    }
+    return bytes;
+}
+
+std::vector<SampleLink> sampleLinks()
+{
+    std::ifstream file(VEV_SAMPLE_LINKS);
+    EXPECT_TRUE(file) << VEV_SAMPLE_LINKS;
+    std::vector<SampleLink> samples;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        SampleLink sample;
+        fields >> sample.kind >> sample.name >> sample.value;
+        const size_t quote = line.find('"');
+        if (quote != std::string::npos) sample.script = unescaped(line.substr(quote + 1, line.rfind('"') - quote - 1));
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+TEST(SessionLink, ReadsTheSampleLinksAsThePageDoes)
+{
+    const std::vector<SampleLink> samples = sampleLinks();
+    ASSERT_GE(samples.size(), 10u);
+    for (const SampleLink& sample : samples) {
+        const LinkReading read = readSessionLink("#r=" + sample.value);
+        if (sample.kind == "good") {
+            EXPECT_EQ(read.problem, LinkProblem::None) << sample.name;
+            EXPECT_EQ(read.script, sample.script) << sample.name;
+            EXPECT_EQ(sessionLinkValue(sample.script), sample.value) << sample.name << ": the writer's link changed";
+        } else {
+            EXPECT_EQ(read.problem, sample.kind == "newer" ? LinkProblem::NewerVersion : LinkProblem::Damaged)
+                << sample.name;
+            EXPECT_EQ(read.script, "") << sample.name;
+        }
+    }
 }
 
 struct BaseCase {

@@ -68,13 +68,15 @@ function base64url(bytes) {
   return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
-// Null for anything but unpadded base64url.
+// Null for anything but unpadded base64url, written as it is written: a
+// last digit with bits beyond the data (AwB for AwA) is another text of the
+// same bytes, which the program refuses too.
 function fromBase64url(text) {
   if (!/^[A-Za-z0-9_-]+$/.test(text) || text.length % 4 === 1) return null;
   const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
+  return base64url(bytes) === text ? bytes : null;
 }
 
 // The script's bytes of the r= value, or a LinkError. Nothing short of a
