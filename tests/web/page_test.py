@@ -32,6 +32,7 @@ import pytest
 
 from vevtest import Failure, browser
 from vevtest import pictures as xshots  # the snapshots' PNG files and the comparison
+from vevtest.links import sample_links
 from vevtest.runner import CLOCK, headless_shots
 from vevtest.tools import require
 
@@ -685,29 +686,33 @@ BAD_LINK_TEXT = "This link's recorded session cannot be read: the link is cut sh
 NEWER_LINK_TEXT = "This link holds a session recorded by a newer version of Vev"
 
 
-def bad_links(vev, scratch, base):
-    good = vev_link(vev, scratch, b"3\n10\n4\n1\nn\n8\n {wait 500}q", base)
-    head, crc, data = re.fullmatch(r"(.*#r=1\.)([0-9a-f]{8})\.(.*)", good).groups()
-    middle = len(data) // 2
-    altered = data[:middle] + ("A" if data[middle] != "A" else "B") + data[middle + 1:]
-    other_crc = f"{int(crc, 16) ^ 1:08x}"
-    return [
-        ("cut short", f"{head}{crc}.{data[:middle]}", "broken"),
-        ("one character altered", f"{head}{crc}.{altered}", "broken"),
-        ("altered CRC", f"{head}{other_crc}.{data}", "broken"),
-        ("version 2", good.replace("#r=1.", "#r=2."), "newer"),
-        ("garbage", base + "#r=hello", "broken"),
-        ("not base64url", f"{head}{crc}.{data[:8]}+/{data[10:]}", "broken"),
-        ("trailing bytes", f"{head}{crc}.{data}AAAA", "broken"),
+def bad_links(base):
+    """The damaged sample links, and two whose damage only the page's program
+    finds (made by hand: vev --link writes neither)."""
+    return [(sample.name, f"{base}#r={sample.value}", sample.kind) for sample in sample_links()
+            if sample.kind != "good"] + [
         ("not a key script", link_of(b"3{nope}", base), "broken"),
         ("longer than any session", link_of(b"{wait 1}" * (8 << 20) + b"a", base), "broken"),
     ]
 
 
-def test_shared_bad_links(page, server, vev, scratch):
+def test_shared_sample_links(page, server):
+    """The page reads the good sample links into the scripts they carry, as
+    the program's own reader does."""
+    open_link(page, server.url)
+    for sample in sample_links():
+        if sample.kind != "good":
+            continue
+        read = page.evaluate("(async () => { const s = await vevSessionLink.read(%r); let t = ''; "
+                             "for (const b of s) t += String.fromCharCode(b); return btoa(t); })()" % sample.value)
+        if base64.b64decode(read) != sample.script:
+            raise Failure(f"{sample.name}: the page read {base64.b64decode(read)[:60]!r}")
+
+
+def test_shared_bad_links(page, server):
     """A link that cannot be read says so in its own element and runs
     nothing; its button starts the program without it."""
-    for what, link, kind in bad_links(vev, scratch, server.url):
+    for what, link, kind in bad_links(server.url):
         open_link(page, link)
         page.wait_for("document.getElementById('screen').dataset.state === 'bad-link'", 10, f"{what}: the message")
         shown = page.evaluate("(() => { const e = document.getElementById('link-error'); return [e.hidden, "
@@ -792,16 +797,14 @@ def test_shared_keeps_speed(page, server):
         raise Failure(f"the link of a page under speed=250: {link[:60]}...{link[-20:]}")
 
 
-PAGE_FILES = ["index.html", "page.css", "page.js", "session_link.js", "worker.js", "coi-serviceworker.min.js", "vev.js", "vev.wasm"]
-
-
 def test_start_up(figures):
     if "start" not in figures or figures["start"] > START_LIMIT:
         raise Failure(f"first picture after {figures.get('start')} s (at most {START_LIMIT})")
 
 
 def test_download_size(page_dir, figures):
-    size = sum(os.path.getsize(os.path.join(page_dir, name)) for name in PAGE_FILES)
+    """Every file of the page: the page, its styles, its modules and the program."""
+    size = sum(entry.stat().st_size for entry in os.scandir(page_dir) if entry.is_file())
     figures["download"] = size
     if size > DOWNLOAD_LIMIT:
         raise Failure(f"the page downloads {size} bytes (at most {DOWNLOAD_LIMIT})")
