@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "script/clock.h"
+#include "script/nearest_name.h"
 #include "screen/console.h"
 
 namespace vev {
@@ -79,6 +81,39 @@ std::string shownText(std::string_view text)
     return "\"" + shown + "\"";
 }
 
+bool isPrintable(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// After "unknown name": what the writer most likely meant, if anything.
+std::string unknownNameHint(std::string_view body)
+{
+    if (body.size() > 40 || !isPrintable(body)) return "";
+    std::string lowered(body);
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t blank = body.find(' ');
+    const std::string_view word = body.substr(0, blank);
+    const std::string_view loweredWord = std::string_view(lowered).substr(0, blank);
+    static constexpr std::array<std::string_view, 3> itemWords = {"wait", "shot", "clock"};
+    std::vector<std::string_view> names;
+    if (blank == std::string_view::npos) {
+        for (const NamedKey& named : namedKeys()) names.push_back(named.name);
+        for (const NamedKey& named : namedKeys())
+            if (lowered == named.name) return "; key names are lower case: {" + lowered + "}";
+    } else {
+        names.assign(itemWords.begin(), itemWords.end());
+        // A shot's name keeps its letters: only the item's word is lowered.
+        for (std::string_view item : itemWords)
+            if (loweredWord == item && word != item)
+                return "; item names are lower case: {" + std::string(item) + std::string(body.substr(blank)) + "}";
+    }
+    if (auto nearest = nearestName(word, names))
+        return "; did you mean {" + *nearest + std::string(blank == std::string_view::npos ? "" : body.substr(blank)) +
+               "}?";
+    return "";
+}
+
 // `body` is the text between the braces; `position` that of the opening
 // brace. A comment gives no step.
 std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
@@ -120,7 +155,7 @@ std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
 
     if (body.starts_with("#"))
         throw KeyScriptError(position, "a comment is written {# text}, with a blank after the #: " + quoted);
-    throw KeyScriptError(position, "unknown name " + quoted);
+    throw KeyScriptError(position, "unknown name " + quoted + unknownNameHint(body));
 }
 
 } // namespace
@@ -185,7 +220,11 @@ KeyScript parseKeyScript(std::string_view text)
     script.reserve(countSteps(text));
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\n') {
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            // A key file's line end is its Enter, in a file written on
+            // Windows too: CR LF is one Enter, not two.
+            continue;
+        } else if (c == '\n') {
             script.push_back(keyStep(Key(keys::enter)));
         } else if (c != '{') {
             // A lone '}' is an ordinary key: only '{' opens a name.

@@ -74,7 +74,7 @@ struct KeyScriptError : std::runtime_error {
     std::string reason; // the message without the position
 };
 
-// A newline is Enter, "{{" the key '{'; a lone '}' is the key '}', since only
+// A newline is Enter (CR LF too: one Enter), "{{" the key '{'; a lone '}' is the key '}', since only
 // '{' opens a name. Throws KeyScriptError at the first unknown or malformed
 // name, or at a '{' that is never closed.
 KeyScript parseKeyScript(std::string_view text);

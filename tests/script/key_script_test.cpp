@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A newline and {enter} are both the Enter key, the character '\r'.
         ScriptCase{"3\n", {press('3'), press('\r')}},
         ScriptCase{"3{enter}", {press('3'), press('\r')}},
+        // A file's line end is its Enter, a Windows one too; a lone CR is the Enter key's character.
+        ScriptCase{"3\r\n4\r\n", {press('3'), press('\r'), press('4'), press('\r')}},
+        ScriptCase{"3\r", {press('3'), press('\r')}},
+        ScriptCase{"\r\r\n\n", {press('\r'), press('\r'), press('\r')}},
         ScriptCase{"{bs}{esc}{tab}", {press('\b'), press('\x1b'), press('\t')}},
         // "{{" is the key '{'; a lone '}' is a key too, since only '{' opens a name.
         ScriptCase{"{{", {press('{')}},
@@ -239,7 +243,17 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"{" + std::string(37, 'a') + "\x7F}", "unknown name \"{" + std::string(37, 'a') + "\"..."},
         ShownCase{"{wait " + std::string(2000, '\0') + "}",
                   "the count of \"{wait \\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\"... must be a whole number of 1 or more"},
-        ShownCase{"{shot a\x1b[2J}", "the name of \"{shot a\\x1B[2J}\" must be letters, digits, - and _ only"}));
+        ShownCase{"{shot a\x1b[2J}", "the name of \"{shot a\\x1B[2J}\" must be letters, digits, - and _ only"},
+        // What was most likely meant: the name in lower case, or one a slip or two away.
+        ShownCase{"{Enter}", "unknown name \"{Enter}\"; key names are lower case: {enter}"},
+        ShownCase{"{PGDN}", "unknown name \"{PGDN}\"; key names are lower case: {pgdn}"},
+        ShownCase{"{Shot Menu}", "unknown name \"{Shot Menu}\"; item names are lower case: {shot Menu}"},
+        ShownCase{"{entr}", "unknown name \"{entr}\"; did you mean {enter}?"},
+        ShownCase{"{pageup}", "unknown name \"{pageup}\"; did you mean {pgup}?"},
+        ShownCase{"{wiat 5}", "unknown name \"{wiat 5}\"; did you mean {wait 5}?"},
+        // No guess at a short word, nor at one far from every name.
+        ShownCase{"{f13}", "unknown name \"{f13}\""},
+        ShownCase{"{escape}", "unknown name \"{escape}\""}));
 
 } // namespace
 } // namespace vev
