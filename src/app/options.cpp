@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/help_text.h"
 #include "app/output_files.h"
 #include "app/session_outputs.h"
 #include "script/clock.h"
@@ -41,8 +43,17 @@ struct RawOptions {
 };
 
 const char* const description =
-    "Vev: an interactive 3-D wireframe engine on an emulated PC console.\n"
-    "Without --headless it opens a window; with it, the keys come from a key script.";
+    "Vev: an interactive 3-D wireframe engine on an emulated PC console. Without --headless it opens a window; "
+    "with it, the keys come from a key script.";
+
+const char* const synopsis = "vev [OPTIONS]\n"
+                             "       vev --link FILE [--base URL] [--speed N]";
+
+// What goes with what, said once rather than as "Excludes:" on every option.
+const char* const rules =
+    "--keys and --keys-file exclude each other. --scale, --fullscreen and --mute need the window, not --headless; "
+    "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
+    "(the replay's pace). The manual page (man vev) says more.";
 
 // Keeps the text of every refusal in one form: "vev: WHAT: WHY".
 struct Refusal {
@@ -74,20 +85,21 @@ std::string positiveCheck(const std::string& text)
 
 void defineOptions(CLI::App& app, RawOptions& raw)
 {
-    app.set_version_flag("--version", "vev 1.0", "Print the version and exit");
-    app.add_flag("--headless", raw.headless, "Run with no window: the keys come from --keys or --keys-file");
-    auto* keys = app.add_option("--keys", raw.keys, "Key script to type (its syntax: man vev, KEY SCRIPTS)")
-                     ->type_name("SCRIPT");
-    auto* keysFile = app.add_option("--keys-file", raw.keysFile, "File holding the key script")->type_name("FILE");
+    const std::string scripts = "Key scripts", window = "The window", files = "Files written", links = "Links to the web page", help = "Help";
+    app.formatter(helpFormatter(synopsis, rules));
+    app.get_help_ptr()->description("Print this help and exit")->group(help);
+    app.add_flag("--headless", raw.headless, "No window: the keys come from the key script alone")->group(scripts);
+    auto* keys = app.add_option("--keys", raw.keys, "Type this key script first (its syntax: man vev)")
+                     ->type_name("SCRIPT")
+                     ->group(scripts);
+    auto* keysFile =
+        app.add_option("--keys-file", raw.keysFile, "Type the key script in FILE")->type_name("FILE")->group(scripts);
     keys->excludes(keysFile);
-    app.add_option("--snapshots", raw.snapshots, "Folder for the snapshots of {shot NAME} and \"final\"")
-        ->type_name("DIR")
-        ->capture_default_str();
-    app.add_option("--trace", raw.trace, "Write one line per console operation to this file")->type_name("FILE");
-    app.add_option("--clock", raw.clock, "Fixed time of day for the program's clock")
+    app.add_option("--clock", raw.clock, "Fix the time of day the program reads")
         ->type_name("HH:MM:SS.CC")
-        ->check(CLI::Validator(clockCheck, "", "clock"));
-    auto* scale = app.add_option("--scale", raw.scale, "Window size: N times 320 x 240, N from 1 to 16")
+        ->check(CLI::Validator(clockCheck, "", "clock"))
+        ->group(scripts);
+    auto* scale = app.add_option("--scale", raw.scale, "A window of N times 320 x 240, N from 1 to 16")
                       ->type_name("N")
                       ->check(CLI::Validator(
                           [](const std::string& text) {
@@ -95,24 +107,32 @@ void defineOptions(CLI::App& app, RawOptions& raw)
                                          ? std::string()
                                          : "expected a whole number from 1 to 16, got \"" + text + "\"";
                           },
-                          "", "scale"));
-    auto* fullscreen = app.add_flag("--fullscreen", raw.fullscreen, "Start in desktop fullscreen");
-    auto* mute = app.add_flag("--mute", raw.mute, "No bell: a key that would overfill a line stays silent");
-    auto* speed = app.add_option("--speed", raw.speed, "At most N keyboard polls a second in the window (default: no limit); "
-                                                    "headless with --capture, the film's pace (default 500); "
-                                                    "with --link, the pace of the replay on the page")
-                      ->type_name("N")
-                      ->check(CLI::Validator(positiveCheck, "", "speed"));
-    app.add_option("--record", raw.record, "Record the session as a key script that replays it")->type_name("FILE");
-    app.add_option("--capture", raw.capture, "Film the run as an animated GIF, 640 x 480")
-        ->type_name("FILE.gif");
-    auto* link = app.add_option("--link", raw.link, "Print a link to the web page that replays the recorded session FILE "
-                                                    "(with --speed, at that pace), and run nothing")
-                     ->type_name("FILE");
-    app.add_option("--base", raw.base, "The web page's address for --link")
+                          "", "scale"))
+                      ->group(window);
+    auto* fullscreen = app.add_flag("--fullscreen", raw.fullscreen, "Start in desktop fullscreen")->group(window);
+    auto* mute = app.add_flag("--mute", raw.mute, "No bell when a key would overfill a line")->group(window);
+    app.add_option("--speed", raw.speed, "At most N keyboard polls a second (default: no limit)")
+        ->type_name("N")
+        ->check(CLI::Validator(positiveCheck, "", "speed"))
+        ->group(window);
+    app.add_option("--snapshots", raw.snapshots, "Folder of {shot NAME} (default .); given, \"final\" too")
+        ->type_name("DIR")
+        ->group(files);
+    app.add_option("--trace", raw.trace, "One line per console operation")->type_name("FILE")->group(files);
+    app.add_option("--record", raw.record, "The session as a key script that replays it")
+        ->type_name("FILE")
+        ->group(files);
+    app.add_option("--capture", raw.capture, "A film of the run, an animated GIF of 640 x 480")
+        ->type_name("FILE.gif")
+        ->group(files);
+    auto* link = app.add_option("--link", raw.link, "Print the page's link that replays the recording FILE")
+                     ->type_name("FILE")
+                     ->group(links);
+    app.add_option("--base", raw.base, "The page's address (default " + std::string(defaultLinkBase) + ")")
         ->type_name("URL")
-        ->capture_default_str()
-        ->needs(link);
+        ->needs(link)
+        ->group(links);
+    app.set_version_flag("--version", "vev 1.0", "Print the version and exit")->group(help);
     // A link is made instead of a run: the run's options would do nothing.
     for (const char* runOption : {"--headless", "--keys", "--keys-file", "--snapshots", "--trace", "--clock", "--scale",
                                   "--fullscreen", "--mute", "--record", "--capture"})
@@ -120,9 +140,9 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
     for (auto* windowOnly : {scale, fullscreen, mute}) windowOnly->excludes("--headless");
-    (void)speed;
-    app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return "vev: " + std::string(error.what()) + " (see vev --help)\n";
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        const std::string hint = dynamic_cast<const CLI::ExtrasError*>(&error) ? mistypedOptionHint(*failed) : "";
+        return "vev: " + std::string(error.what()) + hint + " (see vev --help)\n";
     });
 }
 
@@ -184,6 +204,15 @@ std::optional<std::string> snapshotFolderComplaint(const fs::path& directory)
     if (!fs::is_directory(outputParentFolder(directory), error))
         return "the folder does not exist, nor does its parent folder";
     return std::nullopt;
+}
+
+// The film formats vev writes are GIF alone.
+std::optional<std::string> filmNameComplaint(const fs::path& file)
+{
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".gif") return std::nullopt;
+    return "a film is written as a GIF: give a name ending in .gif";
 }
 
 // A key file read and parsed, or why not.
@@ -275,6 +304,9 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
             return refuse("--record " + options.recordFile->string(), *complaint);
     }
     if (options.captureFile) {
+        // A film is a GIF whatever its name: a name that says otherwise misleads.
+        if (auto complaint = filmNameComplaint(*options.captureFile))
+            return refuse("--capture " + options.captureFile->string(), *complaint);
         if (auto complaint = checkNewFile(*options.captureFile))
             return refuse("--capture " + options.captureFile->string(), *complaint);
     }
@@ -290,6 +322,10 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
         if (file.complaint) return refuse("--keys-file " + *raw.keysFile, *file.complaint);
         options.script = std::move(file.script);
     }
+
+    // Not refused: a run to the first screen is a way to see it, with --snapshots.
+    if (options.headless && !raw.keys && !raw.keysFile)
+        err << "vev: no key script (--keys or --keys-file): the headless run ends at the first key it waits for\n";
 
     options.snapshotsWritten = options.snapshotsGiven || hasShots(options.script);
     if (options.snapshotsWritten) {

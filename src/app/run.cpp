@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/options.h"
 #include "app/output_files.h"
@@ -59,6 +60,21 @@ int runOnConsole(Backend& backend, OutputFiles& outputs)
     }
 }
 
+// What a run ended by a signal has finished, as the end of its line says:
+// the files the command line asked for, each written whole.
+std::string finishedOutputs(const Options& options)
+{
+    std::vector<std::string> names;
+    if (options.traceFile) names.emplace_back("the trace");
+    if (options.snapshotsWritten) names.emplace_back("the snapshots");
+    if (options.recordFile) names.emplace_back("the recording");
+    if (options.captureFile) names.emplace_back("the film");
+    if (names.empty()) return "";
+    std::string list = names.front();
+    for (size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    return "; " + list + (names.size() == 1 ? " is" : " are") + " complete";
+}
+
 // vev --link prints the link and runs nothing.
 int printLink(const std::string& link)
 {
@@ -93,7 +109,7 @@ int runVev(int argc, const char* const argv[])
     }
     status = outputs.close(status, std::cerr);
     if (const int signal = *stopSignalFlag(); signal != 0 && status == 128 + signal)
-        std::cerr << "vev: ended by " << signalName(signal) << "; the trace and snapshots are complete\n";
+        std::cerr << "vev: ended by " << signalName(signal) << finishedOutputs(options) << '\n';
     return status;
 }
 

@@ -160,6 +160,7 @@ TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
                                      "session.keys", "--capture", "film.gif"},
                                     0, SignalWhen{SIGTERM, folder / "session.keys", "8\n "});
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
+    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the recording and the film are complete\n");
     const vev::test::Film film = vev::test::readFilm(folder / "film.gif");
     ASSERT_FALSE(film.frames.empty());
     EXPECT_EQ(film.frames.back().canvas[static_cast<size_t>(240) * 640 + 320], 100)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,15 @@ TEST_F(VevRun, HelpAndVersionExitWithZero)
     for (const char* option : {"--headless", "--keys", "--keys-file", "--snapshots", "--trace", "--clock", "--scale",
                                "--fullscreen", "--mute", "--speed", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option << " is missing from:\n" << help.out;
+    // A synopsis in 80 columns: each option on one line of its own, where
+    // its description fits whole; what excludes what is said once, below.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_FALSE(line.starts_with(std::string(24, ' '))) << "a description runs on: " << line;
+    }
+    EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("Needs"), std::string::npos) << help.out;
 
     const RunResult version = run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -305,6 +315,14 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
         {{"--headless", "--snapshots", "a-file"}, "--snapshots a-file"},
         {{"--headless", "--keys", "{shot x}", "--snapshots", "a-file/x"}, "--snapshots a-file/x"},
         {{"--headless", "--trace", "no/such/trace.txt"}, "--trace no/such/trace.txt"},
+        // A film is a GIF whatever its name says.
+        {{"--headless", "--keys", "1", "--capture", "film.png"}, "--capture film.png: a film is written as a GIF"},
+        {{"--headless", "--keys", "1", "--capture", "film"}, "--capture film:"},
+        // Slips get the name most likely meant.
+        {{"--headles"}, "--headles; did you mean --headless? (see vev --help)"},
+        {{"--headless", "--snapshot", "shots"}, "did you mean --snapshots?"},
+        {{"--headless", "--kyes=1"}, "did you mean --keys?"},
+        {{"--headless", "--keys", "3{Enter}"}, "key names are lower case: {enter}"},
     };
     for (const Refused& c : cases) {
         std::string commandLine;
@@ -338,6 +356,21 @@ TEST_F(VevRun, AFourMillionItemScriptStaysUnder100Megabytes)
     const RunResult result = run({"--headless", "--keys-file", "long.txt"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_LT(result.maxResidentKb, 100 * 1024) << "kB resident at most";
+}
+
+// Headless with no script, the run ends at once: said on one line, and
+// still a run (status 0, the first screen's snapshot with --snapshots).
+TEST_F(VevRun, AHeadlessRunWithNoKeyScriptSaysSo)
+{
+    const RunResult bare = run({"--headless", "--snapshots", "shots"});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.err, "vev: no key script (--keys or --keys-file): the headless run ends at the first key it "
+                        "waits for\n");
+    EXPECT_TRUE(fs::exists(folder / "shots" / "final.txt"));
+    // An empty script given is a script.
+    const RunResult empty = run({"--headless", "--keys", ""});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.err, "");
 }
 
 TEST_F(VevRun, WithoutADisplayTheWindowIsRefusedWithAHint)

@@ -161,7 +161,7 @@ TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
         const vev::test::TempFolder scratch;
         const Killed result = runAndSignal(scratch.path(), c.signal, delay);
         EXPECT_EQ(result.status, 128 + c.signal) << result.err;
-        EXPECT_EQ(result.err, std::string("vev: ended by ") + c.name + "; the trace and snapshots are complete\n");
+        EXPECT_EQ(result.err, std::string("vev: ended by ") + c.name + "; the trace and the snapshots are complete\n");
         expectWholeTrace(scratch.path() / "trace.txt");
         expectFinalSnapshot(scratch.path() / "shots");
         if (testing::Test::HasFailure()) return;

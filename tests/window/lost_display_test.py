@@ -116,7 +116,7 @@ def test_hangup(vev, bare_env, work, session):
         err = process.stderr.read().decode(errors="replace")
         with open(trace, "rb") as f:
             text = f.read()
-        if status != 128 + signal.SIGHUP or err != "vev: ended by SIGHUP; the trace and snapshots are complete\n":
+        if status != 128 + signal.SIGHUP or err != "vev: ended by SIGHUP; the trace is complete\n":
             raise Failure(f"SIGHUP at the {session}: status {status}, stderr {err!r}")
         if not text.endswith(b"\n"):
             raise Failure(f"SIGHUP at the {session}: the trace is cut in the middle of a line")
