@@ -230,7 +230,7 @@ TEST_F(RecordFixture, AHeadlessFilmShowsTheSnapshotsAndStaysNearGifsicle)
               << "x), made in " << result.cpuSeconds << " s of CPU (" << result.seconds << " s)\n";
     EXPECT_LT(size, 2'000'000u);
     EXPECT_LE(static_cast<double>(size), 1.15 * static_cast<double>(optimised));
-    EXPECT_LT(result.cpuSeconds, hundredths / 100.0 / 20) << "a film is made in under 1/20 of its playing time";
+    // How fast it is made against its playing time is bench/figures.py's figure.
 }
 
 // --speed sets the pace of a headless film: the display's 2,600 polls take

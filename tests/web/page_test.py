@@ -4,16 +4,16 @@ Serves the built page from 127.0.0.1 on a free port, types a whole session as
 key events and compares the canvas with the headless snapshots of the same
 keys at each step, checks the page's state and exit status, a ?keys= link, a
 refused parameter, the bell's tone, shared sessions (#r= links: replayed,
-stopped, shared again, broken), and measures against the native headless
-run: the display loop's step rate, the textured face's time, the idle CPU,
-the start-up and the download.
+stopped, shared again, broken), the idle CPU and the download. The page's
+figures of speed (its start-up, its step rate and textured face against the
+native run) are bench/figures.py's.
 
 Run by CTest (web_page, in the plain build) once scripts/build-web has built
 the page; alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/web/page_test.py --page build-web/page
   --vev build/src/vev [--keep DIR] [-k TEXT]
   --page DIR  the built page (build-web/page)
-  --vev VEV   the native vev, for the reference snapshots and timings
+  --vev VEV   the native vev, for the reference snapshots and links
   --keep DIR  keeps the canvas pictures of the session there
   -k TEXT     runs only the tests whose name holds TEXT (pytest's own; -k shared: the shared sessions')
 """
@@ -33,18 +33,14 @@ import pytest
 from vevtest import Failure, browser
 from vevtest import pictures as xshots  # the snapshots' PNG files and the comparison
 from vevtest.links import sample_links
+from vevtest.page import Server, open_page, page_run_seconds
 from vevtest.runner import CLOCK, headless_shots
 from vevtest.tools import require
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MATCH_TIMEOUT = 15.0     # seconds for the canvas to show a step's picture
-START_LIMIT = 1.0        # seconds from the page's navigation to its first picture
 DOWNLOAD_LIMIT = 400_000 # bytes: page, styles, scripts and the program
 IDLE_CPU_LIMIT = 2.0     # per cent of a core, the page's own (renderer) processes, while the menu waits
-STEP_RATE_LIMIT = 0.5    # the display loop's steps a second, as a share of the native rate
-FACE_TIME_LIMIT = 3.0    # the textured face's time, as a multiple of the native time
-LOOP_STEPS = 2_000_000   # display-loop steps timed in each run
-FACE_MOVES = 100         # moves that each redraw the textured face
 
 # The session: the keys as the keyboard types them, the same keys in the key
 # script's notation (with waits where the program polls), and the snapshot
@@ -69,7 +65,6 @@ def typed(text):
     return keys
 
 
-TEXTURED_SETUP = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
 SESSION = [
     ([], "", "counts"),
     (typed("3\n10\n"), "3{enter}10{enter}", "menu"),
@@ -100,30 +95,6 @@ SESSION = [
 ]
 LAST_KEY = (typed(" "), " ")  # leaves the credits: the run ends
 POLLING = {"display", "left", "forwards", "display-texture", "editor", "editor-pointer"}
-
-
-class Server:
-    def __init__(self, page_dir):
-        script = os.path.join(HERE, "..", "..", "scripts", "serve-page.py")
-        self.process = subprocess.Popen(["/usr/bin/python3", script, page_dir, "--port", "0"],
-                                        stdout=subprocess.PIPE, text=True)
-        line = self.process.stdout.readline()
-        if not line.startswith("serving "):
-            self.stop()
-            raise Failure(f"the server did not start: {line!r}")
-        self.url = line.split()[1]
-
-    def stop(self):
-        """SIGTERM; True if the server ended cleanly within 10 s."""
-        if self.process.poll() is not None:
-            return False
-        self.process.terminate()
-        try:
-            return self.process.wait(10) == 0
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            return False
 
 
 @pytest.fixture(scope="module")
@@ -240,17 +211,9 @@ def press(page, keys):
         page.key(key, code, text, key_code)
 
 
-def open_page(page, url):
-    page.navigate(url)
-    page.wait_for("document.getElementById('screen') && document.getElementById('screen').dataset.state !== "
-                  "'loading' && (window.vevPage.counts.frames > 0 || document.getElementById('screen')"
-                  ".dataset.state === 'ended')", 20, "the page to start")
-
-
 def test_session(page, server, reference, keep, figures):
     """a whole session typed as keys shows the headless pictures"""
     open_page(page, server.url + "?clock=" + CLOCK)
-    figures["start"] = page.evaluate("window.vevPage.firstPictureAt") / 1000.0
     for keys, _, name in SESSION:
         press(page, keys)
         expect_picture(page, reference, name, keep)
@@ -367,11 +330,12 @@ def test_shortcuts(page, server):
 
 def test_paced(page, server):
     """speed=N holds the program to N polls a second: 500 display-loop steps
-    at speed=250 take 2 s (the prompts' waits for keys are not paced)."""
+    at speed=250 take 2 s at least (the prompts' waits for keys are not
+    paced). How close to 2 s a busy machine comes is bench/figures.py's."""
     script = "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait 500}q11{enter}  "
     seconds = page_run_seconds(page, server, script, "&speed=250")
-    if not 1.9 <= seconds <= 10:
-        raise Failure(f"500 polls at speed=250 took {seconds:.2f} s, not about 2 s")
+    if seconds < 499 / 250:
+        raise Failure(f"500 polls at speed=250 took {seconds:.2f} s, less than 2 s")
 
 
 def test_refusal(page, server):
@@ -398,67 +362,6 @@ def test_bell(page, server):
         counted = page.evaluate("window.vevPage.counts.tones")
         if counted != tones:
             raise Failure(f"{mute or 'not muted'}: {counted} tones started, expected {tones}")
-
-
-def page_run_seconds(page, server, script, parameters=""):
-    """From navigation to the end of the run, as the page's own clock says."""
-    open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK + parameters)
-    page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 120, "the end of the script")
-    return page.evaluate("window.vevPage.endedAt") / 1000.0
-
-
-def native_run_seconds(vev, script):
-    start = time.perf_counter()
-    subprocess.run([vev, "--headless", "--keys", script, "--clock", CLOCK], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-    return time.perf_counter() - start
-
-
-def best_differences(sides, tries=3):
-    """For each side (run, long script, short script): the time the long script
-    takes beyond the short one, the best of a few tries. The sides take turns
-    within each try, so that whatever else loads the machine meanwhile weighs
-    on all of them alike."""
-    best = {}
-    for _ in range(tries):
-        for name, (run, long_script, short_script) in sides.items():
-            difference = run(long_script) - run(short_script)
-            best[name] = min(best.get(name, difference), difference)
-    return best
-
-
-def check_speed(server, vev, figures):
-    """The program's steady speed: V8 runs the page's code optimised from the
-    start (no baseline tier), as it does after about the first second of a
-    run; otherwise, on a loaded machine, the measurement would time the
-    baseline code while the optimising compiler waits for a core."""
-    page = browser.Browser(options=["--js-flags=--no-liftoff"])
-    try:
-        measure_speed(page, server, vev, figures)
-    finally:
-        page.close()
-
-
-def measure_speed(page, server, vev, figures):
-    native = lambda script: native_run_seconds(vev, script)
-    in_page = lambda script: page_run_seconds(page, server, script)
-    loop = lambda steps: "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % steps
-    face = lambda moves: TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + "4{wait 2600}6{wait 2600}" * moves + \
-        "q11{enter}  "
-    best = best_differences({
-        "native loop": (native, loop(LOOP_STEPS), loop(1)),
-        "page loop": (in_page, loop(LOOP_STEPS), loop(1)),
-        "native face": (native, face(FACE_MOVES), face(0)),
-        "page face": (in_page, face(FACE_MOVES), face(0)),
-    })
-    figures["loop"] = (best["native loop"], best["page loop"])
-    figures["face"] = (best["native face"] / (2 * FACE_MOVES), best["page face"] / (2 * FACE_MOVES))
-    rate = best["native loop"] / best["page loop"]
-    if rate < STEP_RATE_LIMIT:
-        raise Failure(f"the display loop runs at {rate:.2f} x the native step rate (at least {STEP_RATE_LIMIT})")
-    slower = best["page face"] / best["native face"]
-    if slower > FACE_TIME_LIMIT:
-        raise Failure(f"the textured face takes {slower:.2f} x its native time (at most {FACE_TIME_LIMIT})")
 
 
 # ---- shared sessions: #r=1.CRC.DATA links ----
@@ -797,11 +700,6 @@ def test_shared_keeps_speed(page, server):
         raise Failure(f"the link of a page under speed=250: {link[:60]}...{link[-20:]}")
 
 
-def test_start_up(figures):
-    if "start" not in figures or figures["start"] > START_LIMIT:
-        raise Failure(f"first picture after {figures.get('start')} s (at most {START_LIMIT})")
-
-
 def test_download_size(page_dir, figures):
     """Every file of the page: the page, its styles, its modules and the program."""
     size = sum(entry.stat().st_size for entry in os.scandir(page_dir) if entry.is_file())
@@ -817,10 +715,6 @@ def test_idle_cpu(figures):
                       f"(at most {IDLE_CPU_LIMIT})")
 
 
-def test_speed_against_the_native_headless_run(server, vev, figures):
-    check_speed(server, vev, figures)
-
-
 def test_server_stops_on_sigterm(page, server):
     """Last: the page is closed first, as a user leaves it."""
     page.close()
@@ -830,8 +724,6 @@ def test_server_stops_on_sigterm(page, server):
 
 def print_figures(figures):
     print("figures:")
-    if "start" in figures:
-        print(f"  start-up to the first picture: {figures['start']:.3f} s")
     if "download" in figures:
         print(f"  download: {figures['download']} bytes")
     if "idle" in figures:
@@ -840,11 +732,3 @@ def print_figures(figures):
     if "typed link" in figures:
         print(f"  the Share link of a session typed on the page (cube, colours, a second of display): "
               f"{figures['typed link']} characters")
-    if "loop" in figures:
-        native, in_page = figures["loop"]
-        print(f"  display loop, {LOOP_STEPS} steps: native {native:.3f} s, page {in_page:.3f} s: "
-              f"{native / in_page:.2f} x the native step rate")
-    if "face" in figures:
-        native, in_page = figures["face"]
-        print(f"  textured face: native {native * 1000:.2f} ms, page {in_page * 1000:.2f} ms: "
-              f"{in_page / native:.2f} x the native time")

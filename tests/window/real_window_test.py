@@ -4,21 +4,21 @@ Starts Xvfb, plays a session on vev's window with xdotool, grabs the window's
 pixels at each step and compares them with the headless snapshots of the same
 keys (up to the scaling); checks the end of the run by the last key, by the
 window manager's close request and by Ctrl+C, and the refusal without a
-display; measures the start-up time to the first picture and the idle CPU at
-the menu prompt.
+display, the pace of --speed and the idle CPU at the menu prompt. Its
+figures of time (the start-up, how close to the pace, what presenting costs)
+are bench/figures.py's.
 
 Run by CTest (window_real_window); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/real_window_test.py --vev build/src/vev
   [--keep DIR] [--sanitized]
   --keep DIR    DIR receives the window's pictures
-  --sanitized   vev was built with the sanitizers: the timings are printed,
-                not held to their limits (the sanitizers slow vev's own code
+  --sanitized   vev was built with the sanitizers: the idle CPU is printed,
+                not held to its limit (the sanitizers slow vev's own code
                 several times over and SDL's and the X server's not at all,
-                so the figures would say nothing about the program)
+                so the figure would say nothing about the program)
 """
 
 import os
-import resource
 import signal
 import struct
 import subprocess
@@ -27,17 +27,14 @@ import time
 import pytest
 
 from vevtest import Failure
-from vevtest.display import Window, start_xvfb
+from vevtest.display import Window
 from vevtest.pictures import bars_black, differences, reference, sample, write_png
-from vevtest.runner import headless_shots
+from vevtest.runner import headless_shots, paced_run
 
-START_LIMIT = 0.3      # seconds from exec to the first picture
 IDLE_CPU_LIMIT = 2.0   # per cent of one core while a prompt waits
-BUSY_COST_LIMIT = 20.0 # per cent of the display loop's headless step rate lost to presenting
 BELL_RATE = 44100     # the samples a second the window's bell plays at
-BUSY_POLLS = 1000000   # display-loop steps timed with and without the window (long enough to outweigh start-up noise)
-BUSY_ROUNDS = 7        # timed runs a side, taking turns
 MATCH_TIMEOUT = 10.0   # seconds for the window to show a step's picture
+PACED_STEPS, PACED_SPEED = 1000, 500  # display-loop steps run under --speed
 
 # The session: each step is what xdotool presses, the same keys in the key
 # script's notation (with waits where the display loop must go round), and the
@@ -100,11 +97,10 @@ def idle_cpu(window, seconds=3.0):
     return 100.0 * (window.cpu_seconds() - before) / (time.monotonic() - start)
 
 
-def test_session_typed_shows_the_headless_pictures(vev, env, server, shots, keep, figures):
+def test_session_typed_shows_the_headless_pictures(vev, env, server, shots, keep):
     """The session typed with xdotool shows each headless snapshot; the last key ends the run."""
     window = Window([vev], env, server.name)
     try:
-        figures["session start"] = window.first_picture
         for actions, _, name in SESSION:
             window.press(actions)
             expect_picture(window, shots, name, keep)
@@ -122,7 +118,6 @@ def test_other_shapes_and_the_close_request(vev, env, server, shots, figures):
     shapes than 4:3, and WM_DELETE_WINDOW ends the run with status 0."""
     window = Window([vev], env, server.name)
     try:
-        figures["close start"] = window.first_picture
         window.press(SESSION[1][0])
         expect_picture(window, shots, "menu", None)
         figures["idle cpu"] = idle_cpu(window)
@@ -168,10 +163,25 @@ def test_no_display(vev, env, what, extra):
     print(f"  {what}: status 2, \"{lines[0]}\"")
 
 
-def tone_in(path):
+def played_tone(path, seconds=10.0):
+    """The tone in the file once it has ended (a tenth of a second of silence
+    after it), or None if none sounded within `seconds`: the disk driver
+    writes what is played as it plays, as slowly as a busy machine lets it."""
+    deadline = time.monotonic() + seconds
+    while True:
+        tone = tone_in(path, with_silence_after=True)
+        if tone is not None and tone[3] >= BELL_RATE // 10:
+            return tone[:3]
+        if time.monotonic() > deadline:
+            return None if tone is None else tone[:3]
+        time.sleep(0.05)
+
+
+def tone_in(path, with_silence_after=False):
     """The stretch of sound in a file of 16-bit mono samples at 44100 a second:
     its length in seconds, its pitch in Hz (from the changes of sign) and its
-    peak; None when the file is missing or silent."""
+    peak (and the samples of silence after it, if asked); None when the file
+    is missing or silent."""
     if not os.path.exists(path):
         return None
     with open(path, "rb") as f:
@@ -184,7 +194,8 @@ def tone_in(path):
     tone = samples[first:last + 1]
     changes = sum(1 for a, b in zip(tone, tone[1:]) if (a < 0) != (b < 0))
     seconds = len(tone) / BELL_RATE
-    return seconds, changes / 2 / seconds, max(abs(v) for v in tone)
+    found = seconds, changes / 2 / seconds, max(abs(v) for v in tone)
+    return found + (len(samples) - 1 - last,) if with_silence_after else found
 
 
 @pytest.mark.parametrize("muted", [False, True], ids=["bell", "muted"])
@@ -202,8 +213,7 @@ def test_bell(vev, env, server, work, muted):
         if tone_in(played) is not None:
             raise Failure("a tone before the line was overfilled")
         window.press([("type", "a")])
-        time.sleep(1.0)
-        tone = tone_in(played)
+        tone = played_tone(played, 1.0 if muted else 10.0)
         window.close_request()
         window.wait_end(5)
     finally:
@@ -223,95 +233,26 @@ def test_bell(vev, env, server, work, muted):
 
 
 def test_speed(vev, env):
-    """--speed 500 holds 1000 display-loop steps to about two seconds."""
-    script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait 1000}q11{enter}  "
-    start = time.monotonic()
-    run = subprocess.run([vev, "--speed", "500", "--keys", script], env=env, stdin=subprocess.DEVNULL,
-                         capture_output=True, timeout=60)
-    took = time.monotonic() - start
-    if run.returncode != 0 or not 1.9 <= took <= 3.0:
-        raise Failure(f"--speed 500: 1000 steps took {took:.2f} s (status {run.returncode}), expected about 2 s")
-    print(f"  --speed 500: 1000 display-loop steps in {took:.2f} s")
+    """--speed 500 holds 1000 display-loop steps to two seconds at least, and
+    they all happen (the script goes on to its end). How close to two seconds
+    a busy machine comes is bench/figures.py's figure."""
+    took, run = paced_run(vev, env, PACED_STEPS, PACED_SPEED)
+    if run.returncode != 0 or took < (PACED_STEPS - 1) / PACED_SPEED:
+        raise Failure(f"--speed {PACED_SPEED}: {PACED_STEPS} steps took {took:.2f} s (status {run.returncode}), "
+                      f"expected {PACED_STEPS / PACED_SPEED:.0f} s or more")
+    print(f"  --speed {PACED_SPEED}: {PACED_STEPS} display-loop steps in {took:.2f} s")
 
 
-def busy_cost(vev, env):
-    """How much slower the display loop steps in the window than headless, in per cent.
 
-    Each run builds a cube, enters the display loop, steps it `polls` times by
-    a key script and leaves; a run with one step gives the cost of everything
-    else (start-up, menus), which is taken off. Each run is timed by the CPU
-    time vev itself used, which other work on a busy machine leaves alone (its
-    wall time does not). The machine still has slow spells of seconds (the
-    same run takes up to twice as long in them), so the headless and window
-    runs take turns, and each side's best of BUSY_ROUNDS counts: both sides
-    meet the same spells, and a spell only ever adds time."""
-    def command(polls, headless):
-        script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % polls
-        return [vev] + (["--headless"] if headless else []) + ["--keys", script, "--clock", "12:00:00.00"]
-
-    def cpu(polls, headless):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        run = subprocess.run(command(polls, headless), env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                             timeout=120)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        if run.returncode != 0:
-            raise Failure(f"the timed run ended with status {run.returncode}: {run.stderr.decode().strip()}")
-        return after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
-
-    def best(polls, rounds):
-        times = {True: [], False: []}
-        for _ in range(rounds):
-            for headless in (True, False):
-                times[headless].append(cpu(polls, headless))
-        return min(times[True]), min(times[False])
-
-    headless_busy, window_busy = best(BUSY_POLLS, BUSY_ROUNDS)
-    headless_rest, window_rest = best(1, 3)
-    headless = headless_busy - headless_rest
-    window = window_busy - window_rest
-    return headless, window, 100.0 * (1.0 - headless / window)
-
-
-def test_presenting_cost(vev, env, sanitized):
-    """busy_cost, taken again (up to three times in all, each on a fresh
-    server) while it is over the limit: a slow spell of the machine can last
-    through a whole measurement, and it only ever adds time, so the lowest
-    cost measured is the truest."""
-    measured = []
-    for attempt in range(3):
-        if attempt == 0:
-            measured.append(busy_cost(vev, env))
-        else:
-            server = start_xvfb()
-            try:
-                measured.append(busy_cost(vev, dict(env, DISPLAY=server.name)))
-            finally:
-                server.stop()
-        if sanitized or measured[-1][2] < BUSY_COST_LIMIT:
-            break
-        print(f"  presenting cost {measured[-1][2]:.1f} %: measured again")
-    headless_time, window_time, cost = min(measured, key=lambda result: result[2])
-    print(f"display loop, {BUSY_POLLS} steps: {headless_time:.3f} s headless, {window_time:.3f} s in the window: "
-          f"presenting costs {cost:.1f} % of the step rate (limit {BUSY_COST_LIMIT:.0f} %)")
-    if sanitized:
-        print("a sanitizer build: the timings are not held to their limits")
-    elif cost >= BUSY_COST_LIMIT:
-        raise Failure(f"presenting costs {cost:.1f} % of the display loop's step rate")
-
-
-def test_start_up_and_idle(figures, sanitized):
-    """The first picture within START_LIMIT of the start, and a prompt that
-    waits without using the CPU (from the two windows above)."""
-    if "session start" not in figures or "close start" not in figures or "idle cpu" not in figures:
+def test_idle_at_a_prompt(figures, sanitized):
+    """A prompt that waits sleeps on the window's events: vev's own CPU time,
+    which other work on the machine does not add to (measured in the test
+    of the close request above)."""
+    if "idle cpu" not in figures:
         raise Failure("the window tests above measured nothing")
-    session_start, close_start, cpu = figures["session start"], figures["close start"], figures["idle cpu"]
-    start = max(session_start, close_start)
-    print(f"start-up to the first picture: {session_start:.3f} s and {close_start:.3f} s "
-          f"(limit {START_LIMIT} s)")
+    cpu = figures["idle cpu"]
     print(f"idle CPU at the menu prompt: {cpu:.2f} % of a core (limit {IDLE_CPU_LIMIT} %)")
     if sanitized:
-        print("a sanitizer build: the timings are not held to their limits")
-    elif start >= START_LIMIT:
-        raise Failure(f"start-up took {start:.3f} s")
+        print("a sanitizer build: the CPU time is not held to its limit")
     elif cpu >= IDLE_CPU_LIMIT:
         raise Failure(f"idle CPU {cpu:.2f} %")

@@ -4,8 +4,8 @@ Starts Xvfb, types a session with xdotool into `vev --record --capture
 --trace` (random colours on a cube, so that the clock matters; the display
 loop with moves; an F12 screenshot), then replays the recorded file headless
 and in the window and compares the traces line for line and the screenshot
-with the replay's snapshot; and measures what filming costs the display
-loop's step rate in the window.
+with the replay's snapshot. What filming costs the display loop's step rate
+in the window is bench/figures.py's figure.
 
 Run by CTest (window_record_replay); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/record_window_test.py --vev build/src/vev
@@ -21,12 +21,6 @@ import pytest
 from vevtest import Failure
 from vevtest.display import Window
 from vevtest.pictures import differences, read_png, sample
-
-# What filming costs the display loop in the window is printed, not held to
-# its aim of 10 %: on a machine busy with other builds, runs of the same
-# command differ by 30 % either way, far more than the cost itself.
-CAPTURE_COST_AIM = 10.0
-CAPTURE_POLLS = 1000000
 
 # Typed with xdotool, with pauses where the program must get on: two
 # counts, a cube in object 1, its segments coloured at random (menu 1), the
@@ -129,37 +123,6 @@ def replay_in_window(vev, env, display_name, work):
     compare_traces(os.path.join(work, "window.trace"), os.path.join(work, "window-replay.trace"), "window replay")
 
 
-def capture_cost(vev, env, work):
-    """How much slower the display loop steps in the window while filmed, in per cent.
-
-    Each run builds a cube and steps the display loop CAPTURE_POLLS times,
-    moving the cube every 10,000 steps so that the film gets new pictures; a
-    run of one step gives the cost of everything else. The step rate is taken
-    from vev's own CPU time (the loop never sleeps), which the other work on
-    the machine disturbs far less than the wall clock. Best of three, taken
-    in turn."""
-    moves = "{wait 10000}4{wait 10000}6" * (CAPTURE_POLLS // 20000)
-    def cpu(steps, capture):
-        script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} %sq11{enter}  " % (moves if steps > 1 else "")
-        command = [vev, "--keys", script, "--clock", "12:00:00.00"] + (["--capture", "cost.gif"] if capture else [])
-        process = subprocess.Popen(command, env=env, cwd=work, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(status)
-        if process.returncode != 0:
-            raise Failure(f"the timed run ended with status {process.returncode}")
-        return usage.ru_utime + usage.ru_stime
-    best = {}
-    for _ in range(3):
-        for steps in (CAPTURE_POLLS, 1):
-            for capture in (False, True):
-                took = cpu(steps, capture)
-                best[steps, capture] = min(best.get((steps, capture), took), took)
-    plain = best[CAPTURE_POLLS, False] - best[1, False]
-    filmed = best[CAPTURE_POLLS, True] - best[1, True]
-    return plain, filmed, 100.0 * (1.0 - plain / filmed)
-
-
 @pytest.fixture(scope="module")
 def recorded(vev, env, server, work):
     """The session typed with --record: its F12 screenshot's name."""
@@ -178,8 +141,3 @@ def test_recorded_session_replays_headless(vev, work, recorded):
 def test_recorded_session_replays_in_the_window(vev, env, server, work, recorded):
     replay_in_window(vev, env, server.name, work)
 
-
-def test_filming_cost(vev, env, work):
-    plain, filmed, cost = capture_cost(vev, env, work)
-    print(f"display loop in the window, {CAPTURE_POLLS} steps: {plain:.3f} s of CPU, {filmed:.3f} s filmed: "
-          f"filming costs {cost:.1f} % of the step rate (aim {CAPTURE_COST_AIM:.0f} %, printed only)")

@@ -175,3 +175,32 @@ def reference(folder, name):
     expected = read_png(f"{folder}/{name}.png")
     with open(f"{folder}/{name}.txt") as f:
         return expected, cursor_mask(f.read(), expected.width, expected.height)
+
+
+def gif_seconds(path):
+    """How long a GIF film plays: its frames' delays, in seconds."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    if blob[:6] not in (b"GIF87a", b"GIF89a"):
+        raise ValueError(f"{path}: not a GIF file")
+
+    def skip_sub_blocks(at):
+        while blob[at]:
+            at += blob[at] + 1
+        return at + 1
+
+    flags = blob[10]
+    at = 13 + (3 << ((flags & 7) + 1) if flags & 0x80 else 0)
+    hundredths = 0
+    while blob[at] != 0x3B:
+        if blob[at] == 0x21:  # an extension: a graphic control one holds the delay
+            if blob[at + 1] == 0xF9:
+                hundredths += struct.unpack("<H", blob[at + 4:at + 6])[0]
+            at = skip_sub_blocks(at + 2)
+        elif blob[at] == 0x2C:  # an image: its descriptor, colour table, LZW data
+            flags = blob[at + 9]
+            at += 10 + (3 << ((flags & 7) + 1) if flags & 0x80 else 0)
+            at = skip_sub_blocks(at + 1)
+        else:
+            raise ValueError(f"{path}: unknown block {blob[at]:#x} at {at}")
+    return hundredths / 100.0

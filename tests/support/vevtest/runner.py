@@ -3,6 +3,7 @@ other back ends are held to."""
 
 import re
 import subprocess
+import time
 
 from . import Failure
 
@@ -47,3 +48,18 @@ def help_options(vev):
             if short:
                 options[short] = None
     return options
+
+
+def display_loop_script(steps, counts="2"):
+    """Keys that make a cube, step the display loop `steps` times and end the
+    run (the first count of objects `counts`)."""
+    return "%s{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % (counts, steps)
+
+
+def paced_run(vev, env, steps, speed, headless=False):
+    """Seconds of wall time that `steps` display-loop steps under --speed take, and the run."""
+    start = time.monotonic()
+    run = subprocess.run([vev, *(["--headless"] if headless else []), "--speed", str(speed),
+                          "--keys", display_loop_script(steps)],
+                         env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    return time.monotonic() - start, run

@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""Figures of time, measured and printed, never checked: how long the window
+takes to show its first picture, how close --speed comes to its pace, what
+presenting and filming cost the display loop in the window, how fast a
+headless film is made, and the web page's start-up, step rate and textured
+face against the native run. A busy machine moves them all; the tests assert
+only what holds on any machine (a pace is never faster than asked, the steps
+happen, a prompt sleeps), so the figures are here, each beside the aim it is
+read against. scripts/test runs this after build/'s tests.
+
+usage: bench/figures.py --vev build/src/vev [--page build-web/page]
+The window's figures need Xvfb, xdotool and python3-xlib; the page's its
+build (scripts/build-web), chromium and python3-websocket. What cannot be
+measured here is said and left out. The status is 1 only when a measured run
+itself failed.
+"""
+
+import argparse
+import importlib.util
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The tests' own helpers (the X display, the window, the browser, the page).
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+
+from vevtest import Failure  # noqa: E402
+from vevtest.pictures import gif_seconds  # noqa: E402
+from vevtest.runner import CLOCK, display_loop_script, paced_run  # noqa: E402
+
+PACED_STEPS, PACED_SPEED = 1000, 500
+BUSY_POLLS, BUSY_ROUNDS = 1_000_000, 7  # presenting's cost: display-loop steps, timed runs a side
+CAPTURE_POLLS = 1_000_000
+LOOP_STEPS, FACE_MOVES = 2_000_000, 100  # the page against the native run
+TEXTURED_SETUP = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
+# The README's film: the textured display, shots at the screens that wait.
+FILM_SCRIPT = ("3{enter}10{enter}{shot menu}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}{shot view}"
+               "{enter} 8{enter}{shot instructions} {wait 2600}{shot display-texture}q11{enter}{shot turtle}  ")
+
+
+def figure(what, value, aim):
+    print(f"  {what}: {value}  [aim: {aim}]")
+
+
+def spread(values, unit="s", digits=3):
+    return (f"best {min(values):.{digits}f} {unit}, median {statistics.median(values):.{digits}f} {unit}, "
+            f"worst {max(values):.{digits}f} {unit} of {len(values)}")
+
+
+def child_cpu(command, env, cwd=None):
+    """The CPU seconds `command` used, which other work on the machine adds little to."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    run = subprocess.run(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if run.returncode != 0:
+        raise Failure(f"{' '.join(command[:3])}...: status {run.returncode}: {run.stderr.decode().strip()}")
+    return after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+
+
+def missing(tools, modules):
+    absent = [tool for tool in tools if not shutil.which(tool)]
+    return absent + [m for m, name in modules.items() if importlib.util.find_spec(name) is None]
+
+
+# ---- the window ----
+
+def window_start_up(vev, env, display_name, runs=5):
+    from vevtest.display import Window
+    starts = []
+    for _ in range(runs):
+        window = Window([vev], env, display_name)
+        starts.append(window.first_picture)
+        window.stop()
+    figure("window: start-up to the first picture", spread(starts), "under 0.3 s")
+
+
+def window_pace(vev, env, runs=3):
+    took = []
+    for _ in range(runs):
+        seconds, run = paced_run(vev, env, PACED_STEPS, PACED_SPEED)
+        if run.returncode != 0:
+            raise Failure(f"the paced run ended with status {run.returncode}")
+        took.append(seconds)
+    figure(f"window: --speed {PACED_SPEED}, {PACED_STEPS} display-loop steps", spread(took, digits=2),
+           f"{PACED_STEPS / PACED_SPEED:.0f} s, the prompts' keys aside")
+
+
+def presenting_cost(vev, env):
+    """How much slower the display loop steps in the window than headless.
+
+    A run with one step gives the cost of everything else (start-up, menus),
+    which is taken off. Each run is timed by the CPU time vev itself used,
+    which other work on a busy machine leaves alone (its wall time does not).
+    The machine still has slow spells of seconds, so the headless and window
+    runs take turns, and each side's best of BUSY_ROUNDS counts: both sides
+    meet the same spells, and a spell only ever adds time."""
+    def command(polls, headless):
+        return [vev] + (["--headless"] if headless else []) + ["--keys", display_loop_script(polls),
+                                                                "--clock", CLOCK]
+
+    def best(polls, rounds):
+        times = {True: [], False: []}
+        for _ in range(rounds):
+            for headless in (True, False):
+                times[headless].append(child_cpu(command(polls, headless), env))
+        return min(times[True]), min(times[False])
+
+    headless_busy, window_busy = best(BUSY_POLLS, BUSY_ROUNDS)
+    headless_rest, window_rest = best(1, 3)
+    headless, window = headless_busy - headless_rest, window_busy - window_rest
+    figure(f"window: presenting's cost to the display loop ({BUSY_POLLS} steps, vev's CPU time)",
+           f"{100.0 * (1.0 - headless / window):.1f} % ({headless:.3f} s headless, {window:.3f} s in the window, "
+           f"best of {BUSY_ROUNDS} a side)", "under 20 %")
+
+
+def filming_cost(vev, env, work):
+    """How much slower the display loop steps in the window while filmed: the
+    cube moved every 10,000 steps so that the film gets new pictures; best of
+    three, taken in turn."""
+    moves = "{wait 10000}4{wait 10000}6" * (CAPTURE_POLLS // 20000)
+
+    def cpu(steps, capture):
+        script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} %sq11{enter}  " % (moves if steps > 1 else "")
+        command = [vev, "--keys", script, "--clock", CLOCK] + (["--capture", "cost.gif"] if capture else [])
+        return child_cpu(command, env, cwd=work)
+
+    best = {}
+    for _ in range(3):
+        for steps in (CAPTURE_POLLS, 1):
+            for capture in (False, True):
+                took = cpu(steps, capture)
+                best[steps, capture] = min(best.get((steps, capture), took), took)
+    plain = best[CAPTURE_POLLS, False] - best[1, False]
+    filmed = best[CAPTURE_POLLS, True] - best[1, True]
+    figure(f"window: filming's cost to the display loop ({CAPTURE_POLLS} steps, vev's CPU time)",
+           f"{100.0 * (1.0 - plain / filmed):.1f} % ({plain:.3f} s, {filmed:.3f} s filmed, best of 3)", "under 10 %")
+
+
+def window_figures(vev, work):
+    absent = missing(["Xvfb", "xdotool"], {"python3-xlib": "Xlib"})
+    if absent:
+        print(f"  the window: not measured, missing {', '.join(absent)}")
+        return
+    from vevtest.display import start_xvfb, window_env
+    server = start_xvfb()
+    try:
+        env = window_env(server.name)
+        window_start_up(vev, env, server.name)
+        window_pace(vev, env)
+        presenting_cost(vev, env)
+        filming_cost(vev, env, work)
+    finally:
+        server.stop()
+
+
+# ---- headless ----
+
+def headless_film(vev, work):
+    """The README's film made headless, against the time it plays for."""
+    cpu = []
+    for _ in range(3):
+        cpu.append(child_cpu([vev, "--headless", "--keys", FILM_SCRIPT, "--capture", "film.gif"], None, cwd=work))
+    playing = gif_seconds(os.path.join(work, "film.gif"))
+    figure("headless: the README's film made in", f"{spread(cpu)} of CPU, 1/{playing / min(cpu):.0f} of its "
+           f"{playing:.1f} s", "under 1/20 of its playing time")
+
+
+# ---- the page ----
+
+def page_figures(vev, page_dir):
+    absent = missing(["chromium"], {"python3-websocket": "websocket"})
+    if not page_dir or not os.path.exists(os.path.join(page_dir, "vev.wasm")):
+        absent.append(f"the built page in {page_dir} (scripts/build-web)")
+    if absent:
+        print(f"  the page: not measured, missing {', '.join(absent)}")
+        return
+    from vevtest import browser
+    from vevtest.page import Server, open_page, page_run_seconds
+    server = Server(page_dir)
+    try:
+        page = browser.Browser()
+        try:
+            starts = []
+            for _ in range(3):
+                page.navigate("about:blank")
+                open_page(page, server.url + "?clock=" + CLOCK)
+                starts.append(page.evaluate("window.vevPage.firstPictureAt") / 1000.0)
+            figure("page: navigation to the first picture, from 127.0.0.1", spread(starts), "under 1 s")
+        finally:
+            page.close()
+        # The program's steady speed: V8 runs the page's code optimised from
+        # the start (no baseline tier), as it does after about the first
+        # second of a run; otherwise, on a loaded machine, the measurement
+        # would time the baseline code while the optimising compiler waits.
+        page = browser.Browser(options=["--js-flags=--no-liftoff"])
+        try:
+            page_speed(vev, lambda script: page_run_seconds(page, server, script))
+        finally:
+            page.close()
+    finally:
+        server.stop()
+
+
+def native_run_seconds(vev, script):
+    start = time.perf_counter()
+    subprocess.run([vev, "--headless", "--keys", script, "--clock", CLOCK], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    return time.perf_counter() - start
+
+
+def best_differences(sides, tries=3):
+    """For each side (run, long script, short script): the time the long script
+    takes beyond the short one, the best of a few tries. The sides take turns
+    within each try, so that whatever else loads the machine meanwhile weighs
+    on all of them alike."""
+    best = {}
+    for _ in range(tries):
+        for name, (run, long_script, short_script) in sides.items():
+            difference = run(long_script) - run(short_script)
+            best[name] = min(best.get(name, difference), difference)
+    return best
+
+
+def page_speed(vev, in_page):
+    native = lambda script: native_run_seconds(vev, script)  # noqa: E731
+    loop = lambda steps: display_loop_script(steps, counts="3")  # noqa: E731
+    face = lambda moves: TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + \
+        "4{wait 2600}6{wait 2600}" * moves + "q11{enter}  "  # noqa: E731
+    best = best_differences({
+        "native loop": (native, loop(LOOP_STEPS), loop(1)),
+        "page loop": (in_page, loop(LOOP_STEPS), loop(1)),
+        "native face": (native, face(FACE_MOVES), face(0)),
+        "page face": (in_page, face(FACE_MOVES), face(0)),
+    })
+    figure(f"page: display loop, {LOOP_STEPS} steps", f"native {best['native loop']:.3f} s, page "
+           f"{best['page loop']:.3f} s: {best['native loop'] / best['page loop']:.2f} x the native step rate",
+           "at least 0.5 x")
+    native_face, page_face = best["native face"] / (2 * FACE_MOVES), best["page face"] / (2 * FACE_MOVES)
+    figure("page: the textured face", f"native {native_face * 1000:.2f} ms, page {page_face * 1000:.2f} ms: "
+           f"{page_face / native_face:.2f} x the native time", "under 3 x")
+
+
+def main():
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--vev", required=True)
+    parser.add_argument("--page")
+    args = parser.parse_args()
+    vev = os.path.realpath(args.vev)
+    print("figures (printed, not checked; a busy machine moves them):")
+    try:
+        with tempfile.TemporaryDirectory(prefix="vev-figures-") as work:
+            window_figures(vev, work)
+            headless_film(vev, work)
+            page_figures(vev, args.page and os.path.realpath(args.page))
+    except Failure as failure:
+        print(f"a measured run failed: {failure}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
