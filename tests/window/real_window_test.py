@@ -134,6 +134,24 @@ def test_other_shapes_and_the_close_request(vev, env, server, shots, figures):
         window.stop()
 
 
+@pytest.mark.parametrize("how", ["--fullscreen", "F11"])
+def test_fullscreen_without_a_window_manager(vev, env, server, shots, how):
+    """On a bare X server fullscreen leaves the window at its size while SDL
+    draws for the whole screen: the whole picture still shows, centred in
+    the window as it really is; F11 twice brings the window back as it was."""
+    window = Window([vev] + ([how] if how.startswith("--") else []), env, server.name)
+    try:
+        if how == "F11":
+            window.press([("key", "F11")])
+        window.press(SESSION[1][0])
+        expect_picture(window, shots, "menu", None)
+        if how == "F11":
+            window.press([("key", "F11")])
+            expect_picture(window, shots, "menu", None)
+    finally:
+        window.stop()
+
+
 def test_interrupt(vev, env, server):
     window = Window([vev], env, server.name)
     try:

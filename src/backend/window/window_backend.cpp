@@ -207,6 +207,7 @@ private:
     void presentIfDue(const Console& console, bool aboutToSleep, double t);
     void present(const Console& console, const Look& look);
     void toggleFullscreen();
+    void measureWindow();
     void saveScreenshot(Console& console);
     void showTitle(const std::string& title, double seconds);
     double wakeTime(const Console& console, double from);
@@ -230,6 +231,7 @@ private:
 
     bool fullscreen_ = false;
     WindowSize windowedSize_;
+    WindowSize realSize_; // as the X server has it; {0, 0} off X11
     std::optional<double> titleRestoreAt_;
     LookTracker looks_;
 };
@@ -251,6 +253,7 @@ WindowBackend::WindowBackend(WindowOptions options, SdlWindow sdl)
     for (size_t i = 0; i < palette.size(); ++i)
         argb_[i] = 0xFF000000u | Uint32{palette[i].r} << 16 | Uint32{palette[i].g} << 8 | Uint32{palette[i].b};
     sdl_.video->runStarted = true;
+    measureWindow();
 }
 
 WindowBackend::~WindowBackend()
@@ -461,7 +464,13 @@ void WindowBackend::present(const Console& console, const Look& look)
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height); // drawable pixels: sharp on high-DPI screens
-    const FrameRect frame = letterbox(width, height);
+    WindowSize believed;
+    SDL_GetWindowSize(window_, &believed.width, &believed.height);
+    // The X server is asked again only while the sizes differ (a resize, or
+    // fullscreen with no window manager): a round trip at every frame would
+    // cost the display loop.
+    if (realSize_ != believed && realSize_ != WindowSize{}) measureWindow();
+    const FrameRect frame = shownLetterbox(width, height, believed, realSize_);
     const SDL_Rect target{frame.x, frame.y, frame.w, frame.h};
     // Only bars need the clear; a 4:3 window is covered by the picture, and
     // the software renderer would fill every pixel twice.
@@ -484,6 +493,11 @@ void WindowBackend::toggleFullscreen()
     }
     fullscreen_ = !fullscreen_;
     policy_.invalidate();
+}
+
+void WindowBackend::measureWindow()
+{
+    if (!x11WindowSize(window_, realSize_.width, realSize_.height)) realSize_ = {};
 }
 
 void WindowBackend::saveScreenshot(Console& console)
