@@ -115,6 +115,13 @@ void writeRgbPng(const std::filesystem::path& file, const RgbImage& image)
     writePng(file, header, image.pixels.data(), nullptr);
 }
 
+void writeRgbaPng(const std::filesystem::path& file, const RgbaImage& image)
+{
+    checkSize(file, image.width, image.height, image.rgba.size() / 4);
+    png_image header = imageHeader(image.width, image.height, PNG_FORMAT_RGBA);
+    writePng(file, header, image.rgba.data(), nullptr);
+}
+
 void writeSnapshot(const Console& console, const std::filesystem::path& directory, const std::string& name)
 {
     const std::string text = snapshotText(console);

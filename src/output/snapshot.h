@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "picture/icon.h"
 #include "picture/picture.h"
 #include "screen/console.h"
 
@@ -17,6 +18,7 @@ std::string snapshotText(const Console& console);
 // naming the file when it cannot be written.
 void writeIndexedPng(const std::filesystem::path& file, const IndexedImage& image);
 void writeRgbPng(const std::filesystem::path& file, const RgbImage& image);
+void writeRgbaPng(const std::filesystem::path& file, const RgbaImage& image);
 
 // Writes DIR/NAME.txt and DIR/NAME.png.
 void writeSnapshot(const Console& console, const std::filesystem::path& directory, const std::string& name);

@@ -134,6 +134,26 @@ def test_other_shapes_and_the_close_request(vev, env, server, shots, figures):
         window.stop()
 
 
+def test_window_icon(vev, env, server):
+    """The window carries the program's icon (_NET_WM_ICON): 64 x 64, clear
+    at the rounded corners, the cube's colours within."""
+    window = Window([vev], env, server.name)
+    try:
+        atom = window.display.intern_atom("_NET_WM_ICON")
+        prop = window.window.get_full_property(atom, 0)
+        if prop is None:
+            raise Failure("the window has no _NET_WM_ICON")
+        width, height, pixels = prop.value[0], prop.value[1], list(prop.value[2:])
+        if (width, height) != (64, 64) or len(pixels) != 64 * 64:
+            raise Failure(f"_NET_WM_ICON is {width} x {height} with {len(pixels)} pixels, not 64 x 64")
+        if pixels[0] >> 24 != 0 or len(set(pixels)) < 50:
+            raise Failure(f"_NET_WM_ICON is not the icon: corner ARGB {pixels[0]:#x}, "
+                          f"{len(set(pixels))} colours")
+        print(f"  _NET_WM_ICON: {width} x {height}, {len(set(pixels))} colours")
+    finally:
+        window.stop()
+
+
 @pytest.mark.parametrize("how", ["--fullscreen", "F11"])
 def test_fullscreen_without_a_window_manager(vev, env, server, shots, how):
     """On a bare X server fullscreen leaves the window at its size while SDL

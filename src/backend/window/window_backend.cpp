@@ -26,6 +26,7 @@
 #include "backend/window/key_map.h"
 #include "backend/common/present_policy.h"
 #include "backend/window/x11_watch.h"
+#include "picture/icon.h"
 #include "picture/picture.h"
 #include "output/snapshot.h"
 #include "screen/console.h"
@@ -547,6 +548,18 @@ TextureHandle pictureTexture(SDL_Renderer* renderer, Uint32 format, int width, i
     return texture;
 }
 
+// The program's own icon, for the window manager's title bar and task list
+// (_NET_WM_ICON on X). A window without it still works: no complaint.
+void setIcon(SDL_Window* window)
+{
+    static const RgbaImage icon = drawIcon(64);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 // The window, its renderer and the two picture textures, one step at a time.
 // A step that fails sets `error` to one line that names it, with SDL's
 // reason; what the earlier steps made is freed with `sdl`.
@@ -562,6 +575,7 @@ bool openWindow(const WindowOptions& options, SdlWindow& sdl, std::string& error
         return false;
     }
     watchX11Display(sdl.window.get());
+    setIcon(sdl.window.get());
     SDL_SetWindowMinimumSize(sdl.window.get(), 320, 240);
     sdl.renderer.reset(SDL_CreateRenderer(sdl.window.get(), -1, 0));
     if (!sdl.renderer) {
