@@ -61,12 +61,16 @@ endif()
 # The Unicode table, where there is one, must map each printable ASCII code to
 # the glyph of the same number: the renderer indexes glyphs by character byte.
 # Each glyph's entry is a list of 16-bit little-endian code points ending in
-# FFFF.
+# FFFF. The first code point of each entry is the character the glyph shows,
+# which is how the console's text is written out as text (U+FFFD where a glyph
+# has none; ASCII for itself where the font has no table).
+set(characters "")
 if(hasTable)
   math(EXPR position "${glyphsEnd} * 2")
   set(glyph 0)
   set(found "")
-  while(glyph LESS 127)
+  set(first "")
+  while(glyph LESS 256)
     if(position GREATER_EQUAL hexLength)
       fail("Unicode table ends before glyph ${glyph}")
     endif()
@@ -76,15 +80,34 @@ if(hasTable)
     math(EXPR codePoint "0x${high}${low}")
     math(EXPR position "${position} + 4")
     if(codePoint EQUAL 65535)
-      if(glyph GREATER_EQUAL 32 AND NOT found)
+      if(glyph GREATER_EQUAL 32 AND glyph LESS 127 AND NOT found)
         fail("glyph ${glyph} is not the character of code ${glyph}")
       endif()
+      if(first STREQUAL "")
+        set(first 65533)
+      endif()
+      string(APPEND characters "${first},")
       math(EXPR glyph "${glyph} + 1")
       set(found "")
-    elseif(codePoint EQUAL glyph)
-      set(found TRUE)
+      set(first "")
+    else()
+      if(codePoint EQUAL glyph)
+        set(found TRUE)
+      endif()
+      # FFFE starts a sequence of combining characters: not a character alone.
+      if(first STREQUAL "" AND NOT codePoint EQUAL 65534)
+        set(first ${codePoint})
+      endif()
     endif()
   endwhile()
+else()
+  foreach(glyph RANGE 255)
+    if(glyph GREATER_EQUAL 32 AND glyph LESS 127)
+      string(APPEND characters "${glyph},")
+    else()
+      string(APPEND characters "65533,")
+    endif()
+  endforeach()
 endif()
 
 math(EXPR glyphHexLength "${glyphBytes} * 2")
@@ -109,6 +132,9 @@ namespace vev::embedded {
 extern const uint8_t ${SYMBOL}[256 * ${charSize}];
 const uint8_t ${SYMBOL}[256 * ${charSize}] = {
 ${lines}};
+
+extern const char32_t ${SYMBOL}Characters[256];
+const char32_t ${SYMBOL}Characters[256] = {${characters}};
 
 } // namespace vev::embedded
 ")

@@ -73,6 +73,7 @@ void Console::appendTracePart(std::string& line, Quoted text) { line += quoteFor
 
 void Console::clearAll()
 {
+    for (SessionObserver* observer : observers_) observer->screenClearing(*this);
     const Cell blank{' ', mode_ == Mode::TextMode ? textAttribute_ : uint8_t{0x07}};
     for (auto& row : grid_) row.fill(blank);
     pixels_.fill(0);
@@ -119,6 +120,7 @@ void Console::blankRow(int row)
 // Rows 1-24 move up one row; row 25 stays where it is.
 void Console::scrollWindow()
 {
+    for (SessionObserver* observer : observers_) observer->windowScrolling(*this);
     std::move(grid_.begin() + 1, grid_.begin() + windowRows, grid_.begin());
     if (mode_ == Mode::GraphicsMode) {
         const size_t rowBytes = static_cast<size_t>(graphicsCellSize * screenWidth);
@@ -279,6 +281,7 @@ std::string Console::editLine(std::string_view prompt)
         if (c < 0x20 || c > 0x7E) continue;
         if (static_cast<int>(line.size()) >= editLineLimit) {
             backend_.bell();
+            for (SessionObserver* observer : observers_) observer->bellRung();
             continue;
         }
         line += c;

@@ -9,10 +9,11 @@ namespace vev {
 
 class Console;
 
-// Sees a session as the console lives it, for recording it (keys and clock)
-// and filming it (pictures): every keyboard read, with the picture finished;
-// every key the program takes off the queue and every poll that found none;
-// every clock read; the screenshots a back end saves; and the end of the run. The console calls these on every
+// Sees a session as the console lives it, for recording it (keys and clock),
+// filming it (pictures) and reading it aloud (text): every keyboard read, with
+// the picture finished; every key the program takes off the queue and every
+// poll that found none; every clock read; the text about to leave the screen
+// and the bell; the screenshots a back end saves; and the end of the run. The console calls these on every
 // back end alike, so neither the window nor the headless runner has a line of
 // its own for them. An observer may throw to end the run (a file that cannot
 // be written); the exception leaves the program like any run failure.
@@ -35,6 +36,12 @@ public:
     virtual void emptyPoll() {}
     // The program read the time of day: whole hundredths since midnight.
     virtual void clockRead(int64_t /*hundredths*/) {}
+    // The whole text grid is about to be blanked (a clear, a change of mode),
+    // or its top row about to scroll away: the last chance to read it.
+    virtual void screenClearing(const Console& /*console*/) {}
+    virtual void windowScrolling(const Console& /*console*/) {}
+    // The edit line is full and the bell rang (or would have, muted).
+    virtual void bellRung() {}
     // A back end saved a screenshot, named `name`, within the current
     // keyboard read (the window's F12).
     virtual void screenshotSaved(const std::string& /*name*/) {}

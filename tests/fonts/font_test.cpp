@@ -70,6 +70,40 @@ TEST_P(EmbeddedFont, BlankIsEmptyAndEveryOtherPrintableCharacterHasInk)
     for (int c = '!'; c <= '~'; ++c) EXPECT_GT(inkedDots(font, static_cast<unsigned char>(c)), 0) << "'" << static_cast<char>(c) << "'";
 }
 
+// The characters the glyphs show, as the console writes its text out: ASCII
+// as itself, and a few of the code page's others, read from the font file's
+// table by hand for each font (the two fonts place some glyphs apart).
+TEST_P(EmbeddedFont, ShowsTheCharactersOfItsUnicodeTable)
+{
+    const Font& font = GetParam().font();
+    ASSERT_NE(font.characters, nullptr);
+    for (int c = ' '; c <= '~'; ++c) EXPECT_EQ(font.character(static_cast<unsigned char>(c)), static_cast<char32_t>(c));
+    struct Known {
+        unsigned char code;
+        char32_t character;
+    };
+    for (const Known known : {Known{0x82, U'\u00E9'}, Known{0x87, U'\u00E7'}, Known{0xB3, U'\u2502'},
+                              Known{0xC4, U'\u2500'}, Known{0xDA, U'\u250C'}, Known{0xDB, U'\u2588'}})
+        EXPECT_EQ(font.character(known.code), known.character) << "code " << int{known.code};
+    const char32_t differs = GetParam().height == 8 ? U'\u2122' : U'\u2116'; // code 5
+    EXPECT_EQ(font.character(5), differs);
+}
+
+TEST(Utf8, EncodesEachLengthAndReplacesWhatIsNoCharacter)
+{
+    struct Case {
+        char32_t character;
+        const char* utf8;
+    };
+    for (const Case c : {Case{U'A', "A"}, Case{U'\u00E9', "\xC3\xA9"}, Case{U'\u2502', "\xE2\x94\x82"},
+                         Case{U'\U0001F600', "\xF0\x9F\x98\x80"}, Case{0xD800, "\xEF\xBF\xBD"},
+                         Case{0x110000, "\xEF\xBF\xBD"}}) {
+        std::string text;
+        appendUtf8(text, c.character);
+        EXPECT_EQ(text, c.utf8) << "U+" << std::hex << static_cast<uint32_t>(c.character);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, EmbeddedFont,
                          testing::Values(FontCase{"Lat15-VGA8.psf.gz", &font8x8, 8},
                                          FontCase{"Lat15-VGA16.psf.gz", &font8x16, 16}),

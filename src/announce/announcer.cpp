@@ -1,0 +1,169 @@
+#include "announce/announcer.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "announce/screen_text.h"
+
+namespace vev {
+
+namespace {
+
+// While the program polls, the screen is looked at this often at most: the
+// window's display loop polls about a million times a second.
+constexpr double scanSeconds = 0.1;
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A row's cells, their characters only.
+std::string cellsOf(const Console& console, int row)
+{
+    std::string cells(static_cast<size_t>(console.columns()), ' ');
+    for (int column = 1; column <= console.columns(); ++column) cells[static_cast<size_t>(column - 1)] = console.cell(row, column).character;
+    return cells;
+}
+
+bool sameCells(const Console& console, int row, const std::string& cells)
+{
+    if (cells.size() != static_cast<size_t>(console.columns())) return false;
+    for (int column = 1; column <= console.columns(); ++column)
+        if (console.cell(row, column).character != cells[static_cast<size_t>(column - 1)]) return false;
+    return true;
+}
+
+bool blank(const std::string& cells) { return cells.find_first_not_of(' ') == std::string::npos; }
+
+// A typed line as it was typed, but for the blanks at its ends.
+std::string typedText(std::string_view text)
+{
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    return std::string(text.substr(start, text.find_last_not_of(' ') - start + 1));
+}
+
+} // namespace
+
+Announcer::Announcer(Hear hear, AnnounceTiming timing)
+    : hear_(std::move(hear)), timing_(timing), realStart_(monotonicSeconds())
+{
+}
+
+double Announcer::now() const
+{
+    return timing_.realTime ? monotonicSeconds() - realStart_ : static_cast<double>(polls_) / timing_.pollsPerSecond;
+}
+
+void Announcer::forgetScreen()
+{
+    for (std::string& cells : heard_) cells.clear();
+    inputRow_ = 0;
+}
+
+void Announcer::tellRow(const Console& console, int row)
+{
+    std::string& heard = heard_[static_cast<size_t>(row - 1)];
+    if (row == inputRow_) {
+        // The prompt was heard already: only what was typed after it is new.
+        const size_t promptCells = static_cast<size_t>(inputColumn_ - 1);
+        const std::string cells = cellsOf(console, row);
+        if (heard.size() == cells.size() && heard.compare(0, promptCells, cells, 0, promptCells) == 0) {
+            const std::string typed = typedText(screenRowText(console, row, inputColumn_));
+            if (!typed.empty()) hear_(typed);
+            inputRow_ = 0;
+            return;
+        }
+        inputRow_ = 0;
+    }
+    const std::string text = heardText(screenRowText(console, row));
+    if (!text.empty()) hear_(text);
+}
+
+bool Announcer::tellChangedRows(const Console& console)
+{
+    bool told = false;
+    for (int row = 1; row <= gridRows; ++row) {
+        std::string& heard = heard_[static_cast<size_t>(row - 1)];
+        if (sameCells(console, row, heard)) continue;
+        std::string cells = cellsOf(console, row);
+        // A status row that the loop blanked for a moment keeps what it said,
+        // so that the same text written again is not heard again.
+        if (polling() && blank(cells)) continue;
+        tellRow(console, row);
+        told = told || !blank(cells);
+        heard = std::move(cells);
+    }
+    return told;
+}
+
+void Announcer::keyboardRead(const Console& console, Read read)
+{
+    if (ended_) return;
+    const Read previous = std::exchange(lastRead_, read);
+    switch (read) {
+    case Read::Typing:
+        return;
+    case Read::Answer:
+        if (std::exchange(clearedWhilePolling_, false)) forgetScreen();
+        tellChangedRows(console);
+        inputRow_ = console.editingLine() ? console.cursorRow() : 0;
+        inputColumn_ = console.cursorColumn();
+        bellTold_ = false;
+        return;
+    case Read::Poll: {
+        ++polls_;
+        const double at = now();
+        const bool enteringLoop = previous != Read::Poll;
+        // A hair of slack, so that a headless poll count lands on the second.
+        const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };
+        if (!enteringLoop && (before(lastScan_, scanSeconds) || before(lastStatus_, statusSeconds))) return;
+        lastScan_ = at;
+        if (tellChangedRows(console)) lastStatus_ = at;
+        return;
+    }
+    }
+}
+
+void Announcer::screenClearing(const Console& console)
+{
+    if (ended_) return;
+    if (polling()) {
+        clearedWhilePolling_ = true;
+        return;
+    }
+    tellChangedRows(console);
+    forgetScreen();
+}
+
+void Announcer::windowScrolling(const Console& console)
+{
+    if (ended_) return;
+    // The top row leaves for good: heard now, or never.
+    if (!polling() && !sameCells(console, 1, heard_[0])) tellRow(console, 1);
+    std::move(heard_.begin() + 1, heard_.begin() + windowRows, heard_.begin());
+    heard_[windowRows - 1].assign(static_cast<size_t>(console.columns()), ' ');
+    if (inputRow_ == 1) inputRow_ = 0;
+    else if (inputRow_ > 1 && inputRow_ <= windowRows) --inputRow_;
+}
+
+void Announcer::bellRung()
+{
+    if (ended_ || std::exchange(bellTold_, true)) return;
+    hear_(bellWords);
+}
+
+void Announcer::runEnding(const Console& console)
+{
+    if (ended_) return;
+    lastRead_ = Read::Answer;
+    tellChangedRows(console);
+    ended_ = true;
+}
+
+} // namespace vev

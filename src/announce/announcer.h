@@ -1,0 +1,81 @@
+#pragma once
+
+// What a person who cannot see the screen should hear of a session, as lines
+// of text: written to a file (--announce), spoken (--speak) or put in the
+// page's live region. It only reads the console, so nothing it does changes a
+// picture, a trace or a recording.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+#include "screen/session_observer.h"
+
+namespace vev {
+
+// How the announcer keeps time for its one limit, status lines at most every
+// `statusSeconds`. A window follows the real time; a headless run has none, so
+// each of its polls takes 1/pollsPerSecond of a second, and a test runs the
+// same every time.
+struct AnnounceTiming {
+    bool realTime = false;
+    double pollsPerSecond = 500;
+};
+
+// The policy, once for every back end:
+// - each new row and prompt is heard whole, once, when the program waits for
+//   the keyboard, or as it leaves the screen (cleared, scrolled away);
+// - a screen that is cleared and redrawn is heard as its new rows;
+// - a typed line is heard when it is entered (as the text after its prompt),
+//   never key by key;
+// - while the program polls (the display loop, the point editor), rows are
+//   heard only when their text changes, and at most every `statusSeconds`: a
+//   loop that reprints its status at every step says nothing new;
+// - the bell of a full edit line is heard as "line full", once a line.
+// Rows are heard as heardText() makes them: no frames, no runs of blanks.
+class Announcer final : public SessionObserver {
+public:
+    using Hear = std::function<void(std::string_view line)>;
+    static constexpr double statusSeconds = 1.0;
+    static constexpr std::string_view bellWords = "line full";
+
+    Announcer(Hear hear, AnnounceTiming timing);
+
+    void keyboardRead(const Console& console, Read read) override;
+    void screenClearing(const Console& console) override;
+    void windowScrolling(const Console& console) override;
+    void bellRung() override;
+    void runEnding(const Console& console) override;
+
+private:
+    // Tells every row that differs from what was heard, top to bottom, and
+    // takes the screen as heard. True when a row with text was told.
+    bool tellChangedRows(const Console& console);
+    void tellRow(const Console& console, int row);
+    void forgetScreen();
+    double now() const;
+    bool polling() const { return lastRead_ == Read::Poll; }
+
+    Hear hear_;
+    AnnounceTiming timing_;
+    int64_t polls_ = 0;
+    double realStart_ = 0;
+    // Each row's cells as last heard (their characters), empty for none.
+    std::array<std::string, gridRows> heard_{};
+    Read lastRead_ = Read::Answer;
+    // The screen was cleared while the program polled: the next prompt's
+    // screen is heard whole.
+    bool clearedWhilePolling_ = false;
+    double lastScan_ = -1e9;
+    double lastStatus_ = -1e9;
+    // Where the line being typed starts (row 0: none).
+    int inputRow_ = 0;
+    int inputColumn_ = 0;
+    bool bellTold_ = false;
+    bool ended_ = false;
+};
+
+} // namespace vev
