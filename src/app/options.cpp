@@ -38,6 +38,7 @@ struct RawOptions {
     double speed = 0;
     std::optional<std::string> capture;
     std::optional<std::string> record;
+    std::optional<std::string> announce;
     std::optional<std::string> link;
     std::string base{defaultLinkBase};
 };
@@ -125,6 +126,9 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     app.add_option("--capture", raw.capture, "A film of the run, an animated GIF of 640 x 480")
         ->type_name("FILE.gif")
         ->group(files);
+    app.add_option("--announce", raw.announce, "The lines a listener hears, as they come")
+        ->type_name("FILE")
+        ->group(files);
     auto* link = app.add_option("--link", raw.link, "Print the page's link that replays the recording FILE")
                      ->type_name("FILE")
                      ->group(links);
@@ -135,7 +139,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     app.set_version_flag("--version", "vev 1.0", "Print the version and exit")->group(help);
     // A link is made instead of a run: the run's options would do nothing.
     for (const char* runOption : {"--headless", "--keys", "--keys-file", "--snapshots", "--trace", "--clock", "--scale",
-                                  "--fullscreen", "--mute", "--record", "--capture"})
+                                  "--fullscreen", "--mute", "--record", "--capture", "--announce"})
         link->excludes(runOption);
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
@@ -295,6 +299,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     if (raw.clock) options.clock = parseClock(*raw.clock);
     if (raw.capture) options.captureFile = *raw.capture;
     if (raw.record) options.recordFile = *raw.record;
+    if (raw.announce) options.announceFile = *raw.announce;
     if (options.headless && app.count("--speed") > 0 && !options.captureFile)
         return refuse("--speed", "without the window it sets only the pace of a film: give --capture too");
 
@@ -309,6 +314,10 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
             return refuse("--capture " + options.captureFile->string(), *complaint);
         if (auto complaint = checkNewFile(*options.captureFile))
             return refuse("--capture " + options.captureFile->string(), *complaint);
+    }
+    if (options.announceFile) {
+        if (auto complaint = checkNewFile(*options.announceFile))
+            return refuse("--announce " + options.announceFile->string(), *complaint);
     }
 
     if (raw.keys) {

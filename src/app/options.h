@@ -26,6 +26,7 @@ struct Options {
     double speed = 0;                                // keyboard polls per second; 0: no limit
     std::optional<std::filesystem::path> captureFile;
     std::optional<std::filesystem::path> recordFile;
+    std::optional<std::filesystem::path> announceFile; // the lines a listener hears
     std::optional<std::string> link;                 // --link: the link to print instead of a run
 };
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "announce/announce_file.h"
+#include "announce/announcer.h"
 #include "app/options.h"
 #include "output/film_capture.h"
 #include "record/session_recorder.h"
@@ -54,6 +56,8 @@ bool SessionOutputs::open(const Options& options, std::ostream& err)
     const auto removeCreated = [&] {
         recorder_.reset();
         capture_.reset();
+        announcer_.reset();
+        announceFile_.reset();
         std::error_code ignored;
         for (const fs::path& file : created) fs::remove(file, ignored);
         return false;
@@ -89,6 +93,16 @@ bool SessionOutputs::open(const Options& options, std::ostream& err)
             return unwritable(error);
         }
     }
+    if (options.announceFile) {
+        const int fd = createFile(*options.announceFile);
+        if (fd < 0) return refuse("--announce", *options.announceFile);
+        created.push_back(*options.announceFile);
+        announceFile_ = std::make_unique<AnnounceFile>(fd, "--announce " + options.announceFile->string());
+        // A headless run keeps the time of its polls as its film does.
+        const AnnounceTiming timing{!options.headless, options.speed > 0 ? options.speed : AnnounceTiming{}.pollsPerSecond};
+        announcer_ = std::make_unique<Announcer>([file = announceFile_.get()](std::string_view line) { file->write(line); },
+                                                 timing);
+    }
     return true;
 }
 
@@ -96,6 +110,7 @@ void SessionOutputs::observe(Console& console)
 {
     if (recorder_) console.addObserver(*recorder_);
     if (capture_) console.addObserver(*capture_);
+    if (announcer_) console.addObserver(*announcer_);
 }
 
 int SessionOutputs::close(int status, std::ostream& err)
@@ -115,6 +130,13 @@ int SessionOutputs::close(int status, std::ostream& err)
         try {
             capture_->finish();
         } catch (const FilmWriteError& error) {
+            failed(error);
+        }
+    }
+    if (announceFile_) {
+        try {
+            announceFile_->finish();
+        } catch (const AnnounceWriteError& error) {
             failed(error);
         }
     }

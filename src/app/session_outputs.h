@@ -1,6 +1,7 @@
 #pragma once
 
-// The session's recording (--record) and film (--capture): opened with the
+// The session's recording (--record), film (--capture) and what a listener
+// hears (--announce): opened with the
 // run's other files once the run starts (OutputFiles), watching the console
 // through the whole run, and
 // finished in one place on every way the run ends, so that a recording is
@@ -15,6 +16,8 @@
 
 namespace vev {
 
+class Announcer;
+class AnnounceFile;
 class Console;
 class FilmCapture;
 class SessionRecorder;
@@ -46,6 +49,8 @@ public:
 private:
     std::unique_ptr<SessionRecorder> recorder_;
     std::unique_ptr<FilmCapture> capture_;
+    std::unique_ptr<AnnounceFile> announceFile_;
+    std::unique_ptr<Announcer> announcer_;
 };
 
 } // namespace vev

@@ -73,7 +73,19 @@ void Console::appendTracePart(std::string& line, Quoted text) { line += quoteFor
 
 void Console::clearAll()
 {
+    screenClearing();
+    blankAll();
+}
+
+// The observers read the text about to go as it was written, in the mode and
+// columns it was written in.
+void Console::screenClearing()
+{
     for (SessionObserver* observer : observers_) observer->screenClearing(*this);
+}
+
+void Console::blankAll()
+{
     const Cell blank{' ', mode_ == Mode::TextMode ? textAttribute_ : uint8_t{0x07}};
     for (auto& row : grid_) row.fill(blank);
     pixels_.fill(0);
@@ -331,6 +343,7 @@ void Console::setMode(Mode mode)
         trace("setMode", modeName(mode));
         return;
     }
+    screenClearing();
     mode_ = mode;
     // Either way the grid has 40 columns: a TextMode entered from GraphicsMode
     // keeps those of the grid being left.
@@ -339,7 +352,7 @@ void Console::setMode(Mode mode)
         graphicsTextColour_ = drawingColour;
     else
         textAttribute_ = 0x07;
-    clearAll();
+    blankAll();
     trace("setMode", modeName(mode));
 }
 
@@ -347,10 +360,11 @@ void Console::endRun()
 {
     for (SessionObserver* observer : observers_) observer->runEnding(*this);
     if (mode_ == startMode_ && columns_ == startColumns_) return;
+    screenClearing();
     mode_ = startMode_;
     columns_ = startColumns_;
     textAttribute_ = 0x07;
-    clearAll();
+    blankAll();
 }
 
 // ---- drawing ----

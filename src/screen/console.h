@@ -116,6 +116,8 @@ private:
     void blankRow(int row);
     void drawGlyph(int row, int column, char c);
     void clearAll();
+    void screenClearing();
+    void blankAll();
     void fillSpan(int y, int x1, int x2, uint8_t colour);
     void setPixel(int x, int y, uint8_t colour);
     std::string editLine(std::string_view prompt);

@@ -122,6 +122,16 @@ const Case cases[] = {
          t.console.waitKey();
      },
      {"Title", "One", "Title", "Two"}},
+    {"AChangeOfModeClearsTheScreenOnce",
+     [](test::TestConsole& t) {
+         t.backend.type(" ");
+         t.console.printText("Press a key");
+         t.console.waitKey();
+         t.console.setMode(Mode::GraphicsMode);
+         t.console.clearScreen();
+         pollLoop(t.console, 100, [&](int) { printAt(t.console, 1, "Speed 4"); });
+     },
+     {"Press a key", "Speed 4"}},
     {"AnOverwrittenRowIsHeardAsItEndsUp",
      [](test::TestConsole& t) {
          t.console.printText("|          |");

@@ -108,6 +108,8 @@ TEST_F(RecordFixture, AFileThatCannotBeCreatedIsRefusedBeforeAnythingIsMade)
         {{"--capture", "taken"}, "--capture taken"},
         {{"--record", "taken"}, "--record taken"},
         {{"--record", "ok.keys", "--capture", "missing/film.gif"}, "--capture missing/film.gif"},
+        {{"--announce", "missing/heard.txt"}, "--announce missing/heard.txt"},
+        {{"--record", "ok.keys", "--announce", "taken"}, "--announce taken"},
         {{"--speed", "50"}, "--speed"},
     };
     for (const Case& c : cases) {
