@@ -163,22 +163,19 @@ TEST(LookTracker, BlinkAndCursorPhasesOnlyWhereTheyShow)
 
 TEST(LookTracker, TheCursorBlinksWhileALineIsTyped)
 {
-    struct Recorder : test::ScriptedBackend {
-        void keyboardRead(Console& console, bool blocking) override
-        {
-            seen.push_back(looks.lookOf(console, 0.0));
-            seen.push_back(looks.lookOf(console, 20 * frame70));
-            ScriptedBackend::keyboardRead(console, blocking);
-        }
-        LookTracker looks;
-        std::vector<Look> seen;
-    } backend;
+    LookTracker looks;
+    std::vector<Look> seen;
+    test::ScriptedBackend backend;
+    backend.onRead = [&](const Console& console, bool) {
+        seen.push_back(looks.lookOf(console, 0.0));
+        seen.push_back(looks.lookOf(console, 20 * frame70));
+    };
     backend.type("7\n");
     Console console(backend);
     EXPECT_EQ(console.readInteger("N: "), 7);
-    ASSERT_GE(backend.seen.size(), 2u);
-    EXPECT_TRUE(backend.seen[0].cursorOn);
-    EXPECT_FALSE(backend.seen[1].cursorOn);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].cursorOn);
+    EXPECT_FALSE(seen[1].cursorOn);
     EXPECT_FALSE(LookTracker{}.lookOf(console, 0.0).cursorOn); // the line was taken
 }
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "../output/png_reader.h"
+#include "png_reader.h"
 #include "temp_folder.h"
 #include "vev_process.h"
 

@@ -23,44 +23,29 @@ constexpr std::string_view toEditor = "3\n10\n9\n";
 
 // Ends the run where the script is used up: at a blocking read as the
 // scripted keyboard does, and inside the editor's loop, which never blocks,
-// after a number of polls that find no key. Keeps a copy of the console as
-// it was then, before the end of the run switches the screen back.
-class SnapshotBackend : public test::ScriptedBackend {
-public:
-    void keyboardRead(Console& console, bool blocking) override
-    {
-        if (pendingKeys() == 0 && !final) {
-            if (blocking || ++idlePolls_ > idlePollLimit) {
-                final = std::make_unique<Console>(console);
-                endedBlocking = blocking;
-                throw RunEnded{0};
-            }
-            return;
-        }
-        ScriptedBackend::keyboardRead(console, blocking);
-    }
-
-    int idlePollLimit = 300; // many passes over the three objects
-    std::unique_ptr<Console> final;
-    bool endedBlocking = false;
-
-private:
-    int idlePolls_ = 0;
-};
-
+// after many passes over the three objects that find no key. Keeps a copy of
+// the console as it was then, before the end of the run switches the screen
+// back.
 struct ProgramRun {
     explicit ProgramRun(std::string_view keys, std::string_view start = toEditor)
     {
+        backend.pollsPastScript = 300;
+        backend.atEnd = [this](const Console& ended, bool blocking) {
+            final = std::make_unique<Console>(ended);
+            endedBlocking = blocking;
+        };
         backend.type(start);
         backend.type(keys);
         status = runProgram(console);
     }
     // The screen where the script ran out.
-    const Console& screen() const { return *backend.final; }
+    const Console& screen() const { return *final; }
 
-    SnapshotBackend backend;
+    test::ScriptedBackend backend;
     Console console{backend};
     int status = -1;
+    std::unique_ptr<Console> final;
+    bool endedBlocking = false;
 };
 
 std::string attributeRow(std::string_view boxAttribute, int boxWidth, int columns)
@@ -73,8 +58,8 @@ std::string attributeRow(std::string_view boxAttribute, int boxWidth, int column
 TEST(PointEditorRun, BannerIsRedOnBlueAndWaitsForAKey)
 {
     const ProgramRun run("");
-    ASSERT_TRUE(run.backend.final);
-    EXPECT_TRUE(run.backend.endedBlocking);
+    ASSERT_TRUE(run.final);
+    EXPECT_TRUE(run.endedBlocking);
     const Console& screen = run.screen();
     const char* banner[] = {"+================================+", "| Welcome to Vozuz...            |",
                             "|  A Component of the Vev Suite  |", "+================================+"};
@@ -88,8 +73,8 @@ TEST(PointEditorRun, BannerIsRedOnBlueAndWaitsForAKey)
 TEST(PointEditorRun, KeyHelpIsRedOnGreyAndTheViewQuestionFollows)
 {
     const ProgramRun run(" ");
-    ASSERT_TRUE(run.backend.final);
-    EXPECT_TRUE(run.backend.endedBlocking);
+    ASSERT_TRUE(run.final);
+    EXPECT_TRUE(run.endedBlocking);
     const Console& screen = run.screen();
     const char* help[] = {
         "+================================+", "|  Vozuz Menu                    |", "|--------------------------------|",
@@ -111,7 +96,7 @@ TEST(PointEditorRun, KeyHelpIsRedOnGreyAndTheViewQuestionFollows)
 TEST(PointEditorRun, QAtTheViewQuestionGoesBackToTheMenuInTextMode)
 {
     const ProgramRun run(" q\n");
-    ASSERT_TRUE(run.backend.final);
+    ASSERT_TRUE(run.final);
     const Console& screen = run.screen();
     EXPECT_EQ(screen.mode(), Mode::TextMode);
     EXPECT_EQ(screen.columns(), 80) << "the graphics screen was never shown";
@@ -130,8 +115,8 @@ TEST(PointEditorRun, TheViewAnswerDecidesTheInfoLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
         const ProgramRun run(std::string(" ") + c.answer + "\n");
-        ASSERT_TRUE(run.backend.final);
-        EXPECT_FALSE(run.backend.endedBlocking);
+        ASSERT_TRUE(run.final);
+        EXPECT_FALSE(run.endedBlocking);
         const Console& screen = run.screen();
         EXPECT_EQ(screen.mode(), Mode::GraphicsMode);
         expectRowText(screen, 1, "");
@@ -148,8 +133,8 @@ TEST(PointEditorRun, TheViewAnswerDecidesTheInfoLines)
 TEST(PointEditorRun, APlottedPointIsMarkedWhereTheCrossWas)
 {
     const ProgramRun run(" z\n668h-7\n2222222222");
-    ASSERT_TRUE(run.backend.final);
-    EXPECT_FALSE(run.backend.endedBlocking);
+    ASSERT_TRUE(run.final);
+    EXPECT_FALSE(run.endedBlocking);
     const Console& screen = run.screen();
     expectPixels(screen, circlePixels(104, 98), 100, "circles around the point");
     expectPixels(screen, crossPixels(104, 118), 100, "cross at its last place");
@@ -162,7 +147,7 @@ TEST(PointEditorRun, APlottedPointIsMarkedWhereTheCrossWas)
 TEST(PointEditorRun, SwitchingTheViewRedrawsThePointInTheNewView)
 {
     const ProgramRun run(" z\n668h300\n2222222222vy");
-    ASSERT_TRUE(run.backend.final);
+    ASSERT_TRUE(run.final);
     const Console& screen = run.screen();
     expectRowText(screen, 1, "SIDE VIEW");
     expectRowText(screen, 2, "Active Object: 1");
@@ -176,8 +161,8 @@ TEST(PointEditorRun, SwitchingTheViewRedrawsThePointInTheNewView)
 TEST(PointEditorRun, CapitalHPlotsNothing)
 {
     const ProgramRun run(" z\nH");
-    ASSERT_TRUE(run.backend.final);
-    EXPECT_FALSE(run.backend.endedBlocking) << "the run stopped at a prompt";
+    ASSERT_TRUE(run.final);
+    EXPECT_FALSE(run.endedBlocking) << "the run stopped at a prompt";
     expectRowText(run.screen(), 1, "");
     expectPixels(run.screen(), crossPixels(100, 100), 100, "pointer cross");
 }
@@ -188,8 +173,8 @@ TEST(PointEditorRun, CapitalHPlotsNothing)
 TEST(PointEditorRun, APlottedShapeShowsOnceItHasColours)
 {
     const ProgramRun run(" z\nh1\n6666666666h2\n2222222222h3\nq1\n1\n9\n z\n", "3\n10\n2\n9\n");
-    ASSERT_TRUE(run.backend.final);
-    EXPECT_FALSE(run.backend.endedBlocking);
+    ASSERT_TRUE(run.final);
+    EXPECT_FALSE(run.endedBlocking);
     const Console& screen = run.screen();
     // Slots 1 to 3 at (100, 100), (120, 100), (120, 120); the samples keep
     // clear of the cross and the circles of the marked first segment.
@@ -206,7 +191,7 @@ TEST(PointEditorRun, APlottedShapeShowsOnceItHasColours)
 TEST(PointEditorRun, FromMenuNineToQAndOutOfTheProgram)
 {
     const ProgramRun run(" z\n6h5\nq11\n  ");
-    EXPECT_FALSE(run.backend.final) << "the script ran out";
+    EXPECT_FALSE(run.final) << "the script ran out";
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.backend.pendingKeys(), 0u);
 }

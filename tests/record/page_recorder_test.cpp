@@ -18,6 +18,8 @@
 namespace vev {
 namespace {
 
+using test::fileText;
+
 // What the page sees: the sends, and the counts in its shared memory.
 struct PageSide {
     std::vector<std::string> sends;
@@ -66,12 +68,6 @@ void playSession(test::TestConsole& t)
     t.backend.clock = 43200.5;
     console.timeOfDay();
     for (int i = 0; i < 5; ++i) console.pollKey();
-}
-
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The page's recording is the file's, byte for byte, at the end.

@@ -18,17 +18,13 @@
 namespace vev {
 namespace {
 
+using test::fileText;
+
 int openNew(const std::filesystem::path& file)
 {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw std::runtime_error("cannot create " + file.string());
     return fd;
-}
-
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct RecorderFixture : testing::Test {

@@ -1,34 +1,66 @@
 #pragma once
 
-// A console for unit tests: keys come from a list, typed one at a time as the
-// program reads the keyboard; when the list is used up a blocking read ends
-// the run (RunEnded), so a test never hangs.
+// A console for unit tests, its keys from a key script as --keys takes it:
+// each key is typed at one keyboard read, a {wait N} is N reads that find no
+// key (a blocking read passes over them), {clock} sets the time of day and
+// {shot NAME} is noted. The session's own ScriptPlayer plays it, so a test's
+// script means what it means to a headless run. Keys typed as plain text
+// (type) and keys that no script can write (typeKey) join the script's end.
+// When it is used up, a blocking read ends the run (RunEnded), and so do
+// too many polls that find no key, so a test never hangs.
 
-#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen/console.h"
+#include "script/key_script.h"
+#include "session/script_player.h"
 
 namespace vev::test {
 
 class ScriptedBackend : public Backend {
 public:
-    // `typed` is typed key by key; '\n' stands for Enter.
-    void type(std::string_view typed);
-    void typeKey(const Key& key) { pending_.push_back(key); }
+    ScriptedBackend() = default;
+    ScriptedBackend(const ScriptedBackend&) = delete; // its player's shot taker points back at it
+    ScriptedBackend& operator=(const ScriptedBackend&) = delete;
+
+    // A key script, played after what is still to play.
+    ScriptedBackend& play(std::string_view keyScript);
+    // `typed` typed key by key; '\n' stands for Enter, '{' is the key '{'.
+    ScriptedBackend& type(std::string_view typed);
+    ScriptedBackend& typeKey(const Key& key);
+
     void keyboardRead(Console& console, bool blocking) override;
-    double timeOfDay() override { return clock; }
+    // The script's last {clock}, else `clock`.
+    double timeOfDay() override;
     void bell() override { ++bells; }
+
+    // Keys and wait polls not played yet.
+    size_t pendingKeys() const;
 
     double clock = 43200.0; // 12:00:00.00
     int bells = 0;
-    int reads = 0;          // keyboard reads so far
-    size_t pendingKeys() const { return pending_.size(); }
+    long reads = 0;                 // keyboard reads so far
+    std::vector<std::string> shots; // the {shot} names played, in order
+    // Called at every read, before the script is played: a look at the
+    // screen as the program reads the keyboard.
+    std::function<void(const Console&, bool blocking)> onRead;
+    // The end of the script: the status the run ends with, after how many
+    // polls that find no key, and a last look at the screen before it ends.
+    int endStatus = 0;
+    long pollsPastScript = 100000;
+    std::function<void(const Console&, bool blocking)> atEnd;
 
 private:
-    std::deque<Key> pending_;
+    void append(const ScriptStep& step);
+
+    std::optional<ScriptPlayer> player_;
+    KeyScript next_;          // what joins after the player's script
+    size_t nextSteps_ = 0;    // its keys and wait polls
+    long readsPastScript_ = 0;
 };
 
 // A console on a scripted backend.

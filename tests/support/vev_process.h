@@ -37,7 +37,4 @@ struct VevExit {
 // handling whatever the test inherited; a run is killed after 120 s.
 VevExit runVevProcess(const VevProcess& run);
 
-// A whole file's bytes; "" for a file that cannot be read.
-std::string fileText(const std::filesystem::path& file);
-
 } // namespace vev::test

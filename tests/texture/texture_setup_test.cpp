@@ -40,7 +40,7 @@ TEST(TextureSetup, MarksTheFirstTwoSlotsOfEveryFace)
         SetupRun s;
         s.scene.pointCount.set(1, c.pointCount);
         const bool on = c.onOff != 2;
-        s.t.backend.keys("1\n" + std::to_string(c.onOff) + "\n" + (on ? "\n" : ""));
+        s.t.backend.type("1\n" + std::to_string(c.onOff) + "\n" + (on ? "\n" : ""));
         s.run();
         const float flag = on ? 1.0f : 0.0f;
         const std::string label = "pointCount " + std::to_string(c.pointCount) + " answer " + std::to_string(c.onOff);
@@ -52,14 +52,14 @@ TEST(TextureSetup, MarksTheFirstTwoSlotsOfEveryFace)
         EXPECT_EQ(test::rowTrimmed(s.t.console, 5), " 1 - Texture editor") << label;
         EXPECT_EQ(test::rowTrimmed(s.t.console, 6), on ? " 2 - Generate Rainbow Tex" : "") << label;
         EXPECT_EQ(s.settings.texturesOn, 1) << label;
-        EXPECT_EQ(s.t.backend.scriptLeft(), 0u) << label;
+        EXPECT_EQ(s.t.backend.pendingKeys(), 0u) << label;
     }
 }
 
 TEST(TextureSetup, PromptsStandInsideTheBox)
 {
     SetupRun s;
-    s.t.backend.keys("1\n1\n\n");
+    s.t.backend.play("1\n1\n\n");
     s.run();
     EXPECT_EQ(test::rowTrimmed(s.t.console, 1), "+=====================================+");
     EXPECT_EQ(test::rowTrimmed(s.t.console, 2), "| 1-ON 2-OFF Select One:   1          |");
@@ -70,7 +70,7 @@ TEST(TextureSetup, AnObjectNumberOutsideTheSceneChangesNoFlag)
 {
     for (int object : {-1, 4, 100, -32768}) {
         SetupRun s;
-        s.t.backend.keys(std::to_string(object) + "\n1\n");
+        s.t.backend.type(std::to_string(object) + "\n1\n");
         s.run();
         for (int o = 0; o <= 3; ++o)
             for (int slot = 0; slot <= 12; ++slot)
@@ -92,7 +92,7 @@ TEST(TextureSetup, MarkingStopsAtTheTableEdge)
         Scene scene = createScene(1, c.lineCount);
         Settings settings;
         scene.pointCount.set(0, c.pointCount);
-        t.backend.keys("0\n1\n\n");
+        t.backend.play("0\n1\n\n");
         EXPECT_NO_THROW(textureSetup(t.console, scene, settings));
         EXPECT_EQ(scene.faceTextured(0, 1), 1.0f) << "lineCount " << c.lineCount;
         EXPECT_EQ(scene.faceTextured(0, c.lastMarked), 1.0f) << "lineCount " << c.lineCount;
@@ -114,23 +114,23 @@ TEST(TextureSetup, RainbowChoiceFillsTheMapAndShowsItUnlessN)
     for (const auto& c : cases) {
         SetupRun s;
         const bool asksView = c.filled;
-        s.t.backend.keys("1\n1\n" + c.choice + "\n" + (asksView ? c.view + "\n" : "") + (c.shown ? " " : ""));
+        s.t.backend.type("1\n1\n" + c.choice + "\n" + (asksView ? c.view + "\n" : "") + (c.shown ? " " : ""));
         s.run();
         const std::string label = "choice '" + c.choice + "' view '" + c.view + "'";
         EXPECT_EQ(s.scene.textureMap(49, 49), c.filled ? 98.0f : 0.0f) << label;
         EXPECT_EQ(s.t.traced("drawLine").size(), c.shown ? 2500u : 0u) << label;
         EXPECT_EQ(s.t.console.mode(), c.shown ? Mode::GraphicsMode : Mode::TextMode) << label;
         EXPECT_EQ(s.settings.texturesOn, 1) << label;
-        EXPECT_EQ(s.t.backend.scriptLeft(), 0u) << label;
+        EXPECT_EQ(s.t.backend.pendingKeys(), 0u) << label;
     }
 }
 
 TEST(TextureSetup, EditorChoiceShowsTheColourStripUntilLowerCaseQ)
 {
     SetupRun s;
-    s.t.backend.keys("1\n1\n1\n").keys("Q").idle(5).keys("xq");
+    s.t.backend.play("1\n1\n1\nQ{wait 5}xq");
     s.run();
-    EXPECT_EQ(s.t.backend.scriptLeft(), 0u);
+    EXPECT_EQ(s.t.backend.pendingKeys(), 0u);
     EXPECT_EQ(s.t.console.mode(), Mode::GraphicsMode);
     const Console& console = s.t.console;
     for (int y : {0, 15, 30}) {
@@ -171,7 +171,7 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     t.backend.onRead = [&](const Console& console, bool) {
         shown.assign(console.pixels(), console.pixels() + screenWidth * screenHeight);
     };
-    t.backend.keys(" ");
+    t.backend.play(" ");
     viewTexture(t.console, scene);
     const auto pixel = [&](int x, int y) { return shown.at(static_cast<size_t>(y * screenWidth + x)); };
     ASSERT_FALSE(shown.empty());
@@ -190,7 +190,7 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     scene.textureMap.set(10, 20, 7);
     scene.textureMap.set(20, 10, 9);
     u.backend.onRead = t.backend.onRead;
-    u.backend.keys(" ");
+    u.backend.play(" ");
     viewTexture(u.console, scene);
     EXPECT_EQ(pixel(10, 20), 7) << "texel (10, 20) at x 10, y 20";
     EXPECT_EQ(pixel(20, 10), 9) << "texel (20, 10) at x 20, y 10";

@@ -40,7 +40,7 @@ TEST(DisplaySession, TexturedCubeDrawsTheWorkedExampleFace)
     Session s;
     // Display: the key after the box, object 0's step, object 1's step with
     // its face (2,500 polls), then q. The menu again, then 11 and two keys.
-    s.t.backend.keys(startWithCube("y") + rainbowOnObject1 + "8\n ").idle(1 + 1 + 2500).keys("q11\n  ");
+    s.t.backend.type(startWithCube("y") + rainbowOnObject1 + "8\n ").play(waitItem(1 + 1 + 2500) + "q11\n  ");
     struct Shown {
         int columns = 0;
         std::string row7, row23, row24, row11;
@@ -88,7 +88,7 @@ TEST(DisplaySession, CubeSidesAndAMoveKey)
     // pass, then "6" in object 2's step, one more pass and m.
     std::vector<uint8_t> pixels;
     std::string status1, status2;
-    s.t.backend.keys(startWithCube("n") + "8\n ").idle(1 + 5).keys("6").idle(8).keys("m11\n  ");
+    s.t.backend.type(startWithCube("n") + "8\n ").play(waitItem(1 + 5) + "6{wait 8}m11\n  ");
     // The last poll of the display (the one that finds m) sees its picture.
     s.t.backend.onRead = [&](const Console& console, bool blocking) {
         if (blocking || console.mode() != Mode::GraphicsMode) return;
@@ -132,8 +132,8 @@ TEST(DisplaySession, BreakingTheTextureWithEachAnswer)
     } cases[] = {{"y", true, true}, {"n", false, true}, {"Y", false, false}};
     for (const auto& c : cases) {
         Session s;
-        s.t.backend.keys(startWithCube("y") + rainbowOnObject1 + "8\n ").idle(2).keys("b" + c.answer + "\n");
-        s.t.backend.idle(4).keys("q11\n  ");
+        s.t.backend.type(startWithCube("y") + rainbowOnObject1 + "8\n ").play("{wait 2}").type("b" + c.answer + "\n");
+        s.t.backend.play("{wait 4}q11\n  ");
         EXPECT_EQ(s.run(), 0) << c.answer;
         const size_t answer = indexOf(s.lines, "readLine \"Texturing Off (y/n): \" -> \"" + c.answer + "\"");
         ASSERT_LT(answer, s.lines.size()) << c.answer;
