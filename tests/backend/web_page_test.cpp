@@ -121,6 +121,32 @@ TEST(PageQuery, ARefusedValueIsQuotedShort)
     EXPECT_TRUE(query.refusal.ends_with("...\"")) << query.refusal;
 }
 
+// A name is quoted short whatever its fault, with its control characters
+// written out: the page shows the message as one line, and a NUL would end it.
+TEST(PageQuery, ARefusedNameIsQuotedShortAndWhole)
+{
+    const std::string longName(5000, 'x');
+    const std::string quoted40 = "\"" + std::string(40, 'x') + "...\"";
+    const struct {
+        std::string query;
+        std::string refusal;
+    } cases[] = {
+        {longName + "=%zz", "vev: the link's " + quoted40 + ": a '%' that is not followed by two hex digits"},
+        {longName + "=1", "vev: the link's " + quoted40 + ": unknown parameter"},
+        {"%00ab=%zz", "vev: the link's \"\\x00ab\": a '%' that is not followed by two hex digits"},
+        {"a%0Ab%7F=1", "vev: the link's \"a\\x0ab\\x7f\": unknown parameter"},
+        {"speed=%zz", "vev: the link's speed: a '%' that is not followed by two hex digits"},
+        {"speed=1%00", "vev: the link's speed: expected a number above 0, got \"1\\x00\""},
+    };
+    for (const auto& c : cases) {
+        const PageQuery query = readPageQuery(c.query);
+        EXPECT_FALSE(query.options) << c.query.substr(0, 60);
+        EXPECT_TRUE(query.refusal.starts_with(c.refusal)) << c.query.substr(0, 60) << " gave: " << query.refusal;
+        EXPECT_LT(query.refusal.size(), 200u);
+        EXPECT_EQ(query.refusal.find('\0'), std::string::npos);
+    }
+}
+
 IndexedImage picture(int width, int height, uint8_t fill)
 {
     return IndexedImage{width, height, std::vector<uint8_t>(static_cast<size_t>(width * height), fill)};

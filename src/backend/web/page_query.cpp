@@ -41,7 +41,7 @@ std::optional<std::string> percentDecoded(std::string_view text)
 // A decimal number above 0 written plainly ("500", "0.5"), as --speed takes.
 std::optional<double> positiveNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > 32) return std::nullopt;
+    if (text.empty() || text.size() > longestSpeedValue) return std::nullopt;
     for (char c : text)
         if ((c < '0' || c > '9') && c != '.') return std::nullopt;
     char* end = nullptr;
@@ -50,11 +50,32 @@ std::optional<double> positiveNumber(const std::string& text)
     return value;
 }
 
-// Quotes a refused value for the message, cut short if it is long.
-std::string shown(const std::string& value)
+// Quotes a refused name or value for the message, cut short if it is long,
+// with its control characters written as \xNN: the message is one line of
+// text, and a NUL would end it.
+std::string shown(std::string_view value)
 {
-    constexpr size_t longest = 40;
-    return "\"" + (value.size() > longest ? value.substr(0, longest) + "..." : value) + "\"";
+    std::string quoted = "\"";
+    for (const char c : value.substr(0, longestQuoted)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view hex = "0123456789abcdef";
+            quoted += "\\x";
+            quoted += hex[byte >> 4];
+            quoted += hex[byte & 15];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + (value.size() > longestQuoted ? "...\"" : "\"");
+}
+
+// A parameter's name in a refusal: as it is when the page takes it, any other
+// quoted and short.
+std::string nameShown(const std::string& name)
+{
+    const bool known = name == "keys" || name == "clock" || name == "speed" || name == "mute";
+    return known ? name : shown(name);
 }
 
 PageQuery refused(const std::string& name, const std::string& why)
@@ -76,8 +97,9 @@ PageQuery readQuery(std::string_view query, std::set<std::string>& seen)
         const std::optional<std::string> name = percentDecoded(part.substr(0, equals));
         const std::optional<std::string> value =
             percentDecoded(equals == std::string_view::npos ? std::string_view{} : part.substr(equals + 1));
-        if (!name || !value) return refused(name ? *name : "address", "a '%' that is not followed by two hex digits");
-        if (!seen.insert(*name).second) return refused(*name, "given more than once");
+        if (!name || !value)
+            return refused(name ? nameShown(*name) : "address", "a '%' that is not followed by two hex digits");
+        if (!seen.insert(*name).second) return refused(nameShown(*name), "given more than once");
 
         if (*name == "keys") {
             try {

@@ -11,6 +11,16 @@
 
 namespace vev {
 
+// The longest value each parameter can mean (keys= has none: a script may be
+// as long as an address), and the most characters of a refused name or value
+// that a refusal quotes. The page cuts longer ones short before they reach
+// the program (page_facts.cpp tells it these), which refuses them all the
+// same.
+inline constexpr size_t longestClockValue = std::string_view("HH:MM:SS.CC").size();
+inline constexpr size_t longestSpeedValue = 32;
+inline constexpr size_t longestMuteValue = 1;
+inline constexpr size_t longestQuoted = 40;
+
 struct PageOptions {
     KeyScript script;             // keys=, or a shared link's recorded session: typed first
     bool replay = false;          // the script is a shared link's: its {shot}s save nothing, a key stops it
