@@ -35,9 +35,28 @@ test('any other name, or one given twice, is refused with its name', () => {
 
 test("the fragment's speed= goes to the program after the query, and is the one a link keeps", () => {
   const fragment = readFragment('#r=1.0.AwA&speed=250');
-  assert.equal(programQuery('?clock=12:00:00.00', fragment), '?clock=12:00:00.00&speed=250');
+  assert.equal(programQuery('?clock=12:00:00.00', fragment), 'clock=12:00:00.00&speed=250');
   assert.equal(programQuery('', readFragment('#r=x')), '');
   assert.equal(sharedSpeed('?speed=9', fragment), '250');
   assert.equal(sharedSpeed('?speed=9', readFragment('')), '9');
   assert.equal(sharedSpeed('', readFragment('')), null);
+});
+
+test('a value longer than any the program takes reaches it cut, still too long to mean anything', () => {
+  const none = readFragment('');
+  const cases = [
+    // Whatever takes a meaning passes whole.
+    ['?keys=' + '1'.repeat(100000) + '&clock=12:00:00.00', 'keys=' + '1'.repeat(100000) + '&clock=12:00:00.00'],
+    ['?speed=%32%35%30&mute=1&x', 'speed=%32%35%30&mute=1&x'],
+    ['?speed=' + '1'.repeat(96), 'speed=' + '1'.repeat(96)],
+    // Longer: cut to three characters for each the program takes, and one more.
+    ['?speed=' + '1'.repeat(1310000), 'speed=' + '1'.repeat(99)],
+    ['?sp%65ed=' + '1'.repeat(1000), 'sp%65ed=' + '1'.repeat(99)],
+    ['?clock=' + '9'.repeat(500), 'clock=' + '9'.repeat(36)],
+    ['?mute=' + '1'.repeat(500), 'mute=111111'],
+    ['?' + 'n'.repeat(5000) + '=' + 'v'.repeat(5000), 'n'.repeat(123) + '=' + 'v'.repeat(123)],
+    ['?%zz' + 'n'.repeat(5000), '%zz' + 'n'.repeat(120)],
+  ];
+  for (const [search, query] of cases) assert.equal(programQuery(search, none), query, search.slice(0, 30));
+  assert.equal(programQuery('', readFragment('#speed=' + '5'.repeat(5000))), '&speed=' + '5'.repeat(99));
 });

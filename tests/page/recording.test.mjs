@@ -20,14 +20,18 @@ test('the items are kept in order, however many sends, with the pending polls af
   const recording = new Recording();
   recording.add(bytes('{# vev}'), 1);
   let expected = '{# vev}';
-  for (let i = 0; i < 5000; ++i) { // past the first buffer's size, several times
+  for (let i = 0; i < 5000; ++i) {
     const items = i % 7 === 0 ? '{wait 12}' : String(i % 10);
     recording.add(bytes(items), 1);
     expected += items;
   }
   recording.add(bytes('q\n'), 3);
   expected += 'q\n';
-  assert.equal(recording.received, 5004);
+  const big = 'x'.repeat(3 << 20); // beyond a chunk of its own
+  recording.add(bytes(big), 1);
+  recording.add(bytes('y'), 1);
+  expected += big + 'y';
+  assert.equal(recording.received, 5006);
   assert.equal(text(recording.script(0)), expected);
   assert.equal(text(recording.script(40)), expected + '{wait 40}');
   assert.equal(text(recording.script(0)), expected, 'taking the script leaves the recording as it was');

@@ -256,12 +256,24 @@ def downloaded(folder, name, timeout=10):
 
 
 def test_keys_parameter(page, server, reference, downloads):
-    """a ?keys= link types its script first, and {shot} saves the picture"""
+    """a ?keys= link types its script first, and {shot} saves the picture
+    once the viewer says yes"""
+    # A link from anyone saves nothing by itself: the page asks first.
+    open_link(page, server.url + "?keys=3%7Benter%7D10{enter}{shot nothing}&clock=" + CLOCK)
+    page.wait_for("!document.getElementById('shots').hidden", 10, "the question")
+    tap(page, "#shots-skip")
+    if page.evaluate("window.vevPage.counts.shots") != 0 or glob.glob(os.path.join(downloads, "nothing.png*")):
+        raise Failure("a shot was saved after Don't save")
     # {shot NAME} saves the picture as the download NAME.png: the headless
     # snapshot's picture, pixel for pixel.
-    open_page(page, server.url + "?keys=3%7Benter%7D10{enter}{shot menu}&clock=" + CLOCK)
+    open_link(page, server.url + "?keys=3%7Benter%7D10{enter}{shot menu}&clock=" + CLOCK)
     expect_picture(page, reference, "menu", None)
     page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "data-state waiting")
+    question = page.evaluate("document.getElementById('shots').hidden ? '' : "
+                             "document.getElementById('shots-text').textContent")
+    if "menu.png" not in question or glob.glob(os.path.join(downloads, "menu.png*")):
+        raise Failure(f"the page saved before asking, or asked {question!r}")
+    tap(page, "#shots-save")
     shot = xshots.read_png(downloaded(downloads, "menu.png"))
     expected = xshots.read_png(os.path.join(reference, "menu.png"))
     count, first = xshots.differences(expected, shot) if (shot.width, shot.height) == (720, 400) else (-1, None)
@@ -338,17 +350,30 @@ def test_paced(page, server):
         raise Failure(f"500 polls at speed=250 took {seconds:.2f} s, less than 2 s")
 
 
+# A value of a megabyte once overran the program's stack. (In the query it
+# would not reach the page: the test's server, as many, refuses so long a
+# request line.)
+LONG_NUMBER = "1" * 1_310_000
+
+
 def test_refusal(page, server):
-    """refused parameters show their message instead of the program"""
+    """refused parameters show their message, one short line, instead of
+    the program"""
     for query, message in [("?speed=fast", "vev: the link's speed: expected a number above 0, got \"fast\""),
                            ("?keys={nope}", "vev: the link's keys: character 1: "),
-                           ("?colour=red", "vev: the link's \"colour\": unknown parameter")]:
-        open_page(page, server.url + query)
-        page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 10, "the refusal")
+                           ("?colour=red", "vev: the link's \"colour\": unknown parameter"),
+                           ("#speed=" + LONG_NUMBER, f"vev: the link's speed: expected a number above 0, got \"{'1' * 40}...\""),
+                           ("#__proto__=1", "vev: the link's \"__proto__\" after the #: unknown parameter"),
+                           ("#constructor=1", "vev: the link's \"constructor\" after the #: unknown parameter"),
+                           ("#toString", "vev: the link's \"toString\" after the #: unknown parameter"),
+                           ("?%00ab=%zz", "vev: the link's \"\\x00ab\": a '%' that is not followed by two hex digits"),
+                           ("?" + "n" * 5000 + "=%zz", f"vev: the link's \"{'n' * 40}...\": a '%' that is not followed")]:
+        open_link(page, server.url + query)
+        page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 20, "the refusal")
         shown = page.evaluate("document.getElementById('message').textContent")
         status = page.evaluate("document.getElementById('screen').dataset.status")
-        if not shown.startswith(message) or status != "2":
-            raise Failure(f"{query}: message {shown!r}, data-status {status!r}")
+        if not shown.startswith(message) or status != "2" or len(shown) > 200:
+            raise Failure(f"{query[:40]}: message {shown[:120]!r}, data-status {status!r}")
 
 
 def test_bell(page, server):
@@ -638,13 +663,17 @@ def test_shared_refusals(page, server, vev, scratch):
     head, fragment = link.split("#")
     for url, message in [(f"{head}?keys=3#{fragment}", "vev: the link holds both a recorded session and keys="),
                          (f"{head}?speed=5#{fragment}&speed=5", "vev: the link's speed: given more than once"),
-                         (f"{head}#{fragment}&r=1", "vev: the link's r: given more than once")]:
+                         (f"{head}#{fragment}&r=1", "vev: the link's r: given more than once"),
+                         (f"{head}?colour=red#{fragment}", "vev: the link's \"colour\": unknown parameter")]:
         open_link(page, url)
         page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 10, "the refusal")
         shown = page.evaluate("document.getElementById('message').textContent")
         status = page.evaluate("document.getElementById('screen').dataset.status")
         if not shown.startswith(message) or status != "2":
             raise Failure(f"{url[:80]}: message {shown!r}, data-status {status!r}")
+        # Nothing of the link was replayed, and the bar does not say it is.
+        if not replay_bar(page)["hidden"]:
+            raise Failure(f"{url[:80]}: the replay bar shows {replay_bar(page)}")
 
 
 LONGEST_LINK = 2_097_152  # characters: Chromium opens no longer address
@@ -667,6 +696,55 @@ def test_shared_longest_link(page, server):
     (fits, fits_length), (too_long, too_long_length) = lengths
     if fits != fits_length or not fits <= LONGEST_LINK < too_long_length or too_long is not None:
         raise Failure(f"links of {fits_length} and {too_long_length} characters gave {fits} and {too_long}")
+
+
+# Keys read at a prompt, each one recorded: 8 MiB of them in an 11 KB link,
+# and 64 MiB, the most a link carries, in an 87 KB one (which takes over a
+# minute to replay: only with VEV_PAGE_LONG_LINKS=1).
+LONG_SESSIONS = [("11 KB", b"3\n8\n" + b"a" * (8 * 2**20 - 4))] + \
+    ([("87 KB", b"3\n8\n" + b"a" * (64 * 2**20 - 4))] if os.environ.get("VEV_PAGE_LONG_LINKS") else [])
+LONGEST_TASK_LIMIT = 1000  # milliseconds the page's thread may be held by one task (it froze for minutes)
+LONG_TASKS = """window.vevLongTasks = [];
+try {
+  new PerformanceObserver((list) => {
+    for (const task of list.getEntries()) window.vevLongTasks.push(task.duration);
+  }).observe({ type: 'longtask', buffered: true });
+} catch (error) {}"""
+
+
+def test_shared_long_sessions(page, server, figures):
+    """A link of millions of keys replays to its end with the page answering
+    throughout: no task holds its thread for long, and its memory stays
+    bounded."""
+    added = page.send("Page.addScriptToEvaluateOnNewDocument", source=LONG_TASKS)["identifier"]
+    try:
+        for name, script in LONG_SESSIONS:
+            link = link_of(script, server.url)
+            # The same page without the link, idle at its first prompt, in the
+            # renderer that then opens the link.
+            open_link(page, server.url)
+            page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 10, "the first prompt")
+            before = page.renderer_bytes()
+            start = time.monotonic()
+            page.navigate(link)
+            peak, slowest, done = before, 0.0, False
+            while not done:
+                if time.monotonic() - start > 600:
+                    raise Failure(f"the {name} link did not replay within 600 s")
+                asked = time.monotonic()
+                done = page.evaluate("document.getElementById('replay') && "
+                                     "document.getElementById('replay').dataset.state === 'done'")
+                slowest = max(slowest, time.monotonic() - asked)
+                peak = max(peak, page.renderer_bytes())
+                time.sleep(0.05)
+            longest = max(page.evaluate("window.vevLongTasks") or [0])
+            figures.setdefault("long links", []).append(
+                (name, len(link), time.monotonic() - start, longest, slowest, (peak - before) / 2**20))
+            if longest > LONGEST_TASK_LIMIT:
+                raise Failure(f"the {name} link held the page's thread for {longest:.0f} ms")
+            page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 10, "the prompt")
+    finally:
+        page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
 
 
 def test_shared_clock_after_script(page, server, vev, scratch):
@@ -732,3 +810,7 @@ def print_figures(figures):
     if "typed link" in figures:
         print(f"  the Share link of a session typed on the page (cube, colours, a second of display): "
               f"{figures['typed link']} characters")
+    for name, length, seconds, longest, slowest, memory in figures.get("long links", []):
+        print(f"  the {name} link ({length} characters): replayed in {seconds:.1f} s; the page's longest task "
+              f"{longest:.0f} ms, its slowest answer to the test {slowest * 1000:.0f} ms; its renderer's memory "
+              f"grew by {memory:.0f} MiB at most")

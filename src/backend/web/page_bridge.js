@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
   },
 
   vevPageWait: function (seconds, wakeOnKey) {
-    Module['vevPage'].shared.sleep(seconds < 0 ? Infinity : seconds * 1000, !!wakeOnKey);
+    Module['vevPage'].sleep(seconds < 0 ? Infinity : seconds * 1000, !!wakeOnKey);
   },
 
   vevPagePalette: function (rgb, count) {
@@ -47,12 +47,11 @@ mergeInto(LibraryManager.library, {
   },
 
   vevPageReplaySize: function () {
-    var replay = Module['vevPage'].replay;
-    return replay ? replay.length : -1;
+    return Module['vevPage'].replaySize();
   },
 
   vevPageReplayBytes: function (bytes) {
-    HEAPU8.set(Module['vevPage'].replay, bytes);
+    HEAPU8.set(Module['vevPage'].takeReplay(), bytes);
   },
 
   vevPageReplay: function (played, steps, state) {
@@ -60,7 +59,7 @@ mergeInto(LibraryManager.library, {
   },
 
   vevPageRecorded: function (items, length) {
-    Module['vevPage'].recorded(HEAPU8.slice(items, items + length), 1);
+    Module['vevPage'].recorded(HEAPU8.subarray(items, items + length));
   },
 
   vevPagePending: function (sent, pending) {

@@ -1,7 +1,8 @@
 // Writes, as the ES module facts.js, what the page's JavaScript must know of
 // the program: the numbers of the keys without a character, the longest wait
-// of a key script, the screenshot's size, the link form's version and limits
-// and the replay's states. The build runs it, so that none of them is copied
+// of a key script, the screenshot's size, the link form's version and limits,
+// the longest meaningful values of the address's parameters and the replay's
+// states. The build runs it, so that none of them is copied
 // by hand into the page.
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "backend/web/page_bridge.h"
 #include "backend/web/page_frames.h"
+#include "backend/web/page_query.h"
 #include "backend/window/frame_geometry.h"
 #include "screen/keys.h"
 #include "script/key_script.h"
@@ -72,6 +74,11 @@ int main(int argc, char** argv)
            "// and the longest script a link carries.\n"
            "export const link = Object.freeze({ version: '" << linkFormVersion << "', longestLink: " << longestLink
         << ", longestScript: " << longestLinkedScript << " });\n\n"
+           "// The longest value each of the address's parameters can mean (keys= has\n"
+           "// none), and the most of a name or value a refusal quotes.\n"
+           "export const longestValues = Object.freeze({ clock: " << longestClockValue << ", speed: "
+        << longestSpeedValue << ", mute: " << longestMuteValue << " });\n"
+           "export const longestQuoted = " << longestQuoted << ";\n\n"
            "// The replay's states, by the program's numbers for them.\n"
            "export const replayStates = Object.freeze([";
     for (size_t i = 0; i < pageReplayStateNames.size(); ++i) out << (i ? ", '" : "'") << pageReplayStateNames[i] << "'";

@@ -121,6 +121,20 @@ class Browser:
             kinds[process["type"]] = kinds.get(process["type"], 0) + process.get("cpuTime", 0)
         return kinds
 
+    def renderer_bytes(self):
+        """The resident memory of the browser's renderer processes (where a
+        page, its scripts and its workers run), from /proc."""
+        total = 0
+        for process in self.browser_send("SystemInfo.getProcessInfo")["processInfo"]:
+            if process["type"] != "renderer":
+                continue
+            try:
+                with open(f"/proc/{process['id']}/status") as status:
+                    total += next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmRSS:"))
+            except (OSError, StopIteration):
+                pass
+        return total
+
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in result:

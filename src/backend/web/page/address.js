@@ -1,5 +1,6 @@
 // The page's address: a shared link's session and speed= after the #, the
 // program's parameters before it. Pure: it reads only the strings given.
+import { longestQuoted, longestValues } from './facts.js';
 
 export class AddressError extends Error {}
 
@@ -23,9 +24,35 @@ export function readFragment(hash) {
 }
 
 // The program's parameters: the query (location.search), and the fragment's
-// speed= after it.
+// speed= after it, each cut short (see cutParameter).
 export function programQuery(search, fragment) {
-  return search + (fragment.speed !== null ? '&speed=' + fragment.speed : '');
+  const query = search.replace(/^\?/, '') + (fragment.speed !== null ? '&speed=' + fragment.speed : '');
+  return query.split('&').map(cutParameter).join('&');
+}
+
+// A name or value longer than any the program takes is cut to a length it
+// still refuses, with the same message: a value of the address reaches the
+// program whole only if it could mean something there. An escape (%XX) is
+// three characters of one, so three times one more than the longest is
+// always still too long.
+function cutParameter(part) {
+  const equals = part.indexOf('=');
+  const name = equals < 0 ? part : part.slice(0, equals);
+  const cutName = name.slice(0, 3 * (longestQuoted + 1));
+  if (equals < 0) return cutName;
+  const value = part.slice(equals + 1);
+  const known = decoded(name);
+  if (known === 'keys') return cutName + '=' + value; // a script may be as long as the address
+  const longest = Object.prototype.hasOwnProperty.call(longestValues, known) ? longestValues[known] : longestQuoted;
+  return cutName + '=' + value.slice(0, 3 * (longest + 1));
+}
+
+function decoded(name) {
+  try {
+    return decodeURIComponent(name);
+  } catch {
+    return name; // a bad escape, which the program refuses
+  }
 }
 
 // The speed= a shared link keeps: the fragment's, or else the query's.

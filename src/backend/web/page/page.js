@@ -5,12 +5,14 @@
 import { AddressError, programQuery, readFragment, sharedSpeed } from './address.js';
 import { download, saveScreenshot } from './files.js';
 import { isFullscreenKey, keyNumber } from './keys.js';
+import { makeLink, readLink } from './links.js';
 import { Program } from './program.js';
 import { Recording } from './recording.js';
 import { ReplayBar } from './replay_bar.js';
 import { Screen } from './screen.js';
 import * as sessionLink from './session_link.js';
 import { SharePanel } from './share.js';
+import { ShotSaver } from './shots.js';
 import { Bell } from './sound.js';
 import { Status } from './status.js';
 
@@ -22,6 +24,8 @@ const replayBar = new ReplayBar(document.getElementById('replay'));
 const sharePanel = new SharePanel();
 const bell = new Bell();
 const recording = new Recording();
+const shots = new ShotSaver(document.getElementById('shots'), download);
+shots.onSaved = () => status.count('shots');
 let speed = null; // the page's speed=, which a shared link keeps
 
 // For tests and the curious: the page's own figures.
@@ -51,10 +55,10 @@ const program = new Program({
   bell(tone) {
     if (bell.ring(tone)) status.count('tones');
   },
-  // A key script's {shot NAME}: the picture at its own size, as NAME.png.
+  // A key script's {shot NAME}: the picture at its own size, as NAME.png,
+  // once the viewer has said yes.
   shot(picture) {
-    download(screen.pictureOf(picture), picture.name + '.png');
-    status.count('shots');
+    shots.offer(screen.pictureOf(picture), picture.name);
   },
   ended(exitStatus) {
     page.endedAt = performance.now();
@@ -78,6 +82,7 @@ const program = new Program({
 
 function refuse(message) {
   status.refused(message);
+  replayBar.hide();
   sharePanel.disable();
 }
 
@@ -139,7 +144,7 @@ function toggleFullscreen() {
 
 function share() {
   if (!program.started) return;
-  sharePanel.share(recordedScript(), location.origin + location.pathname, speed);
+  sharePanel.share(recordedScript(), location.origin + location.pathname, speed, makeLink);
 }
 
 function button(id, action) {
@@ -167,7 +172,7 @@ async function boot() {
   status.state = 'reading-link';
   let script;
   try {
-    script = await sessionLink.read(fragment.r);
+    script = await readLink(fragment.r);
   } catch (error) {
     showBadLink(error.kind || 'broken', error.message);
     return;

@@ -19,7 +19,10 @@ export class Program {
   start(query, replay) {
     this.shared = new Shared();
     this.worker = new Worker('worker.js', { type: 'module' });
-    this.worker.onmessage = (event) => this.dispatch(event.data);
+    // The worker sends its news in batches (see worker.js).
+    this.worker.onmessage = (event) => {
+      for (const news of event.data) this.dispatch(news);
+    };
     this.worker.onerror = (event) => this.listener.failed(event.message || 'the program could not be loaded');
     const { message, transfer } = startMessage(this.shared, query, replay);
     this.worker.postMessage(message, transfer);

@@ -7,7 +7,9 @@
 // shared memory, where the worker sleeps with Atomics.wait until one comes,
 // and the recording's pending polls are published beside it.
 
-// What the worker tells the page, as { type: News.X, ... }.
+// What the worker tells the page: batches, each an array of
+// { type: News.X, ... } in the order they happened (but the recording's
+// items first and the replay's progress last, see worker.js).
 export const News = Object.freeze({
   started: 'started',   // the program is loaded and runs
   palette: 'palette',   // { rgb }: the palette, red, green and blue bytes

@@ -1,8 +1,10 @@
 // The session so far, as the program sent it for the Share button: script
-// items, kept in one growing buffer (a long session is millions of sends of
-// a byte or two), and the empty polls since the last item, which the
-// program publishes in the shared memory.
+// items, kept compactly in chunks (a long session is millions of sends of a
+// byte or two, and a link may replay 64 MiB of them), and the empty polls
+// since the last item, which the program publishes in the shared memory.
 import { longestWait } from './facts.js';
+
+const CHUNK = 1 << 20;
 
 // `polls` empty polls as {wait N} items of at most the script's longest wait.
 export function waitItems(polls) {
@@ -13,21 +15,23 @@ export function waitItems(polls) {
 
 export class Recording {
   constructor() {
-    this.bytes = new Uint8Array(4096);
+    this.chunks = [];  // the items, in chunks filled in turn
     this.length = 0;
     this.received = 0; // the program's sends these items hold
   }
 
   // `items` (bytes) make up the next `sends` of the program's sends.
   add(items, sends) {
-    if (this.length + items.length > this.bytes.length) {
-      let size = this.bytes.length;
-      while (size < this.length + items.length) size *= 2;
-      const grown = new Uint8Array(size);
-      grown.set(this.bytes.subarray(0, this.length));
-      this.bytes = grown;
+    let last = this.chunks[this.chunks.length - 1];
+    if (!last || last.used + items.length > last.bytes.length) {
+      // As large as all before it, from 4 KiB to a MiB: a short recording
+      // stays small, and a long one is copied once.
+      const size = Math.max(items.length, Math.min(CHUNK, Math.max(4096, this.length)));
+      last = { bytes: new Uint8Array(size), used: 0 };
+      this.chunks.push(last);
     }
-    this.bytes.set(items, this.length);
+    last.bytes.set(items, last.used);
+    last.used += items.length;
     this.length += items.length;
     this.received += sends;
   }
@@ -37,8 +41,12 @@ export class Recording {
   script(pendingPolls) {
     const tail = new TextEncoder().encode(waitItems(pendingPolls));
     const script = new Uint8Array(this.length + tail.length);
-    script.set(this.bytes.subarray(0, this.length));
-    script.set(tail, this.length);
+    let at = 0;
+    for (const { bytes, used } of this.chunks) {
+      script.set(bytes.subarray(0, used), at);
+      at += used;
+    }
+    script.set(tail, at);
     return script;
   }
 }

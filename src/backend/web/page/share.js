@@ -1,6 +1,6 @@
 // The Share button's panel: the link of the session so far, selected in a
 // read-only field and copied to the clipboard where the browser allows it.
-import { LONGEST_LINK, make } from './session_link.js';
+import { LONGEST_LINK } from './session_link.js';
 
 export class SharePanel {
   constructor() {
@@ -14,8 +14,9 @@ export class SharePanel {
     this.button.disabled = true;
   }
 
-  // Shows the link of `script` (bytes) on `base`, keeping `speed`.
-  async share(script, base, speed) {
+  // Shows the link of `script` (bytes) on `base`, keeping `speed`, as
+  // `make` (session_link.js's, or the same in a worker) makes it.
+  async share(script, base, speed, make) {
     const { link, length } = await make(script, base, speed);
     this.panel.hidden = false;
     if (!link) {
