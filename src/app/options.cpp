@@ -29,6 +29,7 @@ struct RawOptions {
     bool headless = false;
     std::optional<std::string> keys;
     std::optional<std::string> keysFile;
+    std::optional<std::string> keysLink;
     std::string snapshots = ".";
     std::optional<std::string> trace;
     std::optional<std::string> clock;
@@ -52,7 +53,7 @@ const char* const synopsis = "vev [OPTIONS]\n"
 
 // What goes with what, said once rather than as "Excludes:" on every option.
 const char* const rules =
-    "--keys and --keys-file exclude each other. --scale, --fullscreen and --mute need the window, not --headless; "
+    "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen and --mute need the window, not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
     "(the replay's pace). The manual page (man vev) says more.";
 
@@ -95,7 +96,12 @@ void defineOptions(CLI::App& app, RawOptions& raw)
                      ->group(scripts);
     auto* keysFile =
         app.add_option("--keys-file", raw.keysFile, "Type the key script in FILE")->type_name("FILE")->group(scripts);
+    auto* keysLink = app.add_option("--keys-link", raw.keysLink, "Type the key script of a page link (vev --link's)")
+                         ->type_name("LINK")
+                         ->group(scripts);
     keys->excludes(keysFile);
+    keys->excludes(keysLink);
+    keysFile->excludes(keysLink);
     app.add_option("--clock", raw.clock, "Fix the time of day the program reads")
         ->type_name("HH:MM:SS.CC")
         ->check(CLI::Validator(clockCheck, "", "clock"))
@@ -138,8 +144,8 @@ void defineOptions(CLI::App& app, RawOptions& raw)
         ->group(links);
     app.set_version_flag("--version", "vev 1.0", "Print the version and exit")->group(help);
     // A link is made instead of a run: the run's options would do nothing.
-    for (const char* runOption : {"--headless", "--keys", "--keys-file", "--snapshots", "--trace", "--clock", "--scale",
-                                  "--fullscreen", "--mute", "--record", "--capture", "--announce"})
+    for (const char* runOption : {"--headless", "--keys", "--keys-file", "--keys-link", "--snapshots", "--trace",
+                                  "--clock", "--scale", "--fullscreen", "--mute", "--record", "--capture", "--announce"})
         link->excludes(runOption);
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
@@ -226,15 +232,11 @@ struct ScriptFile {
     std::optional<std::string> complaint;
 };
 
-ScriptFile readScriptFile(const std::string& file)
+// A script's text parsed as a key file's is: errors by line and column.
+ScriptFile parseScriptFile(std::string text)
 {
     ScriptFile read;
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        read.complaint = "cannot read the file";
-        return read;
-    }
-    read.text = std::move(*text);
+    read.text = std::move(text);
     try {
         read.script = parseKeyScript(read.text);
     } catch (const KeyScriptError& error) {
@@ -242,6 +244,22 @@ ScriptFile readScriptFile(const std::string& file)
                          "): " + error.reason;
     }
     return read;
+}
+
+ScriptFile readScriptFile(const std::string& file)
+{
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) return ScriptFile{{}, {}, "cannot read the file"};
+    return parseScriptFile(std::move(*text));
+}
+
+// The script a page link carries, read whole or refused, then parsed as the
+// key file it was recorded as.
+ScriptFile readScriptLink(const std::string& link)
+{
+    LinkReading reading = readSessionLink(link);
+    if (reading.problem != LinkProblem::None) return ScriptFile{{}, {}, linkProblemText(reading.problem)};
+    return parseScriptFile(std::move(reading.script));
 }
 
 // vev --link FILE [--base URL] [--speed N]: the file must be a key script
@@ -330,10 +348,14 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
         ScriptFile file = readScriptFile(*raw.keysFile);
         if (file.complaint) return refuse("--keys-file " + *raw.keysFile, *file.complaint);
         options.script = std::move(file.script);
+    } else if (raw.keysLink) {
+        ScriptFile file = readScriptLink(*raw.keysLink);
+        if (file.complaint) return refuse("--keys-link", *file.complaint);
+        options.script = std::move(file.script);
     }
 
     // Not refused: a run to the first screen is a way to see it, with --snapshots.
-    if (options.headless && !raw.keys && !raw.keysFile)
+    if (options.headless && !raw.keys && !raw.keysFile && !raw.keysLink)
         err << "vev: no key script (--keys or --keys-file): the headless run ends at the first key it waits for\n";
 
     options.snapshotsWritten = options.snapshotsGiven || hasShots(options.script);

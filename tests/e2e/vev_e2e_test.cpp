@@ -417,6 +417,44 @@ TEST_F(VevRun, ALinkCarriesTheWholeRecording)
     EXPECT_FALSE(fs::exists(folder / "final.txt"));
 }
 
+// A link comes back natively: --keys-link plays what --keys-file of its
+// recording plays, to the same trace and pictures; a broken link is refused.
+TEST_F(VevRun, AKeysLinkPlaysAsItsRecordingDoes)
+{
+    ASSERT_EQ(run({"--headless", "--keys", "3{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait 30}{shot moved}4",
+                   "--clock", "12:34:56.78", "--record", "session.keys"})
+                  .status,
+              0);
+    const RunResult linked = run({"--link", "session.keys"});
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    const std::string link = linked.out.substr(0, linked.out.size() - 1);
+    for (const auto& [name, how] : {std::pair{"file", std::vector<std::string>{"--keys-file", "session.keys"}},
+                                    std::pair{"link", std::vector<std::string>{"--keys-link", link}}}) {
+        std::vector<std::string> arguments = {"--headless", "--trace", std::string(name) + ".trace", "--snapshots",
+                                              name};
+        arguments.insert(arguments.end(), how.begin(), how.end());
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(fileText(folder / "link.trace"), fileText(folder / "file.trace"));
+    for (const char* shot : {"moved.png", "moved.txt", "final.png", "final.txt"})
+        EXPECT_EQ(fileText(folder / "link" / shot), fileText(folder / "file" / shot)) << shot;
+
+    const std::vector<Refused> cases = {
+        {{"--headless", "--keys-link", link.substr(0, link.size() - 3)}, "vev: --keys-link: the link's session cannot be read"},
+        {{"--headless", "--keys-link", "http://127.0.0.1:8000/"}, "vev: --keys-link: the link holds no recorded session"},
+        {{"--headless", "--keys-link", vev::sessionLink("3\n{bad}", vev::defaultLinkBase)},
+         "vev: --keys-link: line 2, column 1 (character 3): unknown name"},
+        {{"--keys-link", link, "--keys-file", "session.keys"}, "--keys-link"},
+    };
+    for (const Refused& c : cases) {
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.inMessage), std::string::npos) << "stderr: " << result.err;
+    }
+}
+
 TEST_F(VevRun, ALinkOfAMissingOrBadFileIsRefusedWithOneLine)
 {
     std::ofstream(folder / "bad.keys") << "3\n10\n{wait}\n";

@@ -35,7 +35,7 @@ def complete(vev, completion, words, folder):
 LONG = "every long option of vev --help"
 CASES = [
     (["--"], [LONG]),
-    (["--k"], ["--keys", "--keys-file"]),
+    (["--k"], ["--keys", "--keys-file", "--keys-link"]),
     (["-"], [LONG, "-h"]),
     (["--trace", ""], ["keys.txt", "shots", "trace.txt"]),
     (["--keys-file", "k"], ["keys.txt"]),
