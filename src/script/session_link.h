@@ -21,7 +21,7 @@ namespace vev {
 
 // The form's version, the link's first field.
 inline constexpr std::string_view linkFormVersion = "1";
-// Where scripts/web serves the page.
+// Where vev-page (and scripts/web) serves the page.
 inline constexpr std::string_view defaultLinkBase = "http://127.0.0.1:8000/";
 // The longest address Chromium opens; a longer link would not replay.
 inline constexpr size_t longestLink = 2'097'152;

@@ -1,19 +1,25 @@
 """The Debian package: scripts/package builds it, lintian finds no error and
 no warning but the known ones, everything lies under /usr; then, as root (or
 with passwordless sudo), apt-get installs it, vev runs from the PATH with its
-manual page, and apt-get remove leaves none of its files behind.
+manual page, vev-page serves the installed web page and Chromium replays
+there what vev --link prints of the installed example recording, and
+apt-get remove leaves none of its files behind.
 
 Run by CTest (install_debian_package), not in the sanitizer build.
 """
 
+import base64
 import fcntl
 import os
 import shutil
 import subprocess
+import tempfile
+import time
 
 import pytest
 
-from vevtest import Failure
+from vevtest import Failure, browser
+from vevtest.pictures import Picture, differences, read_png
 
 # Warnings lintian gives that we keep, each explained in the README.
 KNOWN_WARNINGS = {
@@ -23,7 +29,23 @@ KNOWN_WARNINGS = {
 EXPECTED = ["usr/bin/vev", "usr/share/man/man1/vev.1.gz", "usr/share/applications/vev.desktop",
             "usr/share/bash-completion/completions/vev", "usr/share/doc/vev/copyright",
             "usr/share/doc/vev/changelog.Debian.gz", "usr/share/doc/vev/README.md",
-            "usr/share/icons/hicolor/16x16/apps/vev.png", "usr/share/icons/hicolor/256x256/apps/vev.png"]
+            "usr/share/icons/hicolor/16x16/apps/vev.png", "usr/share/icons/hicolor/256x256/apps/vev.png",
+            "usr/bin/vev-page", "usr/share/man/man1/vev-page.1.gz", "usr/share/vev/page/index.html",
+            "usr/share/vev/page/vev.wasm"]
+EXAMPLE = "/usr/share/doc/vev/docs/examples/cube-session.keys"
+LOOP_STEPS = 24  # the display loop's steps after the replay, one of which the page shows
+# The canvas's pixels, as RGB in base64.
+CANVAS_PIXELS = """(() => {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+    rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  return [canvas.width, canvas.height, btoa(text)];
+})()"""
 MENU_KEYS = "3{enter}8{enter}{shot menu}11{enter} "
 MENU_LINE = "| 4 - Create Cube              |"
 # Another worktree's test may install and remove vev at the same time.
@@ -100,6 +122,54 @@ def check_installed_program(work):
     print("ok: vev --headless runs from the PATH, man vev renders")
 
 
+def check_installed_page(work, env):
+    """vev-page serves the installed page, and the link vev --link prints of
+    the installed example replays there to the example's headless end."""
+    link = run(["vev", "--link", EXAMPLE], env=env, cwd=work, timeout=60).strip()
+    default = "http://127.0.0.1:8000/"
+    if not link.startswith(default + "#r=1."):
+        raise Failure(f"vev --link points elsewhere than vev-page's default address {default}: {link[:60]}")
+    # Port 8000 may be taken on a shared machine: a free port, the link's
+    # base moved there.
+    server = subprocess.Popen(["vev-page", "--port", "0"], env=env, cwd=work, stdout=subprocess.PIPE, text=True)
+    try:
+        line = server.stdout.readline()
+        if not line.startswith("serving http://127.0.0.1:"):
+            raise Failure(f"vev-page did not start: {line!r}")
+        served = line.split()[1]
+        help_text = run(["vev-page", "--help"], env=env, timeout=30)
+        if "default 8000" not in help_text:
+            raise Failure(f"vev-page --help names no default port 8000:\n{help_text}")
+        # The example ends in the display loop, which the page runs on after
+        # the replay: its end, or one of the loop's next steps.
+        shots = tempfile.mkdtemp(dir=work)
+        with open(EXAMPLE) as f:
+            script = f.read() + "".join(f"{{shot after-{k}}}{{wait 1}}" for k in range(LOOP_STEPS))
+        run(["vev", "--headless", "--keys", script, "--snapshots", shots], env=env, cwd=work, timeout=120)
+        expected = [read_png(os.path.join(shots, f"after-{k}.png")) for k in range(LOOP_STEPS)]
+        page = browser.Browser()
+        try:
+            page.navigate(served + link[len(default):])
+            page.wait_for("document.getElementById('replay') && "
+                          "document.getElementById('replay').dataset.state === 'done'", 60, "the end of the replay")
+            deadline = time.monotonic() + 10
+            while True:
+                width, height, data = page.evaluate(CANVAS_PIXELS)
+                shown = Picture(width, height, base64.b64decode(data))
+                if any((width, height) == (e.width, e.height) and differences(e, shown)[0] == 0 for e in expected):
+                    break
+                if time.monotonic() > deadline:
+                    raise Failure(f"the replayed page ({width} x {height}) never showed the headless end of the "
+                                  "example")
+                time.sleep(0.05)
+        finally:
+            page.close()
+    finally:
+        server.terminate()
+        server.wait(10)
+    print(f"ok: vev-page serves the page, and {link[:40]}... replays the example there to its end")
+
+
 def install_and_remove(deb, files, root, work):
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     run(root + ["env", "DEBIAN_FRONTEND=noninteractive"] + APT + ["install", deb], env=env)
@@ -108,6 +178,7 @@ def install_and_remove(deb, files, root, work):
             raise Failure("apt-get install left vev 1.0-1 not installed")
         print("ok: apt-get install ./vev_1.0-1_amd64.deb")
         check_installed_program(work)
+        check_installed_page(work, {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": work, "LC_ALL": "C.UTF-8"})
     finally:
         run(root + ["env", "DEBIAN_FRONTEND=noninteractive"] + APT + ["remove", "vev"], env=env)
     left = [path for path in files if os.path.lexists("/" + path)]
