@@ -60,3 +60,27 @@ test('a value longer than any the program takes reaches it cut, still too long t
   for (const [search, query] of cases) assert.equal(programQuery(search, none), query, search.slice(0, 30));
   assert.equal(programQuery('', readFragment('#speed=' + '5'.repeat(5000))), '&speed=' + '5'.repeat(99));
 });
+
+test('a refused parameter can be left out, and only it', async () => {
+  const { withoutRefused } = await pageModule('address.js');
+  const cases = [
+    ['?clock=25:00', '', 'vev: the link\'s clock: expected HH:MM:SS.CC (hours 00-23, minutes and seconds 00-59, ' +
+     'hundredths 00-99), got "25:00"', { search: '', hash: '' }],
+    ['?keys=3{enter}&clock=25:00&mute=1', '', 'vev: the link\'s clock: expected HH:MM:SS.CC',
+     { search: 'keys=3{enter}&mute=1', hash: '' }],
+    ['?keys={nope}&speed=5', '', 'vev: the link\'s keys: character 1: unknown name "{nope}"', { search: 'speed=5', hash: '' }],
+    ['?colour=red&speed=5&size=2', '', 'vev: the link\'s "colour": unknown parameter (the page takes keys, clock, ' +
+     'speed and mute)', { search: 'speed=5', hash: '' }],
+    ['?speed=5', '#r=1.x.y&speed=5', 'vev: the link\'s speed: given more than once',
+     { search: 'speed=5', hash: 'r=1.x.y' }],
+    ['?keys=3', '#r=1.x.y', 'vev: the link holds both a recorded session and keys=; it may hold one or the other',
+     { search: '', hash: 'r=1.x.y' }],
+    ['', '#r=1.x.y&keys=3', 'vev: the link\'s "keys" after the #: unknown parameter (the page takes r and speed there)',
+     { search: '', hash: 'r=1.x.y' }],
+    ['?%zz=1&mute=1', '', 'vev: the link\'s address: a \'%\' that is not followed by two hex digits',
+     { search: 'mute=1', hash: '' }],
+    ['?speed=%zz', '', 'vev: the link\'s speed: a \'%\' that is not followed by two hex digits', { search: '', hash: '' }],
+  ];
+  for (const [search, hash, refusal, rest] of cases) assert.deepEqual(withoutRefused(search, hash, refusal), rest, refusal);
+  assert.equal(withoutRefused('?speed=5', '', 'something else entirely'), null);
+});

@@ -307,6 +307,54 @@ def test_keypad(page, server, reference):
     expect_picture(page, reference, "menu", None)
 
 
+# Every key some prompt or screen of the program takes, as the on-screen
+# keys must have them: the digits (and the keypad's moves), Enter,
+# Backspace, space, the answers, and the letters of the display loop, the
+# textures and the point editor.
+PROGRAM_KEYS = "0123456789\r\b +-.ynqbamxzvgph"
+
+
+def touch(page, selector):
+    """A finger's tap on the element's centre."""
+    x, y = page.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect(); "
+                         "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % selector)
+    page.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    page.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def test_touch_only_session(page, server, reference):
+    """On a phone-sized touch screen the on-screen keys are there from the
+    start, hold every key the program takes, and alone build the README's
+    textured face."""
+    page.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=2, mobile=True)
+    page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    try:
+        open_link(page, server.url + "?clock=" + CLOCK)
+        page.wait_for("!document.getElementById('keypad').hidden", 5, "the on-screen keys")
+        codes = page.evaluate("[...document.querySelectorAll('#keypad button')].map((b) => Number(b.dataset.key))")
+        missing = [c for c in PROGRAM_KEYS if ord(c) not in codes]
+        if missing:
+            raise Failure(f"no on-screen key for {missing}")
+        for keys, _, name in SESSION[1:9]:  # the counts to the textured display
+            for key in keys:
+                code = 13 if key == ENTER else ord(key[2])
+                touch(page, f"#keypad button[data-key='{code}']")
+            expect_picture(page, reference, name, None)
+    finally:
+        page.send("Emulation.setTouchEmulationEnabled", enabled=False)
+        page.send("Emulation.clearDeviceMetricsOverride")
+
+
+def test_title_icon_and_hint(page, server):
+    """The page says what it is and what to do, and has the program's icon."""
+    open_link(page, server.url)
+    title, hint, icon = page.evaluate("(async () => [document.title, document.getElementById('hint').textContent, "
+                                      "Array.from(new Uint8Array(await (await fetch(document.querySelector("
+                                      "'link[rel=icon]').href)).arrayBuffer())).slice(0, 8)])()")
+    if not title.startswith("Vev") or "keyboard" not in hint or icon[:4] != [0, 0, 1, 0] or icon[6:8] != [32, 32]:
+        raise Failure(f"title {title!r}, hint {hint!r}, icon starts {icon}")
+
+
 # Keys the page takes (no scrolling, no find, no reload) and keys it leaves
 # to the browser: (key, code, text, Windows key code, modifiers, taken).
 CTRL, ALT = 2, 1
@@ -374,6 +422,12 @@ def test_refusal(page, server):
         status = page.evaluate("document.getElementById('screen').dataset.status")
         if not shown.startswith(message) or status != "2" or len(shown) > 200:
             raise Failure(f"{query[:40]}: message {shown[:120]!r}, data-status {status!r}")
+    # A refusal offers to start without what it refused.
+    open_link(page, server.url + "?clock=25:00&mute=1")
+    page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 20, "the refusal")
+    tap(page, "#start-without-refused")
+    page.wait_for("location.search === '?mute=1' && window.vevPage && window.vevPage.counts.frames > 0", 20,
+                  "the page without clock=")
 
 
 def test_bell(page, server):

@@ -59,3 +59,50 @@ function decoded(name) {
 export function sharedSpeed(search, fragment) {
   return fragment.speed !== null ? fragment.speed : new URLSearchParams(search).get('speed');
 }
+
+// The page's own names and the program's.
+const FRAGMENT_NAMES = ['r', 'speed'];
+const PROGRAM_NAMES = ['keys', 'clock', 'speed', 'mute'];
+
+// The address's query and fragment (without their '?' and '#') without the
+// parameters that `refusal`, the page's or the program's message, refused:
+// the one it names (all of a bad one; for one given twice, all but the
+// first, reading the query then the fragment), every unknown one, every one
+// whose name has a bad escape, or keys= beside a shared session. Null when
+// the message names none of them.
+export function withoutRefused(search, hash, refusal) {
+  const parts = [...split(search, '?', 'query'), ...split(hash, '#', 'fragment')];
+  const named = /^vev: the link's ([a-z]+)(?: after the #)?: (.*)$/s.exec(refusal);
+  let refused;
+  if (refusal.startsWith('vev: the link holds both a recorded session and keys=')) {
+    refused = (part) => part.where === 'query' && part.name === 'keys';
+  } else if (named && named[1] === 'address') {
+    refused = (part) => part.name === null;
+  } else if (named && named[2].startsWith('given more than once')) {
+    const first = parts.find((part) => part.name === named[1]);
+    refused = (part) => part.name === named[1] && part !== first;
+  } else if (named) {
+    refused = (part) => part.name === named[1];
+  } else if (/^vev: the link's "/.test(refusal)) {
+    refused = (part) => !(part.where === 'query' ? PROGRAM_NAMES : FRAGMENT_NAMES).includes(part.name);
+  } else {
+    return null;
+  }
+  const kept = parts.filter((part) => part.text && !refused(part));
+  if (kept.length === parts.filter((part) => part.text).length) return null;
+  const join = (where) => kept.filter((part) => part.where === where).map((part) => part.text).join('&');
+  return { search: join('query'), hash: join('fragment') };
+}
+
+function split(text, lead, where) {
+  return (text.startsWith(lead) ? text.slice(1) : text).split('&').map((part) => {
+    const equals = part.indexOf('=');
+    let name;
+    try {
+      name = decodeURIComponent(equals < 0 ? part : part.slice(0, equals));
+    } catch {
+      name = null; // a bad escape
+    }
+    return { text: part, name, where };
+  });
+}

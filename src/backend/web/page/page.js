@@ -2,7 +2,7 @@
 // worker on the page's address (or a shared link's session), shows what the
 // program tells, passes it the keyboard and the on-screen keys, and keeps
 // the session's recording for the Share button.
-import { AddressError, programQuery, readFragment, sharedSpeed } from './address.js';
+import { AddressError, programQuery, readFragment, sharedSpeed, withoutRefused } from './address.js';
 import { download, saveScreenshot } from './files.js';
 import { isFullscreenKey, keyNumber } from './keys.js';
 import { makeLink, readLink } from './links.js';
@@ -80,10 +80,18 @@ const program = new Program({
   recorded(bytes, sends) { recording.add(bytes, sends); },
 });
 
+// A refused parameter: its message, and a way on without it.
 function refuse(message) {
   status.refused(message);
   replayBar.hide();
   sharePanel.disable();
+  const rest = withoutRefused(location.search, location.hash, message);
+  const without = document.getElementById('start-without-refused');
+  if (!rest) return;
+  without.hidden = false;
+  without.onclick = () => location.assign(location.origin + location.pathname + (rest.search ? '?' + rest.search : '') +
+                                          (rest.hash ? '#' + rest.hash : ''));
+  without.focus();
 }
 
 function showBadLink(kind, why) {
