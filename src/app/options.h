@@ -5,11 +5,10 @@
 #include <ostream>
 #include <string>
 
+#include "screen/exit_status.h"
 #include "script/key_script.h"
 
 namespace vev {
-
-inline constexpr int exitBadCommandLine = 2;
 
 // Everything the command line sets, checked and ready for the run.
 struct Options {

@@ -4,14 +4,13 @@
 #include <unistd.h>
 
 #include "app/options.h"
+#include "screen/exit_status.h"
 
 namespace vev {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int exitRunFailed = 3;
 
 // Creates `directory` when only it is missing (the command line checked the
 // parent; `created` tells), then writes and removes a probe file. Returns the

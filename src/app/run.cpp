@@ -12,52 +12,51 @@
 #include "app/stop_signals.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/window/window_backend.h"
+#include "output/snapshot.h"
 #include "screen/console.h"
+#include "screen/exit_status.h"
+#include "session/session_runner.h"
 #include "shell/shell.h"
 
 namespace vev {
 
 namespace {
 
-constexpr int exitRunFailed = 3;
-
-std::unique_ptr<Backend> makeBackend(Options& options)
+// The platform the run's session plays on: the window, or none. Null when
+// the window cannot be opened (after one line on standard error).
+std::unique_ptr<Platform> makePlatform(const Options& options)
 {
-    if (options.headless) {
-        HeadlessOptions headless;
-        headless.script = std::move(options.script);
-        headless.stopSignal = stopSignalFlag();
-        headless.snapshotDirectory = options.snapshotDirectory;
-        headless.finalSnapshot = options.snapshotsGiven;
-        headless.clock = options.clock;
-        return std::make_unique<HeadlessBackend>(std::move(headless));
-    }
+    if (options.headless) return std::make_unique<HeadlessPlatform>();
     WindowOptions window;
     window.scale = options.scale;
     window.fullscreen = options.fullscreen;
     window.mute = options.mute;
     window.speed = options.speed;
-    window.script = std::move(options.script);
-    window.snapshotDirectory = options.snapshotDirectory;
-    window.clock = options.clock;
-    window.stopSignal = stopSignalFlag();
     std::string error;
-    std::unique_ptr<Backend> backend = createWindowBackend(std::move(window), error);
-    if (!backend) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
-    return backend;
+    std::unique_ptr<Platform> platform = openWindowPlatform(window, error);
+    if (!platform) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
+    return platform;
 }
 
-int runOnConsole(Backend& backend, OutputFiles& outputs)
+// The script with its snapshots as files; "final" is written headless only,
+// where --snapshots asks for it.
+SessionOptions sessionOptions(Options& options)
 {
-    Console console(backend);
+    SessionOptions session;
+    session.script = std::move(options.script);
+    session.takeShot = snapshotFiles(options.snapshotDirectory);
+    session.finalSnapshot = options.headless && options.snapshotsGiven;
+    session.clock = options.clock;
+    session.stopSignal = stopSignalFlag();
+    return session;
+}
+
+int runOnConsole(SessionRunner& session, OutputFiles& outputs)
+{
+    Console console(session);
     console.setTrace(outputs.trace());
     outputs.observe(console);
-    try {
-        return runProgram(console);
-    } catch (const RunEnded& ended) {
-        // runProgram handles the end of the run itself; this is a safety net.
-        return ended.exitStatus;
-    }
+    return session.play(console, runProgram);
 }
 
 // What a run ended by a signal has finished, as the end of its line says:
@@ -91,8 +90,9 @@ int runVev(int argc, const char* const argv[])
     Options& options = commandLine.options;
     if (options.link) return printLink(*options.link);
 
-    std::unique_ptr<Backend> backend = makeBackend(options);
-    if (!backend) return exitBadCommandLine;
+    std::unique_ptr<Platform> platform = makePlatform(options);
+    if (!platform) return exitBadCommandLine;
+    SessionRunner session(sessionOptions(options), std::move(platform));
     // After the back end: the window's library answers SIGINT and SIGTERM itself.
     catchStopSignals();
 
@@ -102,13 +102,13 @@ int runVev(int argc, const char* const argv[])
 
     int status = 0;
     try {
-        status = runOnConsole(*backend, outputs);
+        status = runOnConsole(session, outputs);
     } catch (const std::exception& error) {
         std::cerr << "vev: " << error.what() << '\n';
         status = exitRunFailed;
     }
     status = outputs.close(status, std::cerr);
-    if (const int signal = *stopSignalFlag(); signal != 0 && status == 128 + signal)
+    if (const int signal = *stopSignalFlag(); signal != 0 && status == exitStatusOfSignal(signal))
         std::cerr << "vev: ended by " << signalName(signal) << finishedOutputs(options) << '\n';
     return status;
 }

@@ -12,6 +12,7 @@
 #include "announce/announce_file.h"
 #include "announce/announcer.h"
 #include "app/options.h"
+#include "screen/exit_status.h"
 #include "output/film_capture.h"
 #include "record/session_recorder.h"
 #include "screen/console.h"
@@ -21,8 +22,6 @@ namespace vev {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int exitRunFailed = 3;
 
 // Opened by hand, not by giflib, whose own opening makes the file 0600: a
 // film is an ordinary file, readable as the umask allows.

@@ -1,8 +1,5 @@
 #include "script/clock.h"
 
-#include <chrono>
-#include <ctime>
-
 namespace vev {
 
 namespace {
@@ -16,14 +13,14 @@ int twoDigits(std::string_view text, size_t at)
     return (high - '0') * 10 + (low - '0');
 }
 
+} // namespace
+
 double secondsOfDay(int hours, int minutes, int seconds, int hundredths)
 {
     // Counted in hundredths first, so the result is the nearest double to the
     // exact time and equal for equal clocks.
     return (((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths) / 100.0;
 }
-
-} // namespace
 
 std::optional<double> parseClock(std::string_view text)
 {
@@ -35,21 +32,6 @@ std::optional<double> parseClock(std::string_view text)
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || hundredths < 0)
         return std::nullopt;
     return secondsOfDay(hours, minutes, seconds, hundredths);
-}
-
-double systemTimeOfDay()
-{
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t whole = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&whole, &local);
-    const auto sinceWhole = now - system_clock::from_time_t(whole);
-    int hundredths = static_cast<int>(duration_cast<milliseconds>(sinceWhole).count() / 10);
-    if (hundredths < 0 || hundredths > 99) hundredths = 0; // a clock stepped between the two reads
-    // A leap second (tm_sec 60) would give a time the clock format cannot hold.
-    const int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;
-    return secondsOfDay(local.tm_hour, local.tm_min, seconds, hundredths);
 }
 
 } // namespace vev

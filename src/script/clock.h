@@ -9,8 +9,8 @@ namespace vev {
 // 00-99, two digits each) as seconds since midnight; nullopt if it is not that.
 std::optional<double> parseClock(std::string_view text);
 
-// The local time of day in seconds since midnight, to the hundredth (as the
-// original clock counted it).
-double systemTimeOfDay();
+// The clock's time of day in seconds since midnight (hours 0-23, minutes and
+// seconds 0-59, hundredths 0-99).
+double secondsOfDay(int hours, int minutes, int seconds, int hundredths);
 
 } // namespace vev

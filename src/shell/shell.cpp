@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "editor/point_editor.h"
+#include "screen/exit_status.h"
 #include "screen/text_blocks.h"
 #include "texture/texture_setup.h"
 #include "tools/cube_builder.h"
@@ -166,7 +167,7 @@ int runProgram(Console& console)
         runMainMenu(console, session);
         runExitScreens(console);
     } catch (const StoppingError& error) {
-        status = 1;
+        status = exitStoppingError;
         try {
             console.showStoppingError(error);
         } catch (const RunEnded& ended) {

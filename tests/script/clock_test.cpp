@@ -9,15 +9,6 @@
 namespace vev {
 namespace {
 
-TEST(SystemClock, GivesSecondsSinceMidnightInHundredths)
-{
-    const double now = systemTimeOfDay();
-    EXPECT_GE(now, 0.0);
-    EXPECT_LT(now, 86400.0);
-    const double hundredths = now * 100.0;
-    EXPECT_NEAR(hundredths, std::round(hundredths), 1e-6);
-}
-
 struct ClockCase {
     std::string text;
     std::optional<double> seconds;

@@ -1,44 +1,37 @@
 #include "backend/headless/headless_backend.h"
 
+#include <memory>
 #include <utility>
 
-#include "script/clock.h"
+#include "backend/common/system_clock.h"
 #include "output/snapshot.h"
+#include "screen/console.h"
 
 namespace vev {
 
+namespace {
+
+SessionOptions sessionOptions(HeadlessOptions options)
+{
+    SessionOptions session;
+    session.script = std::move(options.script);
+    session.takeShot = snapshotFiles(std::move(options.snapshotDirectory));
+    session.finalSnapshot = options.finalSnapshot;
+    session.clock = options.clock;
+    session.stopSignal = options.stopSignal;
+    return session;
+}
+
+} // namespace
+
+double HeadlessPlatform::realTimeOfDay() { return systemTimeOfDay(); }
+
+// A key still queued is the program's to take before the run can end.
+bool HeadlessPlatform::keyboardRead(SessionRunner&, Console& console, bool) { return console.queuedKeys() > 0; }
+
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
-    : player_(std::move(options.script), snapshotFiles(options.snapshotDirectory)),
-      snapshotDirectory_(std::move(options.snapshotDirectory)),
-      finalSnapshot_(options.finalSnapshot),
-      stopSignal_(options.stopSignal),
-      clock_(options.clock)
+    : SessionRunner(sessionOptions(std::move(options)), std::make_unique<HeadlessPlatform>())
 {
-}
-
-void HeadlessBackend::keyboardRead(Console& console, bool)
-{
-    if (stopSignal_ != nullptr && *stopSignal_ != 0) {
-        const int signal = *stopSignal_;
-        endRun(console, 128 + signal, signal);
-    }
-    if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) return;
-    // A key still queued is the program's to take before the run can end.
-    if (console.queuedKeys() > 0) return;
-    endRun(console, 0, 0);
-}
-
-void HeadlessBackend::endRun(const Console& console, int exitStatus, int signal)
-{
-    if (finalSnapshot_) writeSnapshot(console, snapshotDirectory_, "final");
-    throw RunEnded{exitStatus, signal};
-}
-
-// A recorded session replays with the clock it was recorded with.
-double HeadlessBackend::timeOfDay()
-{
-    if (const auto scripted = player_.clock()) return *scripted;
-    return clock_ ? *clock_ : systemTimeOfDay();
 }
 
 } // namespace vev

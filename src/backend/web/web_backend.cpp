@@ -2,95 +2,71 @@
 
 #include <array>
 #include <cstdint>
-#include <exception>
-#include <iostream>
 #include <optional>
 #include <utility>
 
 #include "backend/common/bell_tone.h"
-#include "script/clock.h"
-#include "backend/common/present_policy.h"
-#include "session/script_player.h"
+#include "backend/common/present_loop.h"
+#include "backend/common/system_clock.h"
 #include "backend/web/page_bridge.h"
 #include "backend/web/page_frames.h"
 #include "picture/picture.h"
-#include "record/page_recorder.h"
 #include "screen/console.h"
-#include "shell/shell.h"
+#include "session/session_runner.h"
 
 namespace vev {
 
 namespace {
 
-constexpr int exitRunFailed = 3;
-// The page's clock and keys are looked at once every so many polls: a call
-// out to JavaScript costs more than a whole poll of the display loop.
-constexpr int pollsPerLook = 32;
-
-// A {shot NAME} hands the picture to the page, which saves it as NAME.png.
-void shotToPage(const Console& console, const std::string& name)
-{
-    const IndexedImage picture = renderIndexed(console);
-    vevPageShot(name.c_str(), picture.index.data(), picture.width, picture.height);
-}
-
-// A shared link comes from anyone: its {shot}s would drop files on the
-// viewer's machine.
-void noShot(const Console&, const std::string&) {}
-
 using ReplayState = PageReplayState;
 
-class WebBackend final : public Backend {
+class WebPlatform final : public Platform {
 public:
-    explicit WebBackend(PageOptions options);
+    explicit WebPlatform(const PageOptions& options);
 
-    void keyboardRead(Console& console, bool blocking) override;
-    double timeOfDay() override;
+    double realTimeOfDay() override { return systemTimeOfDay(); }
+    void pacePoll(SessionRunner& session, Console& console) override;
+    void scriptPlayed(SessionRunner& session, Console& console) override { lookAtPage(session, console); }
+    // The page's keys wait in the ring until the script is used up.
+    void scriptUsedUp(SessionRunner& session) override { reportEnd(session, ReplayState::Done); }
+    bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
     void bell() override;
-    void collectTypedKeys(Console& console) override { takeKeys(console); }
-
-    // The program ended: the page gets its last picture, and the end of a
-    // replay that the program's end cut short.
-    void showLastPicture(const Console& console);
-    void replayEnded();
+    void collectTypedKeys(SessionRunner& session, Console& console) override { takeKeys(session, console); }
+    // The page gets its last picture, and the end of a replay that the
+    // program's end cut short.
+    void runFinished(SessionRunner& session, Console& console) override;
 
 private:
     double now() const { return vevPageNow() - started_; }
-    void lookAtPage(Console& console);
-    void waitForKeys(Console& console);
-    void pacePoll(Console& console);
-    void takeKeys(Console& console);
-    void followReplay();
-    void endScript(ReplayState state);
-    void reportReplay(ReplayState state);
+    void lookAtPage(SessionRunner& session, Console& console);
+    void waitForKeys(SessionRunner& session, Console& console);
+    void watchReplayKeys(SessionRunner& session, Console& console);
+    void takeKeys(SessionRunner& session, Console& console);
+    void followReplay(SessionRunner& session, Console& console);
+    void stopReplay(SessionRunner& session, Console& console);
+    void reportEnd(const SessionRunner& session, ReplayState state);
+    void reportReplay(const SessionRunner& session, ReplayState state);
     void setWaiting(bool waiting);
-    double wakeTime(const Console& console, double from);
-    void presentIfDue(const Console& console, bool aboutToSleep, double t);
     void present(const Console& console, const Look& look);
 
     double started_ = vevPageNow();
-    ScriptPlayer player_;
-    bool scriptPlaying_;
     bool replay_;
     int64_t reportedShare_ = -1; // the replay's progress last reported, in thousandths
-    std::optional<double> clock_;
     bool mute_;
-    PollPacer pacer_;
-    PresentPolicy policy_;
+    PresentLoop loop_;
     int pollsSinceLook_ = 0;
     bool waiting_ = false;
+    bool watchingKeys_ = false; // a paced poll of a replay wakes for a key, which stops it
     IndexedImage shown_;
     IndexedImage next_;
-    LookTracker looks_;
 };
 
-WebBackend::WebBackend(PageOptions options)
-    : player_(std::move(options.script), options.replay ? noShot : shotToPage),
-      scriptPlaying_(true),
-      replay_(options.replay),
-      clock_(options.clock),
+WebPlatform::WebPlatform(const PageOptions& options)
+    : replay_(options.replay),
       mute_(options.mute),
-      pacer_(options.speed)
+      loop_(
+          options.speed, [this] { return now(); },
+          [this](const Console& console, const Look& look) { present(console, look); })
 {
     std::array<uint8_t, 256 * 3> rgb{};
     const auto& palette = vgaPalette();
@@ -102,155 +78,124 @@ WebBackend::WebBackend(PageOptions options)
     vevPagePalette(rgb.data(), static_cast<int>(palette.size()));
 }
 
-// A {clock} of the script holds while it plays, as in the window: the
-// keyboard's keys after it meet the real clock (or clock=) again.
-double WebBackend::timeOfDay()
-{
-    if (scriptPlaying_) {
-        if (const auto scripted = player_.clock()) return *scripted;
-    }
-    return clock_ ? *clock_ : systemTimeOfDay();
-}
-
 // The window's tone, played by the page through Web Audio.
-void WebBackend::bell()
+void WebPlatform::bell()
 {
     if (!mute_) vevPageBell(bellHertz, bellSeconds, bellVolume);
 }
 
-void WebBackend::keyboardRead(Console& console, bool blocking)
+bool WebPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
 {
-    if (!blocking && pacer_.limited()) pacePoll(console);
-    if (scriptPlaying_) {
-        // The page's keys wait in the ring until the script is used up.
-        if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
-            lookAtPage(console);
-            return;
-        }
-        endScript(ReplayState::Done);
-    }
-    if (blocking && console.queuedKeys() == 0) {
-        waitForKeys(console);
-        return;
-    }
-    lookAtPage(console);
+    if (blocking && console.queuedKeys() == 0)
+        waitForKeys(session, console);
+    else
+        lookAtPage(session, console);
+    return true;
 }
 
 // While the program runs: now and then the keys, and a frame when one is due.
-void WebBackend::lookAtPage(Console& console)
+void WebPlatform::lookAtPage(SessionRunner& session, Console& console)
 {
     if (++pollsSinceLook_ < pollsPerLook) return;
     pollsSinceLook_ = 0;
-    if (!scriptPlaying_)
-        takeKeys(console);
+    if (!session.scriptPlaying())
+        takeKeys(session, console);
     else if (replay_)
-        followReplay();
+        followReplay(session, console);
     setWaiting(false);
-    presentIfDue(console, false, now());
+    loop_.presentIfDue(console, false, now());
 }
 
 // The program waits for a key: show the picture, then sleep until a key comes
 // or the picture must blink.
-void WebBackend::waitForKeys(Console& console)
+void WebPlatform::waitForKeys(SessionRunner& session, Console& console)
 {
-    takeKeys(console);
+    takeKeys(session, console);
     if (console.queuedKeys() > 0) return;
     const double t = now();
-    presentIfDue(console, true, t);
+    loop_.presentIfDue(console, true, t);
     setWaiting(true);
-    vevPageWait(wakeTime(console, t) - t, 1);
-    takeKeys(console);
+    const std::optional<double> change = loop_.nextChange(console, t);
+    vevPageWait(change ? *change - t : -1, 1); // nothing blinks: no limit
+    takeKeys(session, console);
     if (console.queuedKeys() > 0) setWaiting(false);
 }
 
 // Holds the poll back until its turn under speed=, showing frames meanwhile.
 // Keys typed meanwhile wait for the next look, but for a key that stops a
 // replay: a slow replay would take many seconds to get there.
-void WebBackend::pacePoll(Console& console)
+void WebPlatform::pacePoll(SessionRunner& session, Console& console)
 {
-    for (;;) {
-        const bool watchKeys = scriptPlaying_ && replay_;
-        if (watchKeys && vevPageKeysWaiting() != 0) endScript(ReplayState::Stopped);
-        const double t = now();
-        const double release = pacer_.releaseTime(t);
-        if (t >= release) {
-            pacer_.released(t);
-            return;
-        }
-        presentIfDue(console, false, t);
-        vevPageWait(release - t, watchKeys ? 1 : 0);
-    }
+    if (!loop_.paced()) return;
+    watchReplayKeys(session, console);
+    loop_.pacePoll(console, [&](double seconds) {
+        vevPageWait(seconds, watchingKeys_ ? 1 : 0);
+        watchReplayKeys(session, console);
+    });
+}
+
+void WebPlatform::watchReplayKeys(SessionRunner& session, Console& console)
+{
+    watchingKeys_ = session.scriptPlaying() && replay_;
+    if (watchingKeys_ && vevPageKeysWaiting() != 0) stopReplay(session, console);
 }
 
 // A key typed during a replay stops it and hands over to the keyboard. The
 // key itself only stops: the viewer cannot know where the replay will be
 // when the key arrives, and a key the program took there (a move, a menu
 // choice, the q that leaves the display) would change the session by chance.
-void WebBackend::followReplay()
+void WebPlatform::followReplay(SessionRunner& session, Console& console)
 {
     if (vevPageKeysWaiting() != 0) {
-        endScript(ReplayState::Stopped);
+        stopReplay(session, console);
         return;
     }
-    reportReplay(ReplayState::Replaying);
+    reportReplay(session, ReplayState::Replaying);
 }
 
-void WebBackend::endScript(ReplayState state)
+void WebPlatform::stopReplay(SessionRunner& session, Console& console)
 {
-    scriptPlaying_ = false;
-    if (!replay_) return;
-    if (state == ReplayState::Stopped) {
-        std::array<int32_t, 64> discarded{};
-        while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
-        }
+    session.endScript(console);
+    std::array<int32_t, 64> discarded{};
+    while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
     }
-    reportReplay(state);
+    reportReplay(session, ReplayState::Stopped);
+}
+
+void WebPlatform::reportEnd(const SessionRunner& session, ReplayState state)
+{
+    if (replay_) reportReplay(session, state);
 }
 
 // While it plays, only when the share shown (in thousandths) changes.
-void WebBackend::reportReplay(ReplayState state)
+void WebPlatform::reportReplay(const SessionRunner& session, ReplayState state)
 {
-    const int64_t steps = player_.steps();
-    const int64_t share = steps > 0 ? player_.played() * 1000 / steps : 1000;
+    const int64_t steps = session.player().steps();
+    const int64_t played = session.player().played();
+    const int64_t share = steps > 0 ? played * 1000 / steps : 1000;
     if (state == ReplayState::Replaying && share == reportedShare_) return;
     reportedShare_ = share;
-    vevPageReplay(static_cast<double>(player_.played()), static_cast<double>(steps), static_cast<int>(state));
+    vevPageReplay(static_cast<double>(played), static_cast<double>(steps), static_cast<int>(state));
 }
 
-void WebBackend::takeKeys(Console& console)
+void WebPlatform::takeKeys(SessionRunner& session, Console& console)
 {
     std::array<int32_t, 64> codes{};
     int count = 0;
     while ((count = vevPageTakeKeys(codes.data(), static_cast<int>(codes.size()))) > 0)
         for (int i = 0; i < count; ++i)
-            if (const std::optional<Key> key = keyFromPage(codes[static_cast<size_t>(i)])) console.typeKey(*key);
+            if (const std::optional<Key> key = keyFromPage(codes[static_cast<size_t>(i)]))
+                session.typeKey(console, *key);
 }
 
-void WebBackend::setWaiting(bool waiting)
+void WebPlatform::setWaiting(bool waiting)
 {
     if (waiting == waiting_) return;
     waiting_ = waiting;
     vevPageState(waiting ? 1 : 0);
 }
 
-// The next blink toggle if the picture blinks; otherwise no limit (-1 from
-// `from`), since nothing but a key can change it.
-double WebBackend::wakeTime(const Console& console, double from)
-{
-    if (looks_.blinks(console, from)) return nextBlinkToggle(from);
-    return from - 1;
-}
-
-void WebBackend::presentIfDue(const Console& console, bool aboutToSleep, double t)
-{
-    if (!policy_.frameDue(t, aboutToSleep)) return;
-    const Look look = looks_.lookOf(console, t);
-    if (!policy_.needsPresent(look)) return;
-    present(console, look);
-    policy_.presented(look, t);
-}
-
-void WebBackend::present(const Console& console, const Look& look)
+void WebPlatform::present(const Console& console, const Look& look)
 {
     renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}, next_);
     const RowSpan rows = changedRows(shown_, next_);
@@ -261,66 +206,37 @@ void WebBackend::present(const Console& console, const Look& look)
     std::swap(shown_, next_);
 }
 
-void WebBackend::showLastPicture(const Console& console)
-{
-    present(console, looks_.lookOf(console, now()));
-}
-
 // A recorded session that ends the program ends with its last key: the
 // player never gets to say that it is used up.
-void WebBackend::replayEnded()
+void WebPlatform::runFinished(SessionRunner& session, Console& console)
 {
-    if (scriptPlaying_) endScript(ReplayState::Done);
+    present(console, loop_.lookOf(console, now()));
+    if (!session.scriptPlaying()) return;
+    session.endScript(console);
+    reportEnd(session, ReplayState::Done);
 }
 
-// The session the page records for its Share button. Under speed= a poll is
-// held back anyway, so the page hears of each at once.
-PageRecorder pageRecorder(const PageOptions& options)
+void shotToPage(const Console& console, const std::string& name)
 {
-    const auto send = [](const std::string& items) {
-        vevPageRecorded(items.data(), static_cast<int>(items.size()));
-    };
-    const auto publish = [](int64_t sent, int64_t pending) {
-        vevPagePending(static_cast<double>(sent), static_cast<double>(pending));
-    };
-    return PageRecorder(recordingHeading("on the page"), send, publish, options.speed > 0 ? 1 : pollsPerLook);
+    const IndexedImage picture = renderIndexed(console);
+    vevPageShot(name.c_str(), picture.index.data(), picture.width, picture.height);
 }
 
-std::optional<std::string> replayBytes()
+void noShot(const Console&, const std::string&) {}
+
+} // namespace
+
+std::unique_ptr<Platform> pagePlatform(const PageOptions& options) { return std::make_unique<WebPlatform>(options); }
+
+ScriptPlayer::ShotTaker pageShots(bool replay) { return replay ? noShot : shotToPage; }
+
+std::optional<std::string> pageReplayBytes()
 {
     const int size = vevPageReplaySize();
     if (size < 0) return std::nullopt;
     std::string bytes(static_cast<size_t>(size), '\0');
     if (size > 0) vevPageReplayBytes(reinterpret_cast<uint8_t*>(bytes.data()));
     return bytes;
-}
-
-} // namespace
-
-int runOnPage(const char* query)
-{
-    PageQuery parsed = readPageQuery(query, replayBytes());
-    if (!parsed.options) {
-        vevPageRefused(parsed.refusal.c_str(), parsed.badLink ? 1 : 0);
-        return 2;
-    }
-    PageRecorder recorder = pageRecorder(*parsed.options);
-    WebBackend backend(std::move(*parsed.options));
-    Console console(backend);
-    console.addObserver(recorder);
-    int status = 0;
-    try {
-        status = runProgram(console);
-    } catch (const RunEnded& ended) {
-        status = ended.exitStatus;
-    } catch (const std::exception& error) {
-        std::cerr << "vev: " << error.what() << '\n';
-        status = exitRunFailed;
-    }
-    backend.showLastPicture(console);
-    backend.replayEnded();
-    vevPageEnded(status);
-    return status;
 }
 
 } // namespace vev

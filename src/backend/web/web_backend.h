@@ -1,16 +1,31 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "backend/web/page_query.h"
-#include "screen/backend.h"
+#include "session/platform.h"
+#include "session/script_player.h"
 
 namespace vev {
 
-class Console;
+// The page's clock and keys are looked at once every so many polls: a call
+// out to JavaScript costs more than a whole poll of the display loop.
+inline constexpr int pollsPerLook = 32;
 
-// Runs the program in the page's worker: the whole program, from the two
-// counts to the credits, with the page's keys and the address's options.
-// Returns the exit status the command line would give (2 for refused
-// parameters, which the page shows instead of the program).
-int runOnPage(const char* query);
+// The page's platform, in its Web Worker: the page's keys come through the
+// shared ring, pictures go to the page as the rows that changed, a wait
+// yields to the page. The replay of a shared link reports its progress, and
+// a key stops it.
+std::unique_ptr<Platform> pagePlatform(const PageOptions& options);
+
+// How the page takes a {shot NAME}: the picture goes to the page, which saves
+// it as NAME.png; a shared link's shots save nothing, since a link comes from
+// anyone and its {shot}s would drop files on the viewer's machine.
+ScriptPlayer::ShotTaker pageShots(bool replay);
+
+// The recorded session of the link the page opened, if any.
+std::optional<std::string> pageReplayBytes();
 
 } // namespace vev

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <csignal>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "script/key_script.h"
-#include "screen/backend.h"
+#include "session/platform.h"
 
 namespace vev {
 
@@ -16,17 +12,12 @@ struct WindowOptions {
     bool fullscreen = false;       // start in desktop fullscreen
     bool mute = false;             // no bell
     double speed = 0;              // keyboard polls per second at most; 0: no limit
-    KeyScript script;              // typed before the keyboard's keys
-    std::filesystem::path snapshotDirectory = ".";
-    std::optional<double> clock;   // fixed time of day, seconds since midnight
-    // Set by a signal handler to the signal's number: the run ends at the next
-    // keyboard read with status 128 + the number (SIGINT and SIGTERM stay
-    // SDL's, which close the window).
-    const volatile std::sig_atomic_t* stopSignal = nullptr;
 };
 
-// Opens the window. Returns nullptr and sets `error` to a one-line message
-// when no display can be had.
-std::unique_ptr<Backend> createWindowBackend(WindowOptions options, std::string& error);
+// The window's platform: it shows the console at most 60 frames a second,
+// sleeps on its events at prompts and types the desktop's keys; closing it
+// ends the run. Opens the window; returns nullptr and sets `error` to a
+// one-line message when no display can be had.
+std::unique_ptr<Platform> openWindowPlatform(WindowOptions options, std::string& error);
 
 } // namespace vev

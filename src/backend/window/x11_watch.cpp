@@ -54,4 +54,15 @@ bool x11WindowSize(SDL_Window* window, int& width, int& height)
     return true;
 }
 
+DisplayLost::DisplayLost()
+    : std::runtime_error("the X server closed the window's connection (the session ended or the server "
+                         "stopped); the run ends here")
+{
+}
+
+void checkDisplay()
+{
+    if (x11DisplayLost()) throw DisplayLost();
+}
+
 } // namespace vev

@@ -6,9 +6,16 @@
 // then wait for ever on the dead connection. This file keeps the X headers,
 // whose macros (None, KeyPress, ...) clash with ordinary names, to itself.
 
+#include <stdexcept>
+
 struct SDL_Window;
 
 namespace vev {
+
+// The X server went away under the window: the run ends with status 3.
+struct DisplayLost : std::runtime_error {
+    DisplayLost();
+};
 
 // On SDL's X11 driver: makes the X library note a lost connection and return
 // from the call that met it, on SDL's own connection (found through the
@@ -23,5 +30,10 @@ bool x11DisplayLost();
 // believes: see shownLetterbox), as width and height; false off X11 or once
 // the display is lost.
 bool x11WindowSize(SDL_Window* window, int& width, int& height);
+
+// Every SDL call may be the one that met the lost connection; the X library
+// returns from it, and the run ends at the next check: throws DisplayLost
+// once the connection is lost.
+void checkDisplay();
 
 } // namespace vev

@@ -1,0 +1,78 @@
+// The page's composition root, as main.cpp and run.cpp are the native one:
+// the page's worker calls vevRun with the query of the page's address, and
+// the whole program runs there, from the two counts to the credits, with the
+// page's keys, the address's options and the recording for the Share button.
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "backend/web/page_bridge.h"
+#include "backend/web/page_query.h"
+#include "backend/web/web_backend.h"
+#include "record/page_recorder.h"
+#include "screen/console.h"
+#include "screen/exit_status.h"
+#include "session/session_runner.h"
+#include "shell/shell.h"
+
+namespace vev {
+
+namespace {
+
+// The session the page records for its Share button. Under speed= a poll is
+// held back anyway, so the page hears of each at once.
+PageRecorder pageRecorder(const PageOptions& options)
+{
+    const auto send = [](const std::string& items) {
+        vevPageRecorded(items.data(), static_cast<int>(items.size()));
+    };
+    const auto publish = [](int64_t sent, int64_t pending) {
+        vevPagePending(static_cast<double>(sent), static_cast<double>(pending));
+    };
+    return PageRecorder(recordingHeading("on the page"), send, publish, options.speed > 0 ? 1 : pollsPerLook);
+}
+
+SessionOptions sessionOptions(PageOptions& options)
+{
+    SessionOptions session;
+    session.script = std::move(options.script);
+    session.takeShot = pageShots(options.replay);
+    session.clock = options.clock;
+    return session;
+}
+
+// Returns the exit status the command line would give (2 for refused
+// parameters, which the page shows instead of the program).
+int runOnPage(const char* query)
+{
+    PageQuery parsed = readPageQuery(query, pageReplayBytes());
+    if (!parsed.options) {
+        vevPageRefused(parsed.refusal.c_str(), parsed.badLink ? 1 : 0);
+        return exitBadCommandLine;
+    }
+    PageOptions& options = *parsed.options;
+    PageRecorder recorder = pageRecorder(options);
+    SessionRunner session(sessionOptions(options), pagePlatform(options));
+    Console console(session);
+    console.addObserver(recorder);
+    int status = exitOk;
+    try {
+        status = session.play(console, runProgram);
+    } catch (const std::exception& error) {
+        std::cerr << "vev: " << error.what() << '\n';
+        status = exitRunFailed;
+    }
+    vevPageEnded(status);
+    return status;
+}
+
+} // namespace
+
+} // namespace vev
+
+extern "C" int vevRun(const char* query)
+{
+    return vev::runOnPage(query);
+}

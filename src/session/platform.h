@@ -1,0 +1,46 @@
+#pragma once
+
+namespace vev {
+
+class Console;
+class SessionRunner;
+
+// What a back end supplies to a session: its platform. The session
+// (SessionRunner) plays the key script, keeps the clock, watches the stop
+// signal and ends the run, the same on every platform; a platform only shows
+// the picture, pumps its events, sleeps and reads its real clock, at the
+// moments the session gives it. Each call gets the session, through which
+// the platform's keys reach the console (SessionRunner::typeKey).
+//
+// A platform may end the run by throwing RunEnded where its events say so
+// (the window was closed); the session ends it as it ends every run.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The local time of day in seconds since midnight: the program's clock
+    // when neither the script nor a fixed clock sets it.
+    virtual double realTimeOfDay() = 0;
+
+    // A poll (a keyboard read that does not block), before the script plays
+    // at it: a platform that paces polls holds it back here.
+    virtual void pacePoll(SessionRunner& /*session*/, Console& /*console*/) {}
+    // The script typed a key or waited a poll at this keyboard read: the
+    // platform may show the picture and look at its events.
+    virtual void scriptPlayed(SessionRunner& /*session*/, Console& /*console*/) {}
+    // The script is used up (at the keyboard read that found so).
+    virtual void scriptUsedUp(SessionRunner& /*session*/) {}
+    // A keyboard read after the script: the platform's own keyboard, with
+    // the same `blocking` as Backend::keyboardRead. Returns false when nobody
+    // is left to type: the run ends there as its normal end does.
+    virtual bool keyboardRead(SessionRunner& session, Console& console, bool blocking) = 0;
+
+    virtual void bell() {}
+    // Hands the keys typed on the platform but not yet taken to the session
+    // (see Backend::collectTypedKeys).
+    virtual void collectTypedKeys(SessionRunner& /*session*/, Console& /*console*/) {}
+    // The program has ended, whichever way: the platform's last look at it.
+    virtual void runFinished(SessionRunner& /*session*/, Console& /*console*/) {}
+};
+
+} // namespace vev

@@ -1,0 +1,107 @@
+#include "session/session_runner.h"
+
+#include <utility>
+
+#include "screen/console.h"
+#include "screen/exit_status.h"
+
+namespace vev {
+
+SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> platform)
+    : platform_(std::move(platform)),
+      player_(std::move(options.script), options.takeShot),
+      takeShot_(std::move(options.takeShot)),
+      finalSnapshot_(options.finalSnapshot),
+      clock_(options.clock),
+      stopSignal_(options.stopSignal)
+{
+}
+
+void SessionRunner::keyboardRead(Console& console, bool blocking)
+{
+    if (stopSignal_ != nullptr && *stopSignal_ != 0) {
+        const int signal = *stopSignal_;
+        endRun(console, exitStatusOfSignal(signal), signal);
+    }
+    // A platform that ends the run (its window closed) ends it here, as every
+    // run ends; the final snapshot is taken outside the catch, so that the
+    // end is never taken twice.
+    std::optional<RunEnded> ended;
+    try {
+        if (playRead(console, blocking)) return;
+        ended = RunEnded{exitOk};
+    } catch (const RunEnded& platformEnded) {
+        ended = platformEnded;
+    }
+    endRun(console, ended->exitStatus, ended->signal);
+}
+
+bool SessionRunner::playRead(Console& console, bool blocking)
+{
+    if (!blocking) platform_->pacePoll(*this, console);
+    if (playing_) {
+        if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
+            platform_->scriptPlayed(*this, console);
+            return true;
+        }
+        endScript(console);
+        platform_->scriptUsedUp(*this);
+    }
+    return platform_->keyboardRead(*this, console, blocking);
+}
+
+double SessionRunner::timeOfDay()
+{
+    if (playing_) {
+        if (const auto scripted = player_.clock()) return *scripted;
+    }
+    return clock_ ? *clock_ : platform_->realTimeOfDay();
+}
+
+// Keys still with the platform, and those held while the script plays, were
+// typed ahead as much as those in the console's queue.
+void SessionRunner::collectTypedKeys(Console& console)
+{
+    platform_->collectTypedKeys(*this, console);
+    for (Key key : heldKeys_) console.typeKey(key);
+    heldKeys_.clear();
+}
+
+void SessionRunner::typeKey(Console& console, Key key)
+{
+    if (playing_)
+        heldKeys_.push_back(key);
+    else
+        console.typeKey(key);
+}
+
+void SessionRunner::endScript(Console& console)
+{
+    playing_ = false;
+    for (Key key : heldKeys_) console.typeKey(key);
+    heldKeys_.clear();
+}
+
+void SessionRunner::endRun(const Console& console, int exitStatus, int signal)
+{
+    if (finalSnapshot_) takeShot_(console, "final");
+    throw RunEnded{exitStatus, signal};
+}
+
+int SessionRunner::play(Console& console, const std::function<int(Console&)>& program)
+{
+    int status = exitOk;
+    try {
+        status = program(console);
+    } catch (const RunEnded& ended) {
+        // The program handles the end of the run itself; this is a safety net.
+        status = ended.exitStatus;
+    } catch (...) {
+        platform_->runFinished(*this, console);
+        throw;
+    }
+    platform_->runFinished(*this, console);
+    return status;
+}
+
+} // namespace vev

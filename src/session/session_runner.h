@@ -1,0 +1,80 @@
+#pragma once
+
+// One session, played the same way on every back end: the key script typed
+// into the console (ScriptPlayer), the clock it sets, the stop signal, the
+// final snapshot and the run's end. The back end's platform (platform.h)
+// adds what only it can do: show the picture, pump its events, sleep, and
+// read the real clock.
+
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "screen/backend.h"
+#include "screen/keys.h"
+#include "script/key_script.h"
+#include "session/platform.h"
+#include "session/script_player.h"
+
+namespace vev {
+
+struct SessionOptions {
+    KeyScript script;                   // typed before the platform's own keys
+    ScriptPlayer::ShotTaker takeShot;   // takes a {shot NAME}, and the snapshot "final"
+    bool finalSnapshot = false;         // take the snapshot "final" when the run ends at a keyboard read
+    std::optional<double> clock;        // fixed time of day, seconds since midnight
+    // Set by a signal handler to the signal's number: the run ends at the next
+    // keyboard read as its normal end does, with status 128 + the number.
+    const volatile std::sig_atomic_t* stopSignal = nullptr;
+};
+
+// The console's back end: a session on a platform.
+class SessionRunner : public Backend {
+public:
+    SessionRunner(SessionOptions options, std::unique_ptr<Platform> platform);
+
+    // Backend: every keyboard read, the clock, the bell and the keys typed
+    // ahead go through the session to the platform.
+    void keyboardRead(Console& console, bool blocking) override;
+    // While the script plays, its last {clock} holds, so that a recorded
+    // session replays exactly; the platform's keys after it meet the fixed
+    // clock, or the real one, again.
+    double timeOfDay() override;
+    void bell() override { platform_->bell(); }
+    void collectTypedKeys(Console& console) override;
+
+    // Runs `program` on `console` (whose back end this is) and returns its
+    // exit status, also when the run was ended by a RunEnded that the program
+    // let through; then gives the platform its last look, on every way out.
+    int play(Console& console, const std::function<int(Console&)>& program);
+
+    // For the platform:
+    // A key from the platform's keyboard: it waits while the script plays,
+    // then reaches the console in the order it was typed.
+    void typeKey(Console& console, Key key);
+    bool scriptPlaying() const { return playing_; }
+    // The script plays no further (a key stopped the replay of a shared
+    // session); the keys it held reach the console.
+    void endScript(Console& console);
+    // How far the script has played (ScriptPlayer::played and steps).
+    const ScriptPlayer& player() const { return player_; }
+
+private:
+    // One keyboard read: false when the platform has nobody left to type.
+    bool playRead(Console& console, bool blocking);
+    [[noreturn]] void endRun(const Console& console, int exitStatus, int signal);
+
+    std::unique_ptr<Platform> platform_;
+    ScriptPlayer player_;
+    ScriptPlayer::ShotTaker takeShot_;
+    bool finalSnapshot_;
+    std::optional<double> clock_;
+    const volatile std::sig_atomic_t* stopSignal_;
+    bool playing_ = true;
+    std::deque<Key> heldKeys_; // typed on the platform while the script plays
+};
+
+} // namespace vev

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "screen/console.h"
+#include "session/session_runner.h"
+
+namespace vev {
+namespace {
+
+// A platform whose keyboard types a list of keys, one a read, whose real
+// clock reads 100 s, and which counts what the session asked of it.
+class ListPlatform final : public Platform {
+public:
+    double realTimeOfDay() override { return 100.0; }
+    void scriptPlayed(SessionRunner&, Console&) override { ++scriptReads; }
+    void scriptUsedUp(SessionRunner&) override { ++usedUp; }
+    bool keyboardRead(SessionRunner& session, Console& console, bool) override
+    {
+        if (closeAtRead && ++reads == *closeAtRead) throw RunEnded{0};
+        if (keys.empty()) return console.queuedKeys() > 0;
+        session.typeKey(console, keys.front());
+        keys.erase(keys.begin());
+        return true;
+    }
+    void collectTypedKeys(SessionRunner& session, Console& console) override
+    {
+        for (Key key : typedAhead) session.typeKey(console, key);
+        typedAhead.clear();
+    }
+    void runFinished(SessionRunner&, Console&) override { ++finished; }
+
+    std::vector<Key> keys;
+    std::vector<Key> typedAhead;
+    std::optional<int> closeAtRead; // the platform's own end, at this read after the script
+    int reads = 0;
+    int scriptReads = 0;
+    int usedUp = 0;
+    int finished = 0;
+};
+
+// A session of `script` on a ListPlatform, its shots noted by name.
+struct ScriptedRun {
+    explicit ScriptedRun(const std::string& script, std::optional<double> clock = std::nullopt)
+    {
+        auto owned = std::make_unique<ListPlatform>();
+        platform = owned.get();
+        SessionOptions options;
+        options.script = parseKeyScript(script);
+        options.takeShot = [this](const Console&, const std::string& name) { shots.push_back(name); };
+        options.finalSnapshot = true;
+        options.clock = clock;
+        options.stopSignal = &stop;
+        session = std::make_unique<SessionRunner>(std::move(options), std::move(owned));
+        console = std::make_unique<Console>(*session);
+    }
+    ListPlatform* platform = nullptr;
+    std::vector<std::string> shots;
+    volatile std::sig_atomic_t stop = 0;
+    std::unique_ptr<SessionRunner> session;
+    std::unique_ptr<Console> console;
+};
+
+TEST(SessionRunner, TheScriptsClockHoldsWhileItPlaysThenTheFixedOrTheRealClock)
+{
+    for (const std::optional<double> fixed : {std::optional<double>{}, std::optional<double>{7.5}}) {
+        ScriptedRun run("{clock 00:00:42.00}a", fixed);
+        run.platform->keys = {Key('b')};
+        EXPECT_EQ(run.session->timeOfDay(), 42.0);
+        EXPECT_EQ(run.console->pollKey(), Key('a'));
+        EXPECT_EQ(run.session->timeOfDay(), 42.0);
+        EXPECT_EQ(run.console->pollKey(), Key('b')); // the script is used up at this read
+        EXPECT_EQ(run.session->timeOfDay(), fixed.value_or(100.0));
+        EXPECT_EQ(run.platform->scriptReads, 1);
+        EXPECT_EQ(run.platform->usedUp, 1);
+    }
+}
+
+// Keys typed on the platform while the script plays come after it, in
+// order; keys typed ahead are collected at once, the held ones with them.
+TEST(SessionRunner, ThePlatformsKeysWaitForTheScript)
+{
+    ScriptedRun run("ab");
+    run.session->typeKey(*run.console, Key('x'));
+    EXPECT_EQ(run.console->pollKey(), Key('a'));
+    run.session->typeKey(*run.console, Key('y'));
+    EXPECT_EQ(run.console->pollKey(), Key('b'));
+    EXPECT_EQ(run.console->pollKey(), Key('x'));
+    EXPECT_EQ(run.console->pollKey(), Key('y'));
+
+    ScriptedRun collecting("ab");
+    collecting.session->typeKey(*collecting.console, Key('y'));
+    collecting.platform->typedAhead = {Key('z')};
+    collecting.session->collectTypedKeys(*collecting.console);
+    EXPECT_EQ(collecting.console->queuedKeys(), 2u);
+}
+
+// Every end at a keyboard read takes the final snapshot once and gives its
+// status: nobody left to type, the platform's own end, a stop signal.
+TEST(SessionRunner, EveryEndAtAReadTakesTheFinalSnapshotOnce)
+{
+    enum class End { NobodyTypes, PlatformCloses, Signal };
+    for (const End end : {End::NobodyTypes, End::PlatformCloses, End::Signal}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        ScriptedRun run("{shot first}a");
+        if (end == End::PlatformCloses) {
+            run.platform->keys = {Key('b'), Key('c')};
+            run.platform->closeAtRead = 2;
+        }
+        if (end == End::Signal) run.stop = SIGTERM;
+        try {
+            for (int read = 0; read < 10; ++read) run.console->pollKey();
+            FAIL() << "the run did not end";
+        } catch (const RunEnded& ended) {
+            EXPECT_EQ(ended.exitStatus, end == End::Signal ? 128 + SIGTERM : 0);
+            EXPECT_EQ(ended.signal, end == End::Signal ? SIGTERM : 0);
+        }
+        const std::vector<std::string> expected = end == End::Signal ? std::vector<std::string>{"final"}
+                                                                     : std::vector<std::string>{"first", "final"};
+        EXPECT_EQ(run.shots, expected);
+    }
+}
+
+TEST(SessionRunner, PlayGivesThePlatformItsLastLookOnEveryWayOut)
+{
+    ScriptedRun ended("");
+    EXPECT_EQ(ended.session->play(*ended.console, [](Console& console) { return console.pollKey(), 5; }), 0);
+    EXPECT_EQ(ended.platform->finished, 1);
+
+    ScriptedRun failed("");
+    EXPECT_THROW(failed.session->play(*failed.console, [](Console&) -> int { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
+    EXPECT_EQ(failed.platform->finished, 1);
+}
+
+} // namespace
+} // namespace vev
