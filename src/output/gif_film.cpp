@@ -10,21 +10,14 @@
 #include <cstring>
 #include <utility>
 
+#include "picture/scaling.h"
+
 namespace vev {
 
 namespace {
 
 constexpr int gifColours = 256;
 constexpr int64_t longestDelay = 65535; // hundredths: the GIF field is 16 bits
-
-// Nearest neighbour, as the window and its screenshots scale: target pixel i
-// of `to` takes source pixel floor((i + 0.5) * from / to).
-std::vector<int> nearestMap(int from, int to)
-{
-    std::vector<int> map(static_cast<size_t>(to));
-    for (int i = 0; i < to; ++i) map[static_cast<size_t>(i)] = static_cast<int>((int64_t{2} * i + 1) * from / (int64_t{2} * to));
-    return map;
-}
 
 bool writeAll(int fd, const uint8_t* bytes, size_t length)
 {

@@ -14,7 +14,7 @@
 #include "backend/web/page_bridge.h"
 #include "backend/web/page_frames.h"
 #include "backend/web/page_query.h"
-#include "backend/window/frame_geometry.h"
+#include "output/screenshot.h"
 #include "screen/keys.h"
 #include "script/key_script.h"
 #include "script/session_link.h"

@@ -4,11 +4,6 @@
 // count (720 x 400 text, 320 x 200 graphics), so every picture is shown and
 // saved at 4:3.
 
-#include <ctime>
-#include <string>
-
-#include "picture/picture.h"
-
 namespace vev {
 
 struct FrameRect {
@@ -34,17 +29,5 @@ WindowSize initialWindowSize(int scale);
 // (Without a window manager, fullscreen gives SDL the screen's size while
 // the window keeps its own.) The picture is letterboxed into that corner.
 FrameRect shownLetterbox(int width, int height, WindowSize believed, WindowSize real);
-
-// `image` stretched to `width` x `height` by nearest neighbour: destination
-// pixel x takes source pixel floor((x + 0.5) * source width / width).
-RgbImage scaleNearest(const RgbImage& image, int width, int height);
-
-// The size a screenshot is saved at: 4:3, as tall as the window's default.
-inline constexpr int screenshotWidth = 960;
-inline constexpr int screenshotHeight = 720;
-
-// "vev-YYYYMMDD-HHMMSS.png" for the local time `when`; `attempt` > 1 adds
-// "-N" before ".png" for a second screenshot within one second.
-std::string screenshotFileName(const std::tm& when, int attempt = 1);
 
 } // namespace vev

@@ -24,7 +24,7 @@
 #include "backend/window/sdl_window.h"
 #include "backend/window/speaker.h"
 #include "backend/window/x11_watch.h"
-#include "output/snapshot.h"
+#include "output/screenshot.h"
 #include "picture/picture.h"
 #include "screen/console.h"
 #include "session/session_runner.h"
@@ -298,8 +298,7 @@ void WindowPlatform::saveScreenshot(Console& console)
     }
     try {
         const Look look = loop_.lookOf(console, now());
-        const RgbImage picture = toRgb(renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}));
-        writeRgbPng(file, scaleNearest(picture, screenshotWidth, screenshotHeight));
+        writeScreenshot(file, renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}));
         std::cerr << "vev: screenshot saved as " << std::filesystem::absolute(file).string() << '\n';
         showTitle(std::string(windowTitle) + " - screenshot saved as " + file.string(), titleNoticeSeconds);
     } catch (const std::exception& error) {
