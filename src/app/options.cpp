@@ -2,9 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -172,18 +170,6 @@ std::optional<std::string> readWholeFile(const fs::path& file)
     return text;
 }
 
-// The page reads a speed of at most this many characters.
-constexpr size_t longestPageSpeed = 32;
-
-// The speed as the page reads it: a plain decimal, no exponent.
-std::optional<std::string> speedForLink(double speed)
-{
-    std::array<char, 400> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), speed, std::chars_format::fixed);
-    if (error != std::errc{}) return std::nullopt;
-    return std::string(text.data(), end);
-}
-
 // "line L, column C" of a 1-based character position, for scripts in files.
 std::string lineAndColumn(const std::string& text, size_t position)
 {
@@ -225,13 +211,6 @@ std::optional<std::string> filmNameComplaint(const fs::path& file)
     return "a film is written as a GIF: give a name ending in .gif";
 }
 
-// A key file read and parsed, or why not.
-struct ScriptFile {
-    std::string text;
-    KeyScript script;
-    std::optional<std::string> complaint;
-};
-
 // A script's text parsed as a key file's is: errors by line and column.
 ScriptFile parseScriptFile(std::string text)
 {
@@ -246,13 +225,6 @@ ScriptFile parseScriptFile(std::string text)
     return read;
 }
 
-ScriptFile readScriptFile(const std::string& file)
-{
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) return ScriptFile{{}, {}, "cannot read the file"};
-    return parseScriptFile(std::move(*text));
-}
-
 // The script a page link carries, read whole or refused, then parsed as the
 // key file it was recorded as.
 ScriptFile readScriptLink(const std::string& link)
@@ -262,33 +234,14 @@ ScriptFile readScriptLink(const std::string& link)
     return parseScriptFile(std::move(reading.script));
 }
 
-// vev --link FILE [--base URL] [--speed N]: the file must be a key script
-// the page can replay, and the link short enough for a browser to open.
-CommandLine linkCommandLine(const RawOptions& raw, bool speedGiven, const Refusal& refuse)
-{
-    const std::string what = "--link " + *raw.link;
-    ScriptFile file = readScriptFile(*raw.link);
-    if (file.complaint) return refuse(what, *file.complaint);
-    if (auto complaint = linkBaseComplaint(raw.base)) return refuse("--base", *complaint);
-    std::optional<std::string> speed;
-    if (speedGiven) {
-        speed = speedForLink(raw.speed);
-        if (!speed || speed->size() > longestPageSpeed)
-            return refuse("--speed", "too large for the page, which takes at most " +
-                                         std::to_string(longestPageSpeed) + " characters");
-    }
-    if (file.text.size() > longestLinkedScript)
-        return refuse(what, "longer than a link carries (" + std::to_string(longestLinkedScript) + " bytes)");
-    std::string link = sessionLink(file.text, raw.base, speed);
-    if (link.size() > longestLink)
-        return refuse(what, "its link would be " + std::to_string(link.size()) +
-                                " characters long, more than a browser opens (" + std::to_string(longestLink) + ")");
-    Options options;
-    options.link = std::move(link);
-    return CommandLine{std::move(options), std::nullopt};
-}
-
 } // namespace
+
+ScriptFile readScriptFile(const std::string& file)
+{
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) return ScriptFile{{}, {}, "cannot read the file"};
+    return parseScriptFile(std::move(*text));
+}
 
 CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
 {
@@ -304,7 +257,12 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     }
 
     const Refusal refuse{err};
-    if (raw.link) return linkCommandLine(raw, app.count("--speed") > 0, refuse);
+    if (raw.link) {
+        Options options;
+        options.link = LinkRequest{*raw.link, raw.base, std::nullopt};
+        if (app.count("--speed") > 0) options.link->speed = raw.speed;
+        return CommandLine{std::move(options), std::nullopt};
+    }
     Options options;
     options.headless = raw.headless;
     options.scale = raw.scale;

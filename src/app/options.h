@@ -10,6 +10,14 @@
 
 namespace vev {
 
+// vev --link FILE [--base URL] [--speed N], as the command line gives it: the
+// job (run.cpp) reads the file and makes the link.
+struct LinkRequest {
+    std::string file;
+    std::string base;
+    std::optional<double> speed; // --speed, when given
+};
+
 // Everything the command line sets, checked and ready for the run.
 struct Options {
     bool headless = false;
@@ -26,7 +34,7 @@ struct Options {
     std::optional<std::filesystem::path> captureFile;
     std::optional<std::filesystem::path> recordFile;
     std::optional<std::filesystem::path> announceFile; // the lines a listener hears
-    std::optional<std::string> link;                 // --link: the link to print instead of a run
+    std::optional<LinkRequest> link;                 // --link: a link to print instead of a run
 };
 
 // Either the options to run with, or the status to exit with at once (after
@@ -44,5 +52,14 @@ struct CommandLine {
 // `err` as one line naming the option or file; a refused command line has
 // exit status 2.
 CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+
+// A key file read and parsed, or why not (the complaint names the line and
+// column of a script error).
+struct ScriptFile {
+    std::string text;
+    KeyScript script;
+    std::optional<std::string> complaint;
+};
+ScriptFile readScriptFile(const std::string& file);
 
 } // namespace vev

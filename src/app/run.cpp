@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <array>
+#include <charconv>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -11,10 +13,12 @@
 #include "app/output_files.h"
 #include "app/stop_signals.h"
 #include "backend/headless/headless_backend.h"
+#include "backend/web/page_query.h"
 #include "backend/window/window_backend.h"
 #include "output/snapshot.h"
 #include "screen/console.h"
 #include "screen/exit_status.h"
+#include "script/session_link.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
 
@@ -74,11 +78,43 @@ std::string finishedOutputs(const Options& options)
     return "; " + list + (names.size() == 1 ? " is" : " are") + " complete";
 }
 
-// vev --link prints the link and runs nothing.
-int printLink(const std::string& link)
+// The speed as the page reads it: a plain decimal, no exponent.
+std::optional<std::string> speedForLink(double speed)
 {
+    std::array<char, 400> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), speed, std::chars_format::fixed);
+    if (error != std::errc{}) return std::nullopt;
+    return std::string(text.data(), end);
+}
+
+// vev --link FILE [--base URL] [--speed N] prints the link and runs nothing:
+// the file must be a key script the page can replay, and the link short
+// enough for a browser to open. A refusal is one line, as the command line's.
+int printLink(const LinkRequest& request)
+{
+    const auto refuse = [](const std::string& what, const std::string& why) {
+        std::cerr << "vev: " << what << ": " << why << '\n';
+        return exitBadCommandLine;
+    };
+    const std::string what = "--link " + request.file;
+    ScriptFile file = readScriptFile(request.file);
+    if (file.complaint) return refuse(what, *file.complaint);
+    if (auto complaint = linkBaseComplaint(request.base)) return refuse("--base", *complaint);
+    std::optional<std::string> speed;
+    if (request.speed) {
+        speed = speedForLink(*request.speed);
+        if (!speed || speed->size() > longestSpeedValue)
+            return refuse("--speed", "too large for the page, which takes at most " +
+                                         std::to_string(longestSpeedValue) + " characters");
+    }
+    if (file.text.size() > longestLinkedScript)
+        return refuse(what, "longer than a link carries (" + std::to_string(longestLinkedScript) + " bytes)");
+    const std::string link = sessionLink(file.text, request.base, speed);
+    if (link.size() > longestLink)
+        return refuse(what, "its link would be " + std::to_string(link.size()) +
+                                " characters long, more than a browser opens (" + std::to_string(longestLink) + ")");
     std::cout << link << '\n';
-    return std::cout.flush() ? 0 : exitRunFailed;
+    return std::cout.flush() ? exitOk : exitRunFailed;
 }
 
 } // namespace
