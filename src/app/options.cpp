@@ -38,6 +38,7 @@ struct RawOptions {
     std::optional<std::string> capture;
     std::optional<std::string> record;
     std::optional<std::string> announce;
+    bool speak = false;
     std::optional<std::string> link;
     std::string base{defaultLinkBase};
 };
@@ -51,7 +52,8 @@ const char* const synopsis = "vev [OPTIONS]\n"
 
 // What goes with what, said once rather than as "Excludes:" on every option.
 const char* const rules =
-    "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen and --mute need the window, not --headless; "
+    "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen, --mute and --speak need the window, "
+    "not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
     "(the replay's pace). The manual page (man vev) says more.";
 
@@ -115,6 +117,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
                           "", "scale"))
                       ->group(window);
     auto* fullscreen = app.add_flag("--fullscreen", raw.fullscreen, "Start in desktop fullscreen")->group(window);
+    auto* speak = app.add_flag("--speak", raw.speak, "Say what a listener hears (speech-dispatcher)")->group(window);
     auto* mute = app.add_flag("--mute", raw.mute, "No bell when a key would overfill a line")->group(window);
     app.add_option("--speed", raw.speed, "At most N keyboard polls a second (default: no limit)")
         ->type_name("N")
@@ -143,11 +146,12 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     app.set_version_flag("--version", "vev 1.0", "Print the version and exit")->group(help);
     // A link is made instead of a run: the run's options would do nothing.
     for (const char* runOption : {"--headless", "--keys", "--keys-file", "--keys-link", "--snapshots", "--trace",
-                                  "--clock", "--scale", "--fullscreen", "--mute", "--record", "--capture", "--announce"})
+                                  "--clock", "--scale", "--fullscreen", "--mute", "--record", "--capture", "--announce",
+                                  "--speak"})
         link->excludes(runOption);
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
-    for (auto* windowOnly : {scale, fullscreen, mute}) windowOnly->excludes("--headless");
+    for (auto* windowOnly : {scale, fullscreen, mute, speak}) windowOnly->excludes("--headless");
     app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
         const std::string hint = dynamic_cast<const CLI::ExtrasError*>(&error) ? mistypedOptionHint(*failed) : "";
         return "vev: " + std::string(error.what()) + hint + " (see vev --help)\n";
@@ -276,6 +280,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     if (raw.capture) options.captureFile = *raw.capture;
     if (raw.record) options.recordFile = *raw.record;
     if (raw.announce) options.announceFile = *raw.announce;
+    options.speak = raw.speak;
     if (options.headless && app.count("--speed") > 0 && !options.captureFile)
         return refuse("--speed", "without the window it sets only the pace of a film: give --capture too");
 

@@ -34,6 +34,7 @@ struct Options {
     std::optional<std::filesystem::path> captureFile;
     std::optional<std::filesystem::path> recordFile;
     std::optional<std::filesystem::path> announceFile; // the lines a listener hears
+    bool speak = false;                              // the window: say them through speech-dispatcher
     std::optional<LinkRequest> link;                 // --link: a link to print instead of a run
 };
 

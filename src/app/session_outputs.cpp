@@ -11,6 +11,7 @@
 
 #include "announce/announce_file.h"
 #include "announce/announcer.h"
+#include "announce/speech.h"
 #include "app/options.h"
 #include "screen/exit_status.h"
 #include "output/film_capture.h"
@@ -57,6 +58,7 @@ bool SessionOutputs::open(const Options& options, std::ostream& err)
         capture_.reset();
         announcer_.reset();
         announceFile_.reset();
+        speech_.reset();
         std::error_code ignored;
         for (const fs::path& file : created) fs::remove(file, ignored);
         return false;
@@ -97,12 +99,28 @@ bool SessionOutputs::open(const Options& options, std::ostream& err)
         if (fd < 0) return refuse("--announce", *options.announceFile);
         created.push_back(*options.announceFile);
         announceFile_ = std::make_unique<AnnounceFile>(fd, "--announce " + options.announceFile->string());
+    }
+    if (options.speak) {
+        std::string why;
+        speech_ = Speech::open(why);
+        if (!speech_) err << "vev: --speak: no speech service (" << why << "); the run goes on without speech\n";
+        speechErr_ = &err;
+    }
+    if (announceFile_ || speech_) {
         // A headless run keeps the time of its polls as its film does.
         const AnnounceTiming timing{!options.headless, options.speed > 0 ? options.speed : AnnounceTiming{}.pollsPerSecond};
-        announcer_ = std::make_unique<Announcer>([file = announceFile_.get()](std::string_view line) { file->write(line); },
-                                                 timing);
+        announcer_ = std::make_unique<Announcer>([this](std::string_view line) { hear(line); }, timing);
     }
     return true;
+}
+
+void SessionOutputs::hear(std::string_view line)
+{
+    if (speech_ && !speech_->say(line)) {
+        speech_.reset();
+        *speechErr_ << "vev: --speak: the speech service went away; the run goes on without speech\n";
+    }
+    if (announceFile_) announceFile_->write(line);
 }
 
 void SessionOutputs::observe(Console& console)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The session's recording (--record), film (--capture) and what a listener
-// hears (--announce): opened with the
+// hears (--announce, --speak): opened with the
 // run's other files once the run starts (OutputFiles), watching the console
 // through the whole run, and
 // finished in one place on every way the run ends, so that a recording is
@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace vev {
 
@@ -20,6 +21,7 @@ class Announcer;
 class AnnounceFile;
 class Console;
 class FilmCapture;
+class Speech;
 class SessionRecorder;
 struct Options;
 
@@ -34,7 +36,9 @@ public:
     SessionOutputs(const SessionOutputs&) = delete;
     SessionOutputs& operator=(const SessionOutputs&) = delete;
 
-    // Creates the recording and the film that `options` ask for. On failure
+    // Creates the recording, the film and the announce file that `options`
+    // ask for, and connects to the speech service for --speak (without one the
+    // run goes on silent, after one line on `err`). On failure
     // writes one line naming the option and file to `err`, removes what it
     // had created, and returns false (exit status 2: the run has not begun).
     bool open(const Options& options, std::ostream& err);
@@ -47,9 +51,13 @@ public:
     int close(int status, std::ostream& err);
 
 private:
+    void hear(std::string_view line);
+
     std::unique_ptr<SessionRecorder> recorder_;
     std::unique_ptr<FilmCapture> capture_;
     std::unique_ptr<AnnounceFile> announceFile_;
+    std::unique_ptr<Speech> speech_;
+    std::ostream* speechErr_ = nullptr; // where a lost speech service is told, once
     std::unique_ptr<Announcer> announcer_;
 };
 
