@@ -319,7 +319,8 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
 
     // Not refused: a run to the first screen is a way to see it, with --snapshots.
     if (options.headless && !raw.keys && !raw.keysFile && !raw.keysLink)
-        err << "vev: no key script (--keys or --keys-file): the headless run ends at the first key it waits for\n";
+        err << "vev: no key script (--keys, --keys-file or --keys-link): the headless run ends at the first key it "
+               "waits for\n";
 
     options.snapshotsWritten = options.snapshotsGiven || hasShots(options.script);
     if (options.snapshotsWritten) {

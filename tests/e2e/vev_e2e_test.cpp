@@ -364,7 +364,7 @@ TEST_F(VevRun, AHeadlessRunWithNoKeyScriptSaysSo)
 {
     const RunResult bare = run({"--headless", "--snapshots", "shots"});
     EXPECT_EQ(bare.status, 0);
-    EXPECT_EQ(bare.err, "vev: no key script (--keys or --keys-file): the headless run ends at the first key it "
+    EXPECT_EQ(bare.err, "vev: no key script (--keys, --keys-file or --keys-link): the headless run ends at the first key it "
                         "waits for\n");
     EXPECT_TRUE(fs::exists(folder / "shots" / "final.txt"));
     // An empty script given is a script.
