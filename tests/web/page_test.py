@@ -437,6 +437,10 @@ def test_bell(page, server):
         open_page(page, server.url + "?keys=" + "1" * 255 + mute)
         page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 10, "the full line")
         press(page, typed("1"))
+        # However slowly a busy machine lets the page take the key, the tone
+        # comes; silence is looked for a while after it.
+        if tones:
+            page.wait_for(f"window.vevPage.counts.tones >= {tones}", 10, "the bell's tone")
         time.sleep(0.3)
         counted = page.evaluate("window.vevPage.counts.tones")
         if counted != tones:
