@@ -48,10 +48,7 @@ float floorToInt(double x) {
     return static_cast<float>(std::floor(x));
 }
 
-std::string formatNumber(int16_t value) {
-    const int wide = value;
-    return signCharacter(wide < 0) + std::to_string(std::abs(wide)) + " ";
-}
+std::string formatNumber(int16_t value) { return std::string(integerText(value).view()); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -67,6 +68,30 @@ inline std::optional<int16_t> roundedValue(int32_t rounding)
 
 // The texts printNumber writes: sign character, digits, trailing blank.
 std::string formatNumber(int16_t value);
+
+// formatNumber's text of a 16-bit value, without building a string: the
+// display loop prints two at every step.
+struct IntegerText {
+    std::array<char, 7> characters; // "-32768 " at the most
+    uint8_t size;
+    std::string_view view() const { return {characters.data(), size}; }
+};
+inline IntegerText integerText(int16_t value)
+{
+    IntegerText text{};
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    char digits[5];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    text.characters[0] = value < 0 ? '-' : ' ';
+    for (int i = 0; i < count; ++i) text.characters[static_cast<size_t>(1 + i)] = digits[count - 1 - i];
+    text.characters[static_cast<size_t>(count + 1)] = ' ';
+    text.size = static_cast<uint8_t>(count + 2);
+    return text;
+}
 std::string formatNumber(float value);
 
 // What readInteger makes of an edited line: the number, or why it is refused.

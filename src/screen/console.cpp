@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +27,57 @@ uint8_t pixelColour(int16_t colour)
 
 std::string_view modeName(Mode mode) { return mode == Mode::TextMode ? "text" : "graphics"; }
 
+// Each glyph row byte expands to eight bytes, 0xFF where a dot is set, stored
+// as one word: the pixel at x lies in the word's byte at address offset x,
+// whichever end of the word that is on this machine.
+constexpr std::array<uint64_t, 256> glyphRowMasks = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (int x = 0; x < 8; ++x) {
+            const int byte = std::endian::native == std::endian::little ? x : 7 - x;
+            if (bits & (0x80u >> x)) table[bits] |= uint64_t{0xFF} << (8 * byte);
+        }
+    return table;
+}();
+
+// Writes `text` at `out` in double quotes, with \" \\ and \xHH escapes:
+// at most 4 x its size + 2 characters. Returns where it ends.
+char* appendQuoted(char* out, std::string_view text)
+{
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    *out++ = '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            *out++ = '\\';
+            *out++ = static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            *out++ = static_cast<char>(c);
+        } else {
+            *out++ = '\\';
+            *out++ = 'x';
+            *out++ = hexDigits[c >> 4];
+            *out++ = hexDigits[c & 0x0F];
+        }
+    }
+    *out++ = '"';
+    return out;
+}
+
+// The bits of the grid rows (bit r - 1 for row r) that pixel rows y1 to y2
+// (0 <= y1 <= y2) lie in; the same for columns and pixel columns.
+uint32_t gridRowsOf(int y1, int y2)
+{
+    return (2u << (static_cast<unsigned>(y2) / graphicsCellSize)) - (1u << (static_cast<unsigned>(y1) / graphicsCellSize));
+}
+uint64_t gridColumnsOf(int x1, int x2)
+{
+    return (uint64_t{2} << (static_cast<unsigned>(x2) / graphicsCellSize)) -
+           (uint64_t{1} << (static_cast<unsigned>(x1) / graphicsCellSize));
+}
+
 } // namespace
 
-Console::Console(Backend& backend) : backend_(backend)
+Console::Console(Backend& backend) : backend_(backend), glyphs_(graphicsGlyph(0))
 {
     clearAll();
 }
@@ -36,38 +86,46 @@ Console::Console(Backend& backend) : backend_(backend)
 
 std::string quoteForTrace(std::string_view text)
 {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            quoted += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            quoted += hex;
-        }
-    }
-    return quoted + "\"";
+    std::string quoted(4 * text.size() + 2, '\0');
+    char* end = appendQuoted(quoted.data(), text);
+    quoted.resize(static_cast<size_t>(end - quoted.data()));
+    return quoted;
 }
 
-void Console::appendTracePart(std::string& line, int value) { line += std::to_string(value); }
+char* Console::appendTracePart(char* out, int value) { return std::to_chars(out, out + 11, value).ptr; }
 
 // A radius as a whole number when it is one.
-void Console::appendTracePart(std::string& line, float radius)
+char* Console::appendTracePart(char* out, float radius)
 {
     char text[32];
-    if (std::floor(radius) == radius)
-        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(radius));
-    else
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(radius));
-    line += text;
+    const int length = std::floor(radius) == radius
+                           ? std::snprintf(text, sizeof text, "%.0f", static_cast<double>(radius))
+                           : std::snprintf(text, sizeof text, "%g", static_cast<double>(radius));
+    const size_t size = std::clamp<size_t>(static_cast<size_t>(std::max(length, 0)), 0, sizeof text - 1);
+    std::memcpy(out, text, size);
+    return out + size;
 }
 
-void Console::appendTracePart(std::string& line, std::string_view word) { line += word; }
+char* Console::appendTracePart(char* out, std::string_view word)
+{
+    std::memcpy(out, word.data(), word.size());
+    return out + word.size();
+}
 
-void Console::appendTracePart(std::string& line, Quoted text) { line += quoteForTrace(text.text); }
+char* Console::appendTracePart(char* out, Quoted text) { return appendQuoted(out, text.text); }
+
+// Straight into the stream's buffer: what `<<` would do, without its checks
+// for each piece.
+void Console::writeTrace(const char* line, size_t size)
+{
+    if (!trace_->good()) {
+        trace_->setstate(std::ios::failbit);
+        return;
+    }
+    std::streambuf* buffer = trace_->rdbuf();
+    if (buffer == nullptr || buffer->sputn(line, static_cast<std::streamsize>(size)) != static_cast<std::streamsize>(size))
+        trace_->setstate(std::ios::badbit);
+}
 
 // ---- screen contents ----
 
@@ -89,6 +147,7 @@ void Console::blankAll()
     const Cell blank{' ', mode_ == Mode::TextMode ? textAttribute_ : uint8_t{0x07}};
     for (auto& row : grid_) row.fill(blank);
     pixels_.fill(0);
+    forgetShownGlyphs();
     cursorRow_ = 1;
     cursorColumn_ = 1;
     changed();
@@ -126,6 +185,7 @@ void Console::blankRow(int row)
     if (mode_ == Mode::GraphicsMode) {
         std::memset(&pixels_[static_cast<size_t>((row - 1) * graphicsCellSize * screenWidth)], 0,
                     static_cast<size_t>(graphicsCellSize * screenWidth));
+        showsGlyph_[static_cast<size_t>(row - 1)] = 0;
     }
 }
 
@@ -137,6 +197,11 @@ void Console::scrollWindow()
     if (mode_ == Mode::GraphicsMode) {
         const size_t rowBytes = static_cast<size_t>(graphicsCellSize * screenWidth);
         std::memmove(pixels_.data(), pixels_.data() + rowBytes, rowBytes * (windowRows - 1));
+        // The glyphs move with their pixels.
+        std::move(showsGlyph_.begin() + 1, showsGlyph_.begin() + windowRows, showsGlyph_.begin());
+        std::move(inks_.begin() + 1, inks_.begin() + windowRows, inks_.begin());
+        const uint32_t lastRow = 1u << (gridRows - 1);
+        rowsShowingGlyphs_ = (rowsShowingGlyphs_ & lastRow) | ((rowsShowingGlyphs_ >> 1) & (lastRow - 1));
     }
     blankRow(windowRows);
     changed();
@@ -154,27 +219,94 @@ void Console::lineEnd()
     changed();
 }
 
-void Console::drawGlyph(int row, int column, char c)
+void Console::forgetShownGlyphs()
 {
-    // Each glyph row byte expands to eight bytes, 0xFF where a dot is set,
-    // stored as one word: the pixel at x lies in the word's byte at address
-    // offset x, whichever end of the word that is on this machine.
-    static const auto masks = [] {
-        std::array<uint64_t, 256> table{};
-        for (unsigned bits = 0; bits < 256; ++bits)
-            for (int x = 0; x < 8; ++x) {
-                const int byte = std::endian::native == std::endian::little ? x : 7 - x;
-                if (bits & (0x80u >> x)) table[bits] |= uint64_t{0xFF} << (8 * byte);
-            }
-        return table;
-    }();
-    const uint8_t* glyph = graphicsGlyph(static_cast<unsigned char>(c));
-    const uint64_t ink = 0x0101010101010101ull * static_cast<uint8_t>(graphicsTextColour_);
+    showsGlyph_.fill(0);
+    rowsShowingGlyphs_ = 0;
+}
+
+// Pixel rows y1 to y2 of pixel columns x1 to x2 are drawn over.
+void Console::forgetShownGlyphs(int y1, int y2, int x1, int x2)
+{
+    uint32_t rows = rowsShowingGlyphs_ & gridRowsOf(y1, y2);
+    if (rows == 0) return;
+    const uint64_t kept = ~gridColumnsOf(x1, x2);
+    do {
+        showsGlyph_[static_cast<size_t>(std::countr_zero(rows))] &= kept;
+        rows &= rows - 1;
+    } while (rows != 0);
+}
+
+// Out of line: the loops that call it mostly find the glyph shown already.
+[[gnu::noinline]] void Console::drawGlyph(int row, int column, char c)
+{
+    const uint8_t* glyph = glyphs_ + static_cast<unsigned char>(c) * graphicsCellSize;
+    const uint8_t colour = static_cast<uint8_t>(graphicsTextColour_);
+    const uint64_t ink = 0x0101010101010101ull * colour;
     uint8_t* cellOrigin = &pixels_[static_cast<size_t>((row - 1) * graphicsCellSize * screenWidth + (column - 1) * graphicsCellSize)];
     for (int y = 0; y < graphicsCellSize; ++y) {
-        const uint64_t line = masks[glyph[y]] & ink;
+        const uint64_t line = glyphRowMasks[glyph[y]] & ink;
         std::memcpy(cellOrigin + y * screenWidth, &line, 8);
     }
+    if (recordsShownGlyphs_) {
+        inks_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = colour;
+        showsGlyph_[static_cast<size_t>(row - 1)] |= uint64_t{1} << (column - 1);
+        rowsShowingGlyphs_ |= 1u << (row - 1);
+    }
+}
+
+// Stores one character in the grid and, in GraphicsMode, draws its glyph
+// unless the cell shows it already.
+inline void Console::writeCell(int row, int column, char c)
+{
+    Cell& cell = grid_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+    if (mode_ != Mode::GraphicsMode) {
+        cell = Cell{c, textAttribute_};
+        return;
+    }
+    const bool shown = cell.character == c && (showsGlyph_[static_cast<size_t>(row - 1)] >> (column - 1) & 1) != 0 &&
+                       inks_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] == static_cast<uint8_t>(graphicsTextColour_);
+    cell = Cell{c, textAttribute_};
+    if (!shown) drawGlyph(row, column, c);
+}
+
+// In GraphicsMode: whether the cells of `row` from `column` (both from 0) on
+// hold `text` in the current colours already, each showing its glyph.
+[[gnu::noinline]] bool Console::showsText(size_t row, size_t column, std::string_view text) const
+{
+    const size_t size = text.size(); // the row's room, at most 40
+    if (size > graphicsColumns) return false;
+    const uint64_t columns = ((uint64_t{1} << size) - 1) << column;
+    if ((showsGlyph_[row] & columns) != columns) return false;
+    const uint8_t attribute = textAttribute_;
+    const uint8_t ink = static_cast<uint8_t>(graphicsTextColour_);
+    const Cell* const shown = &grid_[row][column];
+    const uint8_t* const inks = &inks_[row][column];
+    // Four cells at a time, and one test at the end rather than one a cell.
+    uint64_t differences = 0;
+    size_t done = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        static_assert(sizeof(Cell) == 2 && offsetof(Cell, attribute) == 1);
+        const uint64_t attributes = 0x0100010001000100ull * attribute;
+        const uint32_t fourInks = 0x01010101u * ink;
+        for (; size - done >= 4; done += 4) {
+            uint32_t characters = 0;
+            uint64_t cells = 0;
+            uint32_t cellInks = 0;
+            std::memcpy(&characters, text.data() + done, 4);
+            std::memcpy(&cells, shown + done, 8);
+            std::memcpy(&cellInks, inks + done, 4);
+            // The characters spread to every other byte, as in cells.
+            uint64_t wanted = characters;
+            wanted = (wanted | wanted << 16) & 0x0000FFFF0000FFFFull;
+            wanted = (wanted | wanted << 8) & 0x00FF00FF00FF00FFull;
+            differences |= (cells ^ (wanted | attributes)) | (cellInks ^ fourInks);
+        }
+    }
+    for (size_t i = done; i < size; ++i)
+        differences |= static_cast<unsigned>((static_cast<uint8_t>(shown[i].character) ^ static_cast<uint8_t>(text[i])) |
+                                             (shown[i].attribute ^ attribute) | (inks[i] ^ ink));
+    return differences == 0;
 }
 
 // Writes one character at the cursor, wrapping first when the cursor stands
@@ -183,8 +315,7 @@ void Console::drawGlyph(int row, int column, char c)
 void Console::putCharacter(char c)
 {
     if (cursorColumn_ > columns_) lineEnd();
-    grid_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{c, textAttribute_};
-    if (mode_ == Mode::GraphicsMode) drawGlyph(cursorRow_, cursorColumn_, c);
+    writeCell(cursorRow_, cursorColumn_, c);
     ++cursorColumn_;
     changed();
 }
@@ -193,7 +324,23 @@ void Console::writeText(std::string_view text, bool roomTest)
 {
     const int room = columns_ - cursorColumn_ + 1;
     if (roomTest && static_cast<int>(text.size()) > room && cursorColumn_ != 1) lineEnd();
-    for (char c : text) putCharacter(c);
+    if (text.empty()) return;
+    if (static_cast<int>(text.size()) > columns_ - cursorColumn_ + 1) {
+        for (char c : text) putCharacter(c);
+        return;
+    }
+    // It fits in the row: no wrap to test for at each character, and what
+    // the row shows already stays.
+    const size_t row = static_cast<size_t>(cursorRow_ - 1);
+    const size_t column = static_cast<size_t>(cursorColumn_ - 1);
+    if (mode_ != Mode::GraphicsMode) {
+        Cell* const cells = &grid_[row][column];
+        for (size_t i = 0; i < text.size(); ++i) cells[i] = Cell{text[i], textAttribute_};
+    } else if (!showsText(row, column, text)) {
+        for (size_t i = 0; i < text.size(); ++i) writeCell(cursorRow_, cursorColumn_ + static_cast<int>(i), text[i]);
+    }
+    cursorColumn_ += static_cast<int>(text.size());
+    changed();
 }
 
 // What printText and printNumber share: the text, wrapped to the next row
@@ -207,7 +354,7 @@ void Console::printLine(std::string_view text, std::string_view operation)
 
 void Console::printText(std::string_view text) { printLine(text, "printText"); }
 
-void Console::printNumber(int16_t value) { printLine(formatNumber(value), "printNumber"); }
+void Console::printNumber(int16_t value) { printLine(integerText(value).view(), "printNumber"); }
 
 void Console::printNumber(float value) { printLine(formatNumber(value), "printNumber"); }
 
@@ -265,8 +412,7 @@ void Console::eraseEditedCharacter()
         --cursorRow_;
         cursorColumn_ = columns_;
     }
-    grid_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{' ', textAttribute_};
-    if (mode_ == Mode::GraphicsMode) drawGlyph(cursorRow_, cursorColumn_, ' ');
+    writeCell(cursorRow_, cursorColumn_, ' ');
     changed();
 }
 
@@ -444,42 +590,75 @@ void Console::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c
     changed();
 
     if (ay == by) { // a horizontal line is one fill
-        fillSpan(static_cast<int>(ay), static_cast<int>(std::min(ax, bx)), static_cast<int>(std::max(ax, bx)), ink);
+        const int y = static_cast<int>(ay);
+        const int left = static_cast<int>(std::min(ax, bx));
+        const int right = static_cast<int>(std::max(ax, bx));
+        forgetShownGlyphs(y, y, left, right);
+        fillSpan(y, left, right, ink);
         return;
     }
     if (bx < ax || (bx == ax && by < ay)) {
         std::swap(ax, bx);
         std::swap(ay, by);
     }
+    const int x = static_cast<int>(ax);
+    const int y = static_cast<int>(ay);
+    const int top = static_cast<int>(std::min(ay, by));
+    const int bottom = static_cast<int>(std::max(ay, by));
+    if (ax == bx) { // a vertical one, top down
+        forgetShownGlyphs(top, bottom, x, x);
+        uint8_t* const pixels = pixels_.data();
+        const int end = (bottom + 1) * screenWidth + x;
+#pragma GCC unroll 8
+        for (int at = top * screenWidth + x; at != end; at += screenWidth) pixels[at] = ink;
+        return;
+    }
     // From the left end along the major axis; y is major on a tie.
     const int dx = static_cast<int>(bx - ax);
-    const int dy = static_cast<int>(by > ay ? by - ay : ay - by);
+    const int dy = bottom - top;
     const int yStep = by > ay ? 1 : -1;
-    int x = static_cast<int>(ax);
-    int y = static_cast<int>(ay);
+    if ((rowsShowingGlyphs_ & gridRowsOf(top, bottom)) != 0)
+        walkLine<true>(x, y, dx, dy, yStep, ink);
+    else
+        walkLine<false>(x, y, dx, dy, yStep, ink);
+}
+
+// The pixels of a line that is neither horizontal nor vertical, from its left
+// end (x, y); forgetsGlyphs when it may cross cells that show their glyph.
+template <bool forgetsGlyphs>
+void Console::walkLine(int x, int y, int dx, int dy, int yStep, uint8_t ink)
+{
+    // Offsets rather than pointers: the last step may leave the screen.
+    uint8_t* const pixels = pixels_.data();
+    int at = y * screenWidth + x;
+    const int rowStep = yStep * screenWidth;
     if (dx > dy) {
         int decision = 4 * dy - dx;
         for (int i = 0; i <= dx; ++i) {
-            setPixel(x, y, ink);
+            pixels[at] = ink;
+            if constexpr (forgetsGlyphs) forgetShownGlyph(x + i, y);
             if (decision < 0) {
                 decision += 4 * dy;
             } else {
                 decision += 4 * (dy - dx);
-                y += yStep;
+                at += rowStep;
+                if constexpr (forgetsGlyphs) y += yStep;
             }
-            ++x;
+            ++at;
         }
     } else {
         int decision = 4 * dx - dy;
         for (int i = 0; i <= dy; ++i) {
-            setPixel(x, y, ink);
+            pixels[at] = ink;
+            if constexpr (forgetsGlyphs) forgetShownGlyph(x, y + i * yStep);
             if (decision < 0) {
                 decision += 4 * dx;
             } else {
                 decision += 4 * (dx - dy);
-                ++x;
+                ++at;
+                if constexpr (forgetsGlyphs) ++x;
             }
-            y += yStep;
+            at += rowStep;
         }
     }
 }
@@ -500,6 +679,7 @@ void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
             for (int64_t cx : px) {
                 if (cx >= 0 && cx < screenWidth && cy >= 0 && cy < screenHeight) {
                     setPixel(static_cast<int>(cx), static_cast<int>(cy), ink);
+                    forgetShownGlyph(static_cast<int>(cx), static_cast<int>(cy));
                 }
             }
         }

@@ -107,6 +107,14 @@ public:
     // Each program operation, as it returns, writes one line here.
     void setTrace(std::ostream* trace) { trace_ = trace; }
 
+    // For tests: a console that draws every GraphicsMode glyph again, even
+    // where the cell still shows it, to compare with one that does not.
+    void drawEveryGlyph()
+    {
+        recordsShownGlyphs_ = false;
+        forgetShownGlyphs();
+    }
+
 private:
     // Untraced building blocks that the operations share.
     void writeText(std::string_view text, bool roomTest);
@@ -114,12 +122,23 @@ private:
     void lineEnd();
     void scrollWindow();
     void blankRow(int row);
+    void writeCell(int row, int column, char c);
+    bool showsText(size_t row, size_t column, std::string_view text) const;
     void drawGlyph(int row, int column, char c);
+    void forgetShownGlyphs();
+    void forgetShownGlyphs(int y1, int y2, int x1, int x2);
+    // The pixel (x, y) on the screen is drawn over.
+    void forgetShownGlyph(int x, int y)
+    {
+        showsGlyph_[static_cast<unsigned>(y) / graphicsCellSize] &= ~(uint64_t{1} << (static_cast<unsigned>(x) / graphicsCellSize));
+    }
     void clearAll();
     void screenClearing();
     void blankAll();
     void fillSpan(int y, int x1, int x2, uint8_t colour);
     void setPixel(int x, int y, uint8_t colour);
+    template <bool forgetsGlyphs>
+    void walkLine(int x, int y, int dx, int dy, int yStep, uint8_t ink);
     std::string editLine(std::string_view prompt);
     void eraseEditedCharacter();
     Key nextKey(SessionObserver::Read read);
@@ -130,21 +149,39 @@ private:
     struct Quoted {
         std::string_view text;
     };
-    static void appendTracePart(std::string& line, int value);
-    static void appendTracePart(std::string& line, float radius);
-    static void appendTracePart(std::string& line, std::string_view word);
-    static void appendTracePart(std::string& line, Quoted text);
+    // Each part is written at `out`, which has room for at most traceRoom
+    // of it, and returns where it ends.
+    static size_t traceRoom(int) { return 11; }
+    static size_t traceRoom(float) { return 32; }
+    static size_t traceRoom(std::string_view word) { return word.size(); }
+    static size_t traceRoom(Quoted text) { return 4 * text.text.size() + 2; }
+    static char* appendTracePart(char* out, int value);
+    static char* appendTracePart(char* out, float radius);
+    static char* appendTracePart(char* out, std::string_view word);
+    static char* appendTracePart(char* out, Quoted text);
 
     // One trace line: the operation and its parts, a blank before each. The
-    // line is built only when there is a trace to write it to.
+    // line is built only when there is a trace to write it to, and out of
+    // line, so that the test is all an untraced operation pays.
     template <typename... Parts>
     void trace(std::string_view operation, const Parts&... parts)
     {
-        if (trace_ == nullptr) return;
-        std::string line(operation);
-        ((line += ' ', appendTracePart(line, parts)), ...);
-        *trace_ << line << '\n';
+        if (trace_ != nullptr) [[unlikely]]
+            traceLine(operation, parts...);
     }
+    template <typename... Parts>
+    [[gnu::noinline]] void traceLine(std::string_view operation, const Parts&... parts)
+    {
+        const size_t room = operation.size() + 1 + (0 + ... + (1 + traceRoom(parts)));
+        char small[256];
+        std::string large;
+        char* const line = room <= sizeof small ? small : (large.resize(room), large.data());
+        char* out = appendTracePart(line, operation);
+        ((*out++ = ' ', out = appendTracePart(out, parts)), ...);
+        *out++ = '\n';
+        writeTrace(line, static_cast<size_t>(out - line));
+    }
+    void writeTrace(const char* line, size_t size);
 
     Backend& backend_;
     Mode mode_ = Mode::TextMode;
@@ -157,6 +194,17 @@ private:
     int graphicsTextColour_ = 15;
     std::array<std::array<Cell, maxColumns>, gridRows> grid_{};
     std::array<uint8_t, screenWidth * screenHeight> pixels_{};
+    // Which GraphicsMode cells still show their glyph: bit c - 1 of row r's
+    // word is set while the cell's pixels are the glyph of its character in
+    // the ink inks_ holds for it, nothing having drawn over them since. Text
+    // written again in the same colours then draws nothing: the display
+    // loop's status lines print the same 38 cells at every step, and only
+    // where a line crossed them does a glyph need drawing again.
+    std::array<uint64_t, gridRows> showsGlyph_{};
+    std::array<std::array<uint8_t, graphicsColumns>, gridRows> inks_{};
+    uint32_t rowsShowingGlyphs_ = 0; // bit r - 1 set: row r may have such cells
+    bool recordsShownGlyphs_ = true;
+    const uint8_t* glyphs_; // the 8 x 8 font, 8 rows a character
     std::deque<Key> keyQueue_;
     RandomGenerator random_;
     bool editingLine_ = false;
