@@ -72,24 +72,22 @@ std::string formatNumber(int16_t value);
 // formatNumber's text of a 16-bit value, without building a string: the
 // display loop prints two at every step.
 struct IntegerText {
-    std::array<char, 7> characters; // "-32768 " at the most
-    uint8_t size;
-    std::string_view view() const { return {characters.data(), size}; }
+    std::array<char, 7> characters; // "-32768 " at the most, from first on
+    uint8_t first;
+    std::string_view view() const { return {characters.data() + first, characters.size() - first}; }
 };
 inline IntegerText integerText(int16_t value)
 {
-    IntegerText text{};
+    IntegerText text;
+    size_t at = text.characters.size() - 1;
+    text.characters[at] = ' ';
     unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
-    char digits[5];
-    int count = 0;
     do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        text.characters[--at] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    text.characters[0] = value < 0 ? '-' : ' ';
-    for (int i = 0; i < count; ++i) text.characters[static_cast<size_t>(1 + i)] = digits[count - 1 - i];
-    text.characters[static_cast<size_t>(count + 1)] = ' ';
-    text.size = static_cast<uint8_t>(count + 2);
+    text.characters[--at] = value < 0 ? '-' : ' ';
+    text.first = static_cast<uint8_t>(at);
     return text;
 }
 std::string formatNumber(float value);

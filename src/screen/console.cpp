@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
 #include "screen/glyphs.h"
@@ -40,12 +41,50 @@ constexpr std::array<uint64_t, 256> glyphRowMasks = [] {
     return table;
 }();
 
+// Copies `size` bytes to `out` and returns where they end: the trace's words
+// and names are a few bytes long, too few for a call of memcpy to pay.
+char* copyShort(char* out, const char* from, size_t size)
+{
+    if (size >= 8 && size <= 16) { // two words that may overlap
+        std::memcpy(out, from, 8);
+        std::memcpy(out + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + size - 4, from + size - 4, 4);
+    } else if (size < 4) {
+        for (size_t i = 0; i < size; ++i) out[i] = from[i];
+    } else {
+        std::memcpy(out, from, size);
+    }
+    return out + size;
+}
+
+// Whether any of the eight bytes of `word` is below 0x20, above 0x7E, '"' or
+// '\\': bytes that the trace shows escaped.
+bool needsEscapes(uint64_t word)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    const auto hasZero = [](uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+    const bool controlOrHigh = ((word - ones * 0x20) | word | (word + ones * 0x01)) & highs;
+    return controlOrHigh || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\'));
+}
+
 // Writes `text` at `out` in double quotes, with \" \\ and \xHH escapes:
 // at most 4 x its size + 2 characters. Returns where it ends.
 char* appendQuoted(char* out, std::string_view text)
 {
     static constexpr char hexDigits[] = "0123456789ABCDEF";
     *out++ = '"';
+    // Eight plain characters at a time while there are.
+    while (text.size() >= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data(), 8);
+        if (needsEscapes(word)) break;
+        std::memcpy(out, &word, 8);
+        out += 8;
+        text.remove_prefix(8);
+    }
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
             *out++ = '\\';
@@ -82,6 +121,8 @@ Console::Console(Backend& backend) : backend_(backend), glyphs_(graphicsGlyph(0)
     clearAll();
 }
 
+Console::~Console() { flushTrace(); }
+
 // ---- tracing ----
 
 std::string quoteForTrace(std::string_view text)
@@ -92,7 +133,31 @@ std::string quoteForTrace(std::string_view text)
     return quoted;
 }
 
-char* Console::appendTracePart(char* out, int value) { return std::to_chars(out, out + 11, value).ptr; }
+void Console::setTrace(std::ostream* trace)
+{
+    flushTrace();
+    trace_ = trace;
+    traceBatch_.gathers = trace != nullptr && dynamic_cast<std::filebuf*>(trace->rdbuf()) != nullptr;
+    if (traceBatch_.gathers && traceBatch_.capacity < 16384) traceBatch_.capacity = 0; // room() makes a larger one
+}
+
+char* Console::TraceBatch::makeRoom(Console& console, size_t size)
+{
+    if (used != 0) flush(console);
+    if (capacity < size) {
+        capacity = std::max<size_t>(size, gathers ? 16384 : 256);
+        text = std::make_unique<char[]>(capacity);
+    }
+    return text.get();
+}
+
+void Console::TraceBatch::flush(Console& console)
+{
+    const size_t size = used;
+    used = 0;
+    if (console.trace_ != nullptr) console.writeTrace(text.get(), size);
+}
+
 
 // A radius as a whole number when it is one.
 char* Console::appendTracePart(char* out, float radius)
@@ -106,11 +171,7 @@ char* Console::appendTracePart(char* out, float radius)
     return out + size;
 }
 
-char* Console::appendTracePart(char* out, std::string_view word)
-{
-    std::memcpy(out, word.data(), word.size());
-    return out + word.size();
-}
+char* Console::appendTracePart(char* out, std::string_view word) { return copyShort(out, word.data(), word.size()); }
 
 char* Console::appendTracePart(char* out, Quoted text) { return appendQuoted(out, text.text); }
 
@@ -148,6 +209,7 @@ void Console::blankAll()
     for (auto& row : grid_) row.fill(blank);
     pixels_.fill(0);
     forgetShownGlyphs();
+    for (ShownRow& row : shown_) row.characters.fill(' ');
     cursorRow_ = 1;
     cursorColumn_ = 1;
     changed();
@@ -186,6 +248,7 @@ void Console::blankRow(int row)
         std::memset(&pixels_[static_cast<size_t>((row - 1) * graphicsCellSize * screenWidth)], 0,
                     static_cast<size_t>(graphicsCellSize * screenWidth));
         showsGlyph_[static_cast<size_t>(row - 1)] = 0;
+        shown_[static_cast<size_t>(row - 1)].characters.fill(' ');
     }
 }
 
@@ -199,7 +262,7 @@ void Console::scrollWindow()
         std::memmove(pixels_.data(), pixels_.data() + rowBytes, rowBytes * (windowRows - 1));
         // The glyphs move with their pixels.
         std::move(showsGlyph_.begin() + 1, showsGlyph_.begin() + windowRows, showsGlyph_.begin());
-        std::move(inks_.begin() + 1, inks_.begin() + windowRows, inks_.begin());
+        std::move(shown_.begin() + 1, shown_.begin() + windowRows, shown_.begin());
         const uint32_t lastRow = 1u << (gridRows - 1);
         rowsShowingGlyphs_ = (rowsShowingGlyphs_ & lastRow) | ((rowsShowingGlyphs_ >> 1) & (lastRow - 1));
     }
@@ -249,7 +312,7 @@ void Console::forgetShownGlyphs(int y1, int y2, int x1, int x2)
         std::memcpy(cellOrigin + y * screenWidth, &line, 8);
     }
     if (recordsShownGlyphs_) {
-        inks_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = colour;
+        shown_[static_cast<size_t>(row - 1)].inks[static_cast<size_t>(column - 1)] = colour;
         showsGlyph_[static_cast<size_t>(row - 1)] |= uint64_t{1} << (column - 1);
         rowsShowingGlyphs_ |= 1u << (row - 1);
     }
@@ -259,53 +322,41 @@ void Console::forgetShownGlyphs(int y1, int y2, int x1, int x2)
 // unless the cell shows it already.
 inline void Console::writeCell(int row, int column, char c)
 {
-    Cell& cell = grid_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
-    if (mode_ != Mode::GraphicsMode) {
-        cell = Cell{c, textAttribute_};
-        return;
+    const size_t r = static_cast<size_t>(row - 1);
+    const size_t k = static_cast<size_t>(column - 1);
+    grid_[r][k] = Cell{c, textAttribute_};
+    if (mode_ != Mode::GraphicsMode) return;
+    ShownRow& shown = shown_[r];
+    const uint64_t bit = uint64_t{1} << k;
+    const bool showing = (showsGlyph_[r] & bit) != 0 && shown.characters[k] == c &&
+                         shown.inks[k] == static_cast<uint8_t>(graphicsTextColour_);
+    shown.characters[k] = c;
+    if (!showing) {
+        drawGlyph(row, column, c);
+        if (!recordsShownGlyphs_) return;
     }
-    const bool shown = cell.character == c && (showsGlyph_[static_cast<size_t>(row - 1)] >> (column - 1) & 1) != 0 &&
-                       inks_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] == static_cast<uint8_t>(graphicsTextColour_);
-    cell = Cell{c, textAttribute_};
-    if (!shown) drawGlyph(row, column, c);
+    if (shown.style != style()) shown.style = (showsGlyph_[r] & ~bit) == 0 ? style() : mixedStyles;
 }
 
 // In GraphicsMode: whether the cells of `row` from `column` (both from 0) on
-// hold `text` in the current colours already, each showing its glyph.
-[[gnu::noinline]] bool Console::showsText(size_t row, size_t column, std::string_view text) const
+// hold the characters of `text`, and those that show their glyph (all, or
+// none) in the current colours.
+bool Console::holdsText(size_t row, size_t column, std::string_view text) const
 {
-    const size_t size = text.size(); // the row's room, at most 40
-    if (size > graphicsColumns) return false;
-    const uint64_t columns = ((uint64_t{1} << size) - 1) << column;
-    if ((showsGlyph_[row] & columns) != columns) return false;
-    const uint8_t attribute = textAttribute_;
-    const uint8_t ink = static_cast<uint8_t>(graphicsTextColour_);
-    const Cell* const shown = &grid_[row][column];
-    const uint8_t* const inks = &inks_[row][column];
-    // Four cells at a time, and one test at the end rather than one a cell.
+    const ShownRow& shown = shown_[row];
+    if (shown.style != style() || text.size() > graphicsColumns - column) return false;
+    // Eight characters at a time, and one test at the end rather than one a cell.
+    const char* const characters = &shown.characters[column];
+    const size_t size = text.size();
     uint64_t differences = 0;
     size_t done = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        static_assert(sizeof(Cell) == 2 && offsetof(Cell, attribute) == 1);
-        const uint64_t attributes = 0x0100010001000100ull * attribute;
-        const uint32_t fourInks = 0x01010101u * ink;
-        for (; size - done >= 4; done += 4) {
-            uint32_t characters = 0;
-            uint64_t cells = 0;
-            uint32_t cellInks = 0;
-            std::memcpy(&characters, text.data() + done, 4);
-            std::memcpy(&cells, shown + done, 8);
-            std::memcpy(&cellInks, inks + done, 4);
-            // The characters spread to every other byte, as in cells.
-            uint64_t wanted = characters;
-            wanted = (wanted | wanted << 16) & 0x0000FFFF0000FFFFull;
-            wanted = (wanted | wanted << 8) & 0x00FF00FF00FF00FFull;
-            differences |= (cells ^ (wanted | attributes)) | (cellInks ^ fourInks);
-        }
+    for (; size - done >= 8; done += 8) {
+        uint64_t have = 0, want = 0;
+        std::memcpy(&have, characters + done, 8);
+        std::memcpy(&want, text.data() + done, 8);
+        differences |= have ^ want;
     }
-    for (size_t i = done; i < size; ++i)
-        differences |= static_cast<unsigned>((static_cast<uint8_t>(shown[i].character) ^ static_cast<uint8_t>(text[i])) |
-                                             (shown[i].attribute ^ attribute) | (inks[i] ^ ink));
+    for (size_t i = done; i < size; ++i) differences |= static_cast<unsigned char>(characters[i] ^ text[i]);
     return differences == 0;
 }
 
@@ -322,13 +373,15 @@ void Console::putCharacter(char c)
 
 void Console::writeText(std::string_view text, bool roomTest)
 {
-    const int room = columns_ - cursorColumn_ + 1;
-    if (roomTest && static_cast<int>(text.size()) > room && cursorColumn_ != 1) lineEnd();
-    if (text.empty()) return;
-    if (static_cast<int>(text.size()) > columns_ - cursorColumn_ + 1) {
-        for (char c : text) putCharacter(c);
-        return;
+    const int size = static_cast<int>(text.size());
+    if (size > columns_ - cursorColumn_ + 1) {
+        if (roomTest && cursorColumn_ != 1) lineEnd();
+        if (size > columns_ - cursorColumn_ + 1) {
+            for (char c : text) putCharacter(c);
+            return;
+        }
     }
+    if (size == 0) return;
     // It fits in the row: no wrap to test for at each character, and what
     // the row shows already stays.
     const size_t row = static_cast<size_t>(cursorRow_ - 1);
@@ -336,7 +389,16 @@ void Console::writeText(std::string_view text, bool roomTest)
     if (mode_ != Mode::GraphicsMode) {
         Cell* const cells = &grid_[row][column];
         for (size_t i = 0; i < text.size(); ++i) cells[i] = Cell{text[i], textAttribute_};
-    } else if (!showsText(row, column, text)) {
+    } else if (holdsText(row, column, text)) {
+        // Only the cells drawn over since need their glyph again.
+        uint64_t redraw = (((uint64_t{1} << text.size()) - 1) << column) & ~showsGlyph_[row];
+        while (redraw != 0) {
+            const int k = std::countr_zero(redraw);
+            redraw &= redraw - 1;
+            grid_[row][static_cast<size_t>(k)].attribute = textAttribute_;
+            drawGlyph(cursorRow_, k + 1, text[static_cast<size_t>(k) - column]);
+        }
+    } else {
         for (size_t i = 0; i < text.size(); ++i) writeCell(cursorRow_, cursorColumn_ + static_cast<int>(i), text[i]);
     }
     cursorColumn_ += static_cast<int>(text.size());
@@ -369,6 +431,7 @@ void Console::typeKey(Key key)
 // the picture or, when the read blocks, sleep until something happens.
 Key Console::nextKey(SessionObserver::Read read)
 {
+    flushTrace();
     for (SessionObserver* observer : observers_) observer->keyboardRead(*this, read);
     const bool blocking = read != SessionObserver::Read::Poll;
     for (;;) {
@@ -388,6 +451,7 @@ Key Console::nextKey(SessionObserver::Read read)
 
 void Console::screenshotSaved(const std::string& name)
 {
+    flushTrace();
     for (SessionObserver* observer : observers_) observer->screenshotSaved(name);
 }
 
@@ -438,6 +502,7 @@ std::string Console::editLine(std::string_view prompt)
         }
         if (c < 0x20 || c > 0x7E) continue;
         if (static_cast<int>(line.size()) >= editLineLimit) {
+            flushTrace();
             backend_.bell();
             for (SessionObserver* observer : observers_) observer->bellRung();
             continue;
@@ -504,6 +569,7 @@ void Console::setMode(Mode mode)
 
 void Console::endRun()
 {
+    flushTrace();
     for (SessionObserver* observer : observers_) observer->runEnding(*this);
     if (mode_ == startMode_ && columns_ == startColumns_) return;
     screenClearing();
@@ -538,6 +604,11 @@ unsigned outcode(int64_t x, int64_t y)
     if (y < 0) code |= above;
     else if (y > screenHeight - 1) code |= below;
     return code;
+}
+
+bool onScreen(int16_t x, int16_t y)
+{
+    return static_cast<uint16_t>(x) < screenWidth && static_cast<uint16_t>(y) < screenHeight;
 }
 
 // Clips the segment to the screen in 64-bit integer arithmetic, which holds
@@ -584,43 +655,49 @@ bool clipToScreen(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2)
 void Console::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour)
 {
     trace("drawLine", x1, y1, x2, y2, colour);
+    const uint8_t ink = pixelColour(colour);
+    if (onScreen(x1, y1) && onScreen(x2, y2)) {
+        drawOnScreen(x1, y1, x2, y2, ink);
+        return;
+    }
     int64_t ax = x1, ay = y1, bx = x2, by = y2;
     if (!clipToScreen(ax, ay, bx, by)) return;
-    const uint8_t ink = pixelColour(colour);
-    changed();
+    drawOnScreen(static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx), static_cast<int>(by), ink);
+}
 
+// A line whose ends lie on the screen.
+inline void Console::drawOnScreen(int ax, int ay, int bx, int by, uint8_t ink)
+{
+    changed();
     if (ay == by) { // a horizontal line is one fill
-        const int y = static_cast<int>(ay);
-        const int left = static_cast<int>(std::min(ax, bx));
-        const int right = static_cast<int>(std::max(ax, bx));
-        forgetShownGlyphs(y, y, left, right);
-        fillSpan(y, left, right, ink);
+        const int left = std::min(ax, bx);
+        const int right = std::max(ax, bx);
+        forgetShownGlyphs(ay, ay, left, right);
+        fillSpan(ay, left, right, ink);
         return;
     }
     if (bx < ax || (bx == ax && by < ay)) {
         std::swap(ax, bx);
         std::swap(ay, by);
     }
-    const int x = static_cast<int>(ax);
-    const int y = static_cast<int>(ay);
-    const int top = static_cast<int>(std::min(ay, by));
-    const int bottom = static_cast<int>(std::max(ay, by));
+    const int top = std::min(ay, by);
+    const int bottom = std::max(ay, by);
     if (ax == bx) { // a vertical one, top down
-        forgetShownGlyphs(top, bottom, x, x);
+        forgetShownGlyphs(top, bottom, ax, ax);
         uint8_t* const pixels = pixels_.data();
-        const int end = (bottom + 1) * screenWidth + x;
-#pragma GCC unroll 8
-        for (int at = top * screenWidth + x; at != end; at += screenWidth) pixels[at] = ink;
+        const int end = (bottom + 1) * screenWidth + ax;
+#pragma GCC unroll 16
+        for (int at = top * screenWidth + ax; at != end; at += screenWidth) pixels[at] = ink;
         return;
     }
     // From the left end along the major axis; y is major on a tie.
-    const int dx = static_cast<int>(bx - ax);
+    const int dx = bx - ax;
     const int dy = bottom - top;
     const int yStep = by > ay ? 1 : -1;
     if ((rowsShowingGlyphs_ & gridRowsOf(top, bottom)) != 0)
-        walkLine<true>(x, y, dx, dy, yStep, ink);
+        walkLine<true>(ax, ay, dx, dy, yStep, ink);
     else
-        walkLine<false>(x, y, dx, dy, yStep, ink);
+        walkLine<false>(ax, ay, dx, dy, yStep, ink);
 }
 
 // The pixels of a line that is neither horizontal nor vertical, from its left
@@ -730,6 +807,7 @@ void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
 float Console::timeOfDay()
 {
     // Whole hundredths first, then seconds, as the system clock counts them.
+    flushTrace();
     const double seconds = backend_.timeOfDay();
     const auto hundredths = static_cast<int64_t>(std::floor(seconds * 100.0 + 1e-6));
     for (SessionObserver* observer : observers_) observer->clockRead(hundredths);
@@ -750,6 +828,7 @@ void Console::showStoppingError(const StoppingError& error)
     lineEnd();
     lineEnd();
     writeText("Hit any key to return to system", false);
+    flushTrace();
     backend_.collectTypedKeys(*this);
     keyQueue_.clear();
     nextKey(SessionObserver::Read::Answer);

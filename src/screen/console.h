@@ -5,8 +5,11 @@
 // on it. It knows nothing of how it is shown; a Backend presents it.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -49,6 +52,8 @@ struct Cell {
 class Console {
 public:
     explicit Console(Backend& backend);
+    ~Console();
+    Console(const Console&) = default;
 
     // ---- the program's operations ----
     void clearScreen();
@@ -104,8 +109,13 @@ public:
     // observers hear of it.
     void screenshotSaved(const std::string& name);
 
-    // Each program operation, as it returns, writes one line here.
-    void setTrace(std::ostream* trace) { trace_ = trace; }
+    // Each program operation, as it returns, writes one line here. A file's
+    // stream keeps what it is given in its buffer before anyone sees it; the
+    // console gathers the lines for it likewise, and hands them over whenever
+    // it calls out (to its back end or observers), takes another stream, or
+    // ends. Any other stream (a string, a probe) gets each line as the
+    // operation returns.
+    void setTrace(std::ostream* trace);
 
     // For tests: a console that draws every GraphicsMode glyph again, even
     // where the cell still shows it, to compare with one that does not.
@@ -123,7 +133,7 @@ private:
     void scrollWindow();
     void blankRow(int row);
     void writeCell(int row, int column, char c);
-    bool showsText(size_t row, size_t column, std::string_view text) const;
+    bool holdsText(size_t row, size_t column, std::string_view text) const;
     void drawGlyph(int row, int column, char c);
     void forgetShownGlyphs();
     void forgetShownGlyphs(int y1, int y2, int x1, int x2);
@@ -137,6 +147,7 @@ private:
     void blankAll();
     void fillSpan(int y, int x1, int x2, uint8_t colour);
     void setPixel(int x, int y, uint8_t colour);
+    void drawOnScreen(int ax, int ay, int bx, int by, uint8_t ink);
     template <bool forgetsGlyphs>
     void walkLine(int x, int y, int dx, int dy, int yStep, uint8_t ink);
     std::string editLine(std::string_view prompt);
@@ -151,11 +162,43 @@ private:
     };
     // Each part is written at `out`, which has room for at most traceRoom
     // of it, and returns where it ends.
+    static size_t traceRoom(int16_t) { return 6; }
     static size_t traceRoom(int) { return 11; }
     static size_t traceRoom(float) { return 32; }
     static size_t traceRoom(std::string_view word) { return word.size(); }
     static size_t traceRoom(Quoted text) { return 4 * text.text.size() + 2; }
-    static char* appendTracePart(char* out, int value);
+    static char* appendTracePart(char* out, int16_t value) { return appendTracePart(out, int{value}); }
+    // Two digits at a time: most numbers in the trace have one to three.
+    static char* appendTracePart(char* out, int value)
+    {
+        unsigned magnitude = static_cast<unsigned>(value);
+        if (value < 0) {
+            *out++ = '-';
+            magnitude = 0u - magnitude;
+        }
+        if (magnitude < 10) {
+            *out = static_cast<char>('0' + magnitude);
+            return out + 1;
+        }
+        if (magnitude < 100) {
+            std::memcpy(out, &digitPairs[2 * magnitude], 2);
+            return out + 2;
+        }
+        if (magnitude < 1000) {
+            *out = static_cast<char>('0' + magnitude / 100);
+            std::memcpy(out + 1, &digitPairs[2 * (magnitude % 100)], 2);
+            return out + 3;
+        }
+        return std::to_chars(out, out + 10, magnitude).ptr;
+    }
+    static constexpr std::array<char, 200> digitPairs = [] {
+        std::array<char, 200> digits{};
+        for (int i = 0; i < 100; ++i) {
+            digits[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+            digits[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return digits;
+    }();
     static char* appendTracePart(char* out, float radius);
     static char* appendTracePart(char* out, std::string_view word);
     static char* appendTracePart(char* out, Quoted text);
@@ -164,24 +207,59 @@ private:
     // line is built only when there is a trace to write it to, and out of
     // line, so that the test is all an untraced operation pays.
     template <typename... Parts>
-    void trace(std::string_view operation, const Parts&... parts)
+    void trace(std::string_view operation, Parts... parts)
     {
         if (trace_ != nullptr) [[unlikely]]
             traceLine(operation, parts...);
     }
     template <typename... Parts>
-    [[gnu::noinline]] void traceLine(std::string_view operation, const Parts&... parts)
+    [[gnu::noinline]] void traceLine(std::string_view operation, Parts... parts)
     {
         const size_t room = operation.size() + 1 + (0 + ... + (1 + traceRoom(parts)));
-        char small[256];
-        std::string large;
-        char* const line = room <= sizeof small ? small : (large.resize(room), large.data());
+        char* const line = traceBatch_.room(*this, room);
         char* out = appendTracePart(line, operation);
         ((*out++ = ' ', out = appendTracePart(out, parts)), ...);
         *out++ = '\n';
-        writeTrace(line, static_cast<size_t>(out - line));
+        traceBatch_.add(*this, static_cast<size_t>(out - line));
     }
     void writeTrace(const char* line, size_t size);
+    // Hands the gathered lines to the stream; before every call out.
+    void flushTrace()
+    {
+        if (traceBatch_.used != 0) traceBatch_.flush(*this);
+    }
+
+    // The lines gathered for a file's stream; for any other stream, the one
+    // line being written. A copy of the console starts with none: they are
+    // the original's to write.
+    struct TraceBatch {
+        TraceBatch() = default;
+        TraceBatch(const TraceBatch& other) : gathers(other.gathers) {}
+        TraceBatch& operator=(const TraceBatch& other)
+        {
+            gathers = other.gathers;
+            return *this;
+        }
+        // Room for `size` more characters, after handing over what is there
+        // when they would not fit.
+        char* room(Console& console, size_t size)
+        {
+            return capacity - used >= size ? text.get() + used : makeRoom(console, size);
+        }
+        char* makeRoom(Console& console, size_t size);
+        // The line at room() is `size` characters long.
+        void add(Console& console, size_t size)
+        {
+            used += size;
+            if (!gathers) flush(console);
+        }
+        void flush(Console& console);
+
+        bool gathers = false;
+        std::unique_ptr<char[]> text;
+        size_t used = 0;
+        size_t capacity = 0;
+    };
 
     Backend& backend_;
     Mode mode_ = Mode::TextMode;
@@ -196,12 +274,24 @@ private:
     std::array<uint8_t, screenWidth * screenHeight> pixels_{};
     // Which GraphicsMode cells still show their glyph: bit c - 1 of row r's
     // word is set while the cell's pixels are the glyph of its character in
-    // the ink inks_ holds for it, nothing having drawn over them since. Text
+    // the ink shown_ holds for it, nothing having drawn over them since. Text
     // written again in the same colours then draws nothing: the display
     // loop's status lines print the same 38 cells at every step, and only
     // where a line crossed them does a glyph need drawing again.
+    struct ShownRow {
+        // The grid's characters again (in GraphicsMode), apart from its
+        // interleaved cells, so that a text compares with them eight
+        // characters at a time.
+        std::array<char, graphicsColumns> characters;
+        std::array<uint8_t, graphicsColumns> inks;
+        // The attribute and ink (style()) of every cell whose bit is set,
+        // when they all have the same; otherwise mixedStyles.
+        uint32_t style;
+    };
+    static constexpr uint32_t mixedStyles = 0x10000;
+    uint32_t style() const { return textAttribute_ | static_cast<uint32_t>(static_cast<uint8_t>(graphicsTextColour_)) << 8; }
     std::array<uint64_t, gridRows> showsGlyph_{};
-    std::array<std::array<uint8_t, graphicsColumns>, gridRows> inks_{};
+    std::array<ShownRow, gridRows> shown_{};
     uint32_t rowsShowingGlyphs_ = 0; // bit r - 1 set: row r may have such cells
     bool recordsShownGlyphs_ = true;
     const uint8_t* glyphs_; // the 8 x 8 font, 8 rows a character
@@ -210,6 +300,7 @@ private:
     bool editingLine_ = false;
     uint64_t pictureVersion_ = 0;
     std::ostream* trace_ = nullptr;
+    TraceBatch traceBatch_;
     std::vector<SessionObserver*> observers_;
 };
 
