@@ -11,8 +11,9 @@
 namespace vev {
 
 // The page's clock and keys are looked at once every so many polls: a call
-// out to JavaScript costs more than a whole poll of the display loop.
-inline constexpr int pollsPerLook = 32;
+// out to JavaScript costs more than a whole poll of the display loop, and
+// 256 polls take a small fraction of a millisecond.
+inline constexpr int pollsPerLook = 256;
 
 // The page's platform, in its Web Worker: the page's keys come through the
 // shared ring, pictures go to the page as the rows that changed, a wait
