@@ -193,23 +193,63 @@ KeyScript::KeyScript(std::initializer_list<ScriptStep> steps)
     for (const ScriptStep& step : steps) push_back(step);
 }
 
+namespace {
+
+// A key as 10 bits: its form (0 none, 1 a character, 2 a scan code), then
+// its byte.
+uint32_t packedKey(const Key& key)
+{
+    if (key.isCharacter()) return (1u << 8) | static_cast<uint8_t>(key.character());
+    if (key) return (2u << 8) | key.scanCode();
+    return 0;
+}
+
+Key unpackedKey(uint32_t value)
+{
+    const auto byte = static_cast<uint8_t>(value & 0xff);
+    switch (value >> 8) {
+    case 1: return Key(static_cast<char>(byte));
+    case 2: return Key::withScanCode(byte);
+    default: return Key{};
+    }
+}
+
+} // namespace
+
 void KeyScript::push_back(const ScriptStep& step)
 {
-    int32_t value = step.polls;
-    if (step.kind == ScriptStep::Kind::Shot) {
-        value = static_cast<int32_t>(names_.size());
+    uint32_t value = 0;
+    switch (step.kind) {
+    case ScriptStep::Kind::KeyPress: value = packedKey(step.key); break;
+    case ScriptStep::Kind::Shot:
+        value = static_cast<uint32_t>(names_.size());
         names_.push_back(step.name);
+        break;
+    default: value = static_cast<uint32_t>(std::max(step.polls, 0)); break;
     }
-    steps_.push_back(Packed{step.kind, step.kind == ScriptStep::Kind::KeyPress ? step.key : Key{}, value});
+    steps_.push_back(Packed{static_cast<uint32_t>(step.kind), value});
+}
+
+Key KeyScript::key(size_t index) const
+{
+    const Packed& packed = steps_[index];
+    return kind(index) == ScriptStep::Kind::KeyPress ? unpackedKey(packed.value) : Key{};
+}
+
+int KeyScript::count(size_t index) const
+{
+    const ScriptStep::Kind stepKind = kind(index);
+    const bool counted = stepKind == ScriptStep::Kind::Wait || stepKind == ScriptStep::Kind::Clock;
+    return counted ? static_cast<int>(steps_[index].value) : 0;
 }
 
 ScriptStep KeyScript::operator[](size_t index) const
 {
-    const Packed& packed = steps_[index];
-    switch (packed.kind) {
-    case ScriptStep::Kind::KeyPress: return ScriptStep{packed.kind, packed.key, 0, {}};
-    case ScriptStep::Kind::Shot: return ScriptStep{packed.kind, {}, 0, names_[static_cast<size_t>(packed.value)]};
-    default: return ScriptStep{packed.kind, {}, packed.value, {}};
+    switch (kind(index)) {
+    case ScriptStep::Kind::KeyPress: return ScriptStep{ScriptStep::Kind::KeyPress, key(index), 0, {}};
+    case ScriptStep::Kind::Shot:
+        return ScriptStep{ScriptStep::Kind::Shot, {}, 0, names_[static_cast<size_t>(steps_[index].value)]};
+    default: return ScriptStep{kind(index), {}, count(index), {}};
     }
 }
 

@@ -33,8 +33,8 @@ struct ScriptStep {
 };
 
 // The steps of a script, in order. A long recorded session has millions of
-// keys, so a step is kept in 8 bytes (the names of shots apart) and handed out
-// as a ScriptStep when asked for: the script costs about twice its text.
+// keys, so a step is kept in 4 bytes (the names of shots apart) and handed out
+// as a ScriptStep when asked for: the script costs at most four times its text.
 class KeyScript {
 public:
     KeyScript() = default;
@@ -47,21 +47,25 @@ public:
     ScriptStep operator[](size_t index) const;
     // One step's parts, without building the whole ScriptStep: the players
     // ask at every keyboard read.
-    ScriptStep::Kind kind(size_t index) const { return steps_[index].kind; }
-    Key key(size_t index) const { return steps_[index].key; }
+    ScriptStep::Kind kind(size_t index) const { return static_cast<ScriptStep::Kind>(steps_[index].kind); }
+    Key key(size_t index) const;
     // Wait: the polls; Clock: the hundredths since midnight; 0 for the others.
-    int count(size_t index) const { return steps_[index].kind == ScriptStep::Kind::Shot ? 0 : steps_[index].value; }
+    int count(size_t index) const;
     // True when the script writes at least one snapshot.
     bool hasShots() const { return !names_.empty(); }
     bool operator==(const KeyScript&) const = default;
 
 private:
+    // A step in 4 bytes (a link's script of 64 MiB of keys is 64 million
+    // steps, on the page too): its kind, and its value, all below 2^30:
+    // KeyPress: the key's form and byte; Wait: the polls (at most
+    // longestWait); Clock: the hundredths; Shot: the index of the name.
     struct Packed {
-        ScriptStep::Kind kind;
-        Key key;
-        int32_t value; // Wait: the polls; Clock: the hundredths; Shot: the index of the name
+        uint32_t kind : 2;
+        uint32_t value : 30;
         bool operator==(const Packed&) const = default;
     };
+    static_assert(sizeof(Packed) == 4 && longestWait < (1 << 30));
     std::vector<Packed> steps_;
     std::vector<std::string> names_;
 };
