@@ -1,9 +1,11 @@
 // The page's link codec: the sample links every reader shares, and the links
 // the page makes.
 import assert from 'node:assert/strict';
+import { webcrypto } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { pageModule } from './modules.mjs';
+import './web_streams.mjs';
 
 const { LinkError, LONGEST_LINK, make, read } = await pageModule('session_link.js');
 
@@ -62,7 +64,7 @@ test('the links the page makes read back, whatever the script holds', async () =
 
 test('no link beyond what a browser opens or a reader takes', async () => {
   const random = new Uint8Array(1600000); // does not deflate: a link of 4/3 of it
-  for (let i = 0; i < random.length; i += 65536) crypto.getRandomValues(random.subarray(i, i + 65536));
+  for (let i = 0; i < random.length; i += 65536) webcrypto.getRandomValues(random.subarray(i, i + 65536));
   const tooLong = await make(random, 'http://127.0.0.1:8000/', null);
   assert.equal(tooLong.link, null);
   assert.ok(tooLong.length > LONGEST_LINK);
