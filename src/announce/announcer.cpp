@@ -17,8 +17,9 @@ constexpr double scanSeconds = 0.1;
 
 double monotonicSeconds()
 {
+    // The coarse clock is cheap where there is one (not in the browser).
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "announce/announcer.h"
+#include "announce/screen_text.h"
 #include "backend/web/page_bridge.h"
 #include "backend/web/page_query.h"
 #include "backend/web/web_backend.h"
@@ -34,6 +36,41 @@ PageRecorder pageRecorder(const PageOptions& options)
     return PageRecorder(recordingHeading("on the page"), send, publish, options.speed > 0 ? 1 : pollsPerLook);
 }
 
+// The screen as text for the page's text layer, sent when it changed: at
+// every prompt, and while the program polls at most every `pollSeconds`.
+class ScreenTextSender final : public SessionObserver {
+public:
+    static constexpr double pollSeconds = 0.25;
+
+    void keyboardRead(const Console& console, Read read) override
+    {
+        if (read == Read::Typing) return send(console);
+        if (console.pictureVersion() == checkedVersion_) return;
+        if (read == Read::Poll) {
+            const double now = vevPageNow();
+            if (now - sentAt_ < pollSeconds) return;
+            sentAt_ = now;
+        }
+        send(console);
+    }
+    void runEnding(const Console& console) override { send(console); }
+
+private:
+    void send(const Console& console)
+    {
+        checkedVersion_ = console.pictureVersion();
+        std::string text;
+        for (const std::string& line : screenLines(console)) text += line + '\n';
+        if (text == sent_) return;
+        sent_ = std::move(text);
+        vevPageText(sent_.c_str(), console.columns(), gridRows);
+    }
+
+    uint64_t checkedVersion_ = ~uint64_t{0};
+    double sentAt_ = -1e9;
+    std::string sent_ = "-";
+};
+
 SessionOptions sessionOptions(PageOptions& options)
 {
     SessionOptions session;
@@ -57,6 +94,13 @@ int runOnPage(const char* query)
     SessionRunner session(sessionOptions(options), pagePlatform(options));
     Console console(session);
     console.addObserver(recorder);
+    // What a listener hears goes to the page's live region; the page keeps
+    // the real time, as the window does.
+    Announcer announcer([](std::string_view line) { vevPageSpoken(std::string(line).c_str()); },
+                        AnnounceTiming{true, AnnounceTiming{}.pollsPerSecond});
+    console.addObserver(announcer);
+    ScreenTextSender screenText;
+    console.addObserver(screenText);
     int status = exitOk;
     try {
         status = session.play(console, runProgram);

@@ -388,6 +388,51 @@ def test_shortcuts(page, server):
         raise Failure(f"keys not handled as they should be: {', '.join(wrong) or seen}")
 
 
+MENU_ROWS = ["+==============================+", "| Basic Option Menu            |",
+             "+------------------------------+", "| 1 - All Random Color         |"]
+
+
+def test_screen_as_text(page, server):
+    """the live region says the main menu's prompt, the text layer over the
+    canvas holds the menu's rows, selecting them and copying gives them as
+    lines, and F6 moves the keyboard out of the screen and back"""
+    open_page(page, server.url + "?keys=3%7Benter%7D10%7Benter%7D&clock=" + CLOCK)
+    page.wait_for("[...document.querySelectorAll('#spoken p')].some((p) => p.textContent === "
+                  "'Faites Voitre Choix:')", 10, "the live region saying the menu's prompt")
+    if page.evaluate("document.getElementById('spoken').getAttribute('aria-live')") != "polite":
+        raise Failure("the live region is not polite")
+    page.wait_for("document.getElementById('screen-text').textContent.includes('Faites Voitre Choix:')", 10,
+                  "the menu in the text layer")
+    rows = page.evaluate("document.getElementById('screen-text').textContent.split('\\n')")
+    if len(rows) != 25 or rows[6:10] != MENU_ROWS:
+        raise Failure(f"the text layer holds {rows!r}")
+    # Laid over the canvas: the same box, 25 rows of text in its height.
+    box = page.evaluate("(() => { const c = document.getElementById('screen').getBoundingClientRect(); "
+                        "const t = document.getElementById('screen-text').getBoundingClientRect(); "
+                        "return [c.left, c.top, c.width, c.height, t.left, t.top, t.width, t.height]; })()")
+    if any(abs(a - b) > 1 for a, b in zip(box[:4], box[4:])):
+        raise Failure(f"the text layer is not over the canvas: canvas {box[:4]}, text {box[4:]}")
+    # A selection of the menu's first three rows (32 characters and a line end each): those rows as lines.
+    page.evaluate("(() => { const text = document.getElementById('screen-text').firstChild; "
+                  "const at = text.textContent.indexOf('+=='); const range = document.createRange(); "
+                  "range.setStart(text, at); range.setEnd(text, at + 3 * 33 - 1); "
+                  "getSelection().removeAllRanges(); getSelection().addRange(range); })()")
+    copied = page.evaluate("window.vevPage.copiedText()")
+    if copied.split("\n") != [row.rstrip() for row in MENU_ROWS[:3]]:
+        raise Failure(f"the selection copies as {copied!r}")
+    page.evaluate("getSelection().removeAllRanges()")
+    whole = page.evaluate("window.vevPage.copiedText()").split("\n")
+    if whole[6:10] != MENU_ROWS or whole[-1] != "Faites Voitre Choix:" or any(line != line.rstrip() for line in whole):
+        raise Failure(f"the screen copies as {whole!r}")
+    # F6 to the buttons, and back to the screen.
+    page.key("F6", "F6", None, 117)
+    if page.evaluate("document.activeElement.id") != "fullscreen":
+        raise Failure("F6 did not move the keyboard to the first button")
+    page.key("F6", "F6", None, 117)
+    if page.evaluate("document.activeElement.id") != "screen":
+        raise Failure("F6 did not move the keyboard back to the screen")
+
+
 def test_paced(page, server):
     """speed=N holds the program to N polls a second: 500 display-loop steps
     at speed=250 take 2 s at least (the prompts' waits for keys are not

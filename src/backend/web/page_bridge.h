@@ -57,4 +57,10 @@ void vevPageReplay(double played, double steps, int state);
 // the first `sent` of those sends (see record/page_recorder.h).
 void vevPageRecorded(const char* items, int length);
 void vevPagePending(double sent, double pending);
+
+// What a listener hears: one line of UTF-8 text, for the page's live region.
+void vevPageSpoken(const char* line);
+// The text grid as it is now: `rows` lines of UTF-8 text, trailing blanks
+// trimmed, joined by newlines, `columns` wide; for the page's text layer.
+void vevPageText(const char* text, int columns, int rows);
 }

@@ -62,6 +62,14 @@ mergeInto(LibraryManager.library, {
     Module['vevPage'].recorded(HEAPU8.subarray(items, items + length));
   },
 
+  vevPageSpoken: function (line) {
+    Module['vevPage'].spoken(UTF8ToString(line));
+  },
+
+  vevPageText: function (text, columns, rows) {
+    Module['vevPage'].text(UTF8ToString(text), columns, rows);
+  },
+
   vevPagePending: function (sent, pending) {
     Module['vevPage'].shared.publishRecording(sent, pending);
   },

@@ -10,6 +10,7 @@ import { Program } from './program.js';
 import { Recording } from './recording.js';
 import { ReplayBar } from './replay_bar.js';
 import { Screen } from './screen.js';
+import { ScreenText } from './screen_text.js';
 import * as sessionLink from './session_link.js';
 import { SharePanel } from './share.js';
 import { ShotSaver } from './shots.js';
@@ -19,6 +20,7 @@ import { Status } from './status.js';
 const canvas = document.getElementById('screen');
 const keypad = document.getElementById('keypad');
 const screen = new Screen(canvas);
+const screenText = new ScreenText(canvas, document.getElementById('screen-text'), document.getElementById('spoken'));
 const status = new Status(canvas);
 const replayBar = new ReplayBar(document.getElementById('replay'));
 const sharePanel = new SharePanel();
@@ -36,6 +38,7 @@ const page = {
   pendingKeys: () => program.pendingKeys(),
   get workerStarted() { return program.started; },
   recordedScript,
+  copiedText: () => screenText.copied(),
 };
 window.vevPage = page;
 window.vevSessionLink = sessionLink;
@@ -78,6 +81,8 @@ const program = new Program({
   },
   replay(progress) { replayBar.show(progress); },
   recorded(bytes, sends) { recording.add(bytes, sends); },
+  spoken(line) { screenText.say(line); },
+  text(grid) { screenText.show(grid); },
 });
 
 // A refused parameter: its message, and a way on without it.
@@ -130,9 +135,41 @@ function typeKey(code) {
   if (program.typeKey(code)) bell.wake();
 }
 
+// The screen, or the text selected on it, to the clipboard as lines.
+function copyScreen() {
+  const text = screenText.copied();
+  if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
+  return text;
+}
+
+// A control of the page has the keyboard: its keys are its own (Tab, Enter,
+// space), not the program's.
+function onControl() {
+  const focused = document.activeElement;
+  return focused !== null && focused !== canvas && focused !== document.body && focused.closest('button, input') !== null;
+}
+
+// F6, which the program never needs, moves the keyboard out of the screen to
+// the first button and back, so that it is never trapped in the canvas.
+function moveFocus() {
+  if (onControl()) canvas.focus();
+  else document.getElementById('fullscreen').focus();
+}
+
 // Only keydown: it repeats while a key is held, and Chromium's keypress
 // would type every character twice.
 function onKeyDown(event) {
+  if (event.key === 'F6' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    event.preventDefault();
+    moveFocus();
+    return;
+  }
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'c' && !onControl()) {
+    event.preventDefault();
+    copyScreen();
+    return;
+  }
+  if (onControl()) return;
   if (isFullscreenKey(event)) {
     event.preventDefault();
     if (!event.repeat) toggleFullscreen();
@@ -192,6 +229,7 @@ document.addEventListener('keydown', onKeyDown);
 button('fullscreen', toggleFullscreen);
 button('screenshot', () => saveScreenshot(screen));
 button('keypad-toggle', () => { keypad.hidden = !keypad.hidden; });
+button('copy', copyScreen);
 document.getElementById('restart').addEventListener('click', () => location.reload());
 document.getElementById('share').addEventListener('click', share);
 document.getElementById('start-without').addEventListener('click', () => {

@@ -61,6 +61,8 @@ export class Program {
       case News.failed: listener.failed(news.message); break;
       case News.replay: listener.replay(news); break;
       case News.recorded: listener.recorded(news.bytes, news.sends); break;
+      case News.spoken: listener.spoken(news.line); break;
+      case News.text: listener.text(news); break;
     }
   }
 }

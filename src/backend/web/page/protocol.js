@@ -22,6 +22,8 @@ export const News = Object.freeze({
   failed: 'failed',     // { message }: the program could not run
   replay: 'replay',     // { played, steps, state }: how far a shared link's session is
   recorded: 'recorded', // { bytes, sends }: script items of the session, the last of `sends` sends
+  spoken: 'spoken',     // { line }: a line a listener hears, for the live region
+  text: 'text',         // { text, columns, rows }: the text grid as lines, for the text layer
 });
 
 // The layout of the shared memory, in 32-bit words from the start: the keys

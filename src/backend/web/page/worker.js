@@ -109,6 +109,8 @@ function pageSide(shared, replay) {
     replayed: (played, steps, state) =>
       outbox.setReplay({ type: News.replay, played, steps, state: replayStates[state] }),
     recorded: (items) => outbox.addRecorded(items),
+    spoken: (line) => outbox.add({ type: News.spoken, line }),
+    text: (text, columns, rows) => outbox.add({ type: News.text, text, columns, rows }),
     failed: (message) => {
       outbox.add({ type: News.failed, message });
       outbox.send();
