@@ -433,6 +433,55 @@ def test_screen_as_text(page, server):
         raise Failure("F6 did not move the keyboard back to the screen")
 
 
+def axe_violations(page, axe_source):
+    """axe-core's violations on the page as it is now: rule, impact and the
+    first element of each."""
+    if not page.evaluate("typeof window.axe === 'object'"):
+        page.evaluate(axe_source)
+    return page.evaluate("axe.run(document, { resultTypes: ['violations'] }).then((r) => r.violations.map("
+                         "(v) => `${v.id} (${v.impact}): ${v.nodes[0] ? v.nodes[0].target.join(' ') : ''}`))")
+
+
+def test_accessibility(page, server, page_dir):
+    """axe-core finds no violation at the start, at the main menu, in the
+    display loop, with the on-screen keys, with the share panel open and with
+    a refusal notice"""
+    axe_file = os.path.join(os.path.dirname(page_dir), "npm", "node_modules", "axe-core", "axe.min.js")
+    if not os.path.exists(axe_file):
+        message = f"missing: {axe_file} (scripts/build-web installs the page's npm packages)"
+        if os.environ.get("CI"):
+            raise Failure(message)
+        pytest.skip(message)
+    with open(axe_file) as f:
+        axe_source = f.read()
+    found = {}
+
+    def check(state):
+        found[state] = axe_violations(page, axe_source)
+
+    open_page(page, server.url + "?clock=" + CLOCK)
+    check("start")
+    press(page, typed("3\n10\n"))
+    page.wait_for("document.getElementById('screen-text').textContent.includes('Faites Voitre Choix:')", 10,
+                  "the main menu")
+    check("main menu")
+    press(page, typed("8\n "))
+    page.wait_for("document.getElementById('screen').dataset.state === 'running'", 10, "the display loop")
+    check("display loop")
+    tap(page, "#keypad-toggle")
+    page.wait_for("!document.getElementById('keypad').hidden", 5, "the on-screen keys")
+    check("on-screen keys")
+    tap(page, "#share")
+    page.wait_for("!document.getElementById('share-panel').hidden", 5, "the share panel")
+    check("share panel")
+    open_link(page, server.url + "?speed=fast")
+    page.wait_for("!document.getElementById('notice').hidden", 20, "the refusal")
+    check("refusal notice")
+    bad = {state: violations for state, violations in found.items() if violations}
+    if bad:
+        raise Failure("axe-core: " + "; ".join(f"{state}: {', '.join(v)}" for state, v in bad.items()))
+
+
 def test_paced(page, server):
     """speed=N holds the program to N polls a second: 500 display-loop steps
     at speed=250 take 2 s at least (the prompts' waits for keys are not
