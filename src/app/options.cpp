@@ -8,10 +8,12 @@
 #include <iterator>
 #include <utility>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "app/help_text.h"
 #include "app/output_files.h"
+#include "app/output_paths.h"
 #include "app/session_outputs.h"
 #include "script/clock.h"
 #include "script/session_link.h"
@@ -85,6 +87,17 @@ std::string positiveCheck(const std::string& text)
     return "expected a number above 0, got \"" + text + "\"";
 }
 
+// A poll every 100 s at the slowest: beyond that a film's time (each poll
+// 1/N s) runs out of the range it is counted in, and nobody watches.
+constexpr double slowestSpeed = 0.01;
+
+std::string speedCheck(const std::string& text)
+{
+    if (std::string complaint = positiveCheck(text); !complaint.empty()) return complaint;
+    if (std::stod(text) >= slowestSpeed) return {};
+    return "expected a number of at least 0.01 (a poll every 100 s), got \"" + text + "\"";
+}
+
 void defineOptions(CLI::App& app, RawOptions& raw)
 {
     const std::string scripts = "Key scripts", window = "The window", files = "Files written", links = "Links to the web page", help = "Help";
@@ -121,7 +134,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     auto* mute = app.add_flag("--mute", raw.mute, "No bell when a key would overfill a line")->group(window);
     app.add_option("--speed", raw.speed, "At most N keyboard polls a second (default: no limit)")
         ->type_name("N")
-        ->check(CLI::Validator(positiveCheck, "", "speed"))
+        ->check(CLI::Validator(speedCheck, "", "speed"))
         ->group(window);
     app.add_option("--snapshots", raw.snapshots, "Folder of {shot NAME} (default .); given, \"final\" too")
         ->type_name("DIR")
@@ -158,20 +171,36 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     });
 }
 
-std::optional<std::string> readWholeFile(const fs::path& file)
+// The longest key script vev reads, the longest a link carries: far beyond
+// any session typed by hand (an hour of held keys in the window is a few
+// megabytes), and a bound for a file that never ends (/dev/zero).
+constexpr size_t longestScriptFile = longestLinkedScript;
+
+// The file's text, at most `longest` bytes of it: nothing when it cannot be
+// read, `tooLong` when it holds more.
+struct FileText {
+    std::optional<std::string> text;
+    bool tooLong = false;
+};
+
+FileText readWholeFile(const fs::path& file, size_t longest)
 {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return {};
     // Read in blocks into a text that does not grow by doubling: a long
     // recorded session is tens of megabytes.
     std::error_code error;
     const auto size = fs::file_size(file, error);
+    if (!error && size > longest) return {std::nullopt, true};
     std::string text;
     if (!error) text.reserve(static_cast<size_t>(size));
-    char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
-    if (in.bad()) return std::nullopt;
-    return text;
+    std::vector<char> block(65536);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        if (text.size() + static_cast<size_t>(in.gcount()) > longest) return {std::nullopt, true};
+        text.append(block.data(), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return {};
+    return {std::move(text), false};
 }
 
 // "line L, column C" of a 1-based character position, for scripts in files.
@@ -242,9 +271,11 @@ ScriptFile readScriptLink(const std::string& link)
 
 ScriptFile readScriptFile(const std::string& file)
 {
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) return ScriptFile{{}, {}, "cannot read the file"};
-    return parseScriptFile(std::move(*text));
+    FileText text = readWholeFile(file, longestScriptFile);
+    if (text.tooLong)
+        return ScriptFile{{}, {}, "longer than a key script may be (" + std::to_string(longestScriptFile) + " bytes, 64 MiB)"};
+    if (!text.text) return ScriptFile{{}, {}, "cannot read the file"};
+    return parseScriptFile(std::move(*text.text));
 }
 
 CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
@@ -330,6 +361,10 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     if (options.traceFile) {
         if (auto complaint = checkNewFile(*options.traceFile))
             return refuse("--trace " + options.traceFile->string(), *complaint);
+    }
+    if (auto clash = outputClash(options)) {
+        err << "vev: " << *clash << '\n';
+        return CommandLine{{}, exitBadCommandLine};
     }
     return CommandLine{std::move(options), std::nullopt};
 }

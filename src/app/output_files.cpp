@@ -1,9 +1,16 @@
 #include "app/output_files.h"
 
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
 #include "app/options.h"
+#include "app/output_paths.h"
 #include "screen/exit_status.h"
 
 namespace vev {
@@ -11,6 +18,44 @@ namespace vev {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr size_t traceBufferBytes = 65536;
+
+// Opens `file` for writing without changing it: a file that exists as it is
+// (a device, a pipe and a symbolic link's target too), a missing one created
+// where a write would reach it, never one that appeared meanwhile. The
+// complaint, if any.
+std::optional<std::string> openOutput(const fs::path& file, OutputFiles::Opened& opened)
+{
+    constexpr int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(file.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        const fs::path reached = reachedPath(file);
+        // 0666: an output is an ordinary file, readable as the umask allows.
+        fd = ::open(reached.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) return std::string("cannot create the file: ") + std::strerror(errno);
+        opened.made = reached;
+    }
+    if (fd < 0) return std::string("cannot open the file: ") + std::strerror(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) {
+        opened.device = status.st_dev;
+        opened.inode = status.st_ino;
+    }
+    opened.fd = fd;
+    return std::nullopt;
+}
+
+// Removes `opened`'s file if this run made it and it is still that regular
+// file: nothing else of the user's is ever removed.
+void removeMade(const OutputFiles::Opened& opened)
+{
+    if (opened.made.empty()) return;
+    struct stat status {};
+    if (::lstat(opened.made.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (status.st_dev != opened.device || status.st_ino != opened.inode) return;
+    ::unlink(opened.made.c_str());
+}
 
 // Creates `directory` when only it is missing (the command line checked the
 // parent; `created` tells), then writes and removes a probe file. Returns the
@@ -25,16 +70,12 @@ std::optional<std::string> prepareSnapshotFolder(const fs::path& directory, bool
         return "not a folder";
     }
     const fs::path probe = directory / (".vev-probe-" + std::to_string(getpid()));
-    {
-        std::ofstream out(probe, std::ios::binary);
-        out << "probe\n";
-        out.flush();
-        if (!out) {
-            fs::remove(probe, error);
-            return "cannot write files in this folder";
-        }
-    }
-    fs::remove(probe, error);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return "cannot write files in this folder";
+    const bool written = ::write(fd, "probe\n", 6) == 6;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) return "cannot write files in this folder";
     return std::nullopt;
 }
 
@@ -46,43 +87,110 @@ fs::path outputParentFolder(const fs::path& directory)
     return folder.has_parent_path() ? folder.parent_path() : fs::path(".");
 }
 
+OutputFiles::OutputFiles() = default;
+
+OutputFiles::~OutputFiles()
+{
+    for (const Opened& opened : opened_)
+        if (opened.fd >= 0) ::close(opened.fd);
+}
+
+// The run does not begin after all: nothing it made stays behind, and what
+// was there before is as it was.
+bool OutputFiles::giveUp()
+{
+    session_.discard();
+    trace_.reset();
+    traceBuffer_.reset(); // closes its file
+    for (Opened& opened : opened_) {
+        if (opened.fd >= 0) ::close(opened.fd);
+        opened.fd = -1;
+        removeMade(opened);
+    }
+    if (madeFolder_) {
+        std::error_code ignored;
+        fs::remove(*madeFolder_, ignored); // only if still empty
+    }
+    return false;
+}
+
 bool OutputFiles::open(const Options& options, std::ostream& err)
 {
-    bool createdFolder = false;
-    if (options.snapshotsWritten) {
-        if (auto complaint = prepareSnapshotFolder(options.snapshotDirectory, createdFolder)) {
-            err << "vev: --snapshots " << options.snapshotDirectory.string() << ": " << *complaint << '\n';
+    struct Output {
+        const char* option;
+        const std::optional<fs::path>& file;
+    };
+    const std::array<Output, 4> outputs = {{{"--trace", options.traceFile},
+                                            {"--record", options.recordFile},
+                                            {"--capture", options.captureFile},
+                                            {"--announce", options.announceFile}}};
+    const auto openOne = [&](size_t i) {
+        if (!outputs[i].file) return true;
+        if (auto complaint = openOutput(*outputs[i].file, opened_[i])) {
+            err << "vev: " << outputs[i].option << " " << outputs[i].file->string() << ": " << *complaint << '\n';
             return false;
         }
-    }
-    // The run does not begin after all: nothing made here stays behind.
-    std::error_code error;
-    bool createdTrace = false;
-    const auto removeMade = [&] {
-        if (trace_.is_open()) trace_.close();
-        if (createdTrace) fs::remove(*options.traceFile, error);
-        if (createdFolder) fs::remove(options.snapshotDirectory, error);
-        return false;
+        return true;
     };
-    if (options.traceFile) {
-        createdTrace = !fs::exists(*options.traceFile, error);
-        trace_.open(*options.traceFile, std::ios::binary | std::ios::trunc);
-        if (!trace_) {
-            err << "vev: --trace " << options.traceFile->string() << ": cannot write the file\n";
-            return removeMade();
+    if (!openOne(1) || !openOne(2) || !openOne(3)) return giveUp();
+    if (options.snapshotsWritten) {
+        bool created = false;
+        auto complaint = prepareSnapshotFolder(options.snapshotDirectory, created);
+        if (created) madeFolder_ = options.snapshotDirectory;
+        if (complaint) {
+            err << "vev: --snapshots " << options.snapshotDirectory.string() << ": " << *complaint << '\n';
+            return giveUp();
         }
+    }
+    // The trace last: a new trace file says that everything else is there.
+    if (!openOne(0)) return giveUp();
+
+    // The recording, the film and the announcer start on new files and
+    // devices first: a
+    // device that takes no bytes (/dev/full) gives the run up before any
+    // file that existed has lost its bytes. Those are emptied last.
+    std::array<bool, 4> emptiedLast{};
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        struct stat status {};
+        emptiedLast[i] = opened_[i].fd >= 0 && opened_[i].made.empty() && ::fstat(opened_[i].fd, &status) == 0 &&
+                         S_ISREG(status.st_mode) && status.st_size > 0;
+    }
+    for (const bool last : {false, true}) {
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            const int fd = opened_[i].fd;
+            if (fd < 0 || emptiedLast[i] != last) continue;
+            if (last && ::ftruncate(fd, 0) != 0) {
+                err << "vev: " << outputs[i].option << " " << outputs[i].file->string()
+                    << ": cannot empty the file: " << std::strerror(errno) << '\n';
+                return giveUp();
+            }
+            // The trace and the announcer's file write nothing before the run.
+            if (i == 0 || i == 3) continue;
+            opened_[i].fd = -1; // the recording's or the film's now
+            const bool started = i == 1 ? session_.startRecording(options, fd, err) : session_.startFilm(options, fd, err);
+            if (!started) return giveUp();
+        }
+    }
+    session_.startListening(options, opened_[3].fd, err);
+    opened_[3].fd = -1; // the announcer's now
+    if (opened_[0].fd >= 0) {
+        traceBuffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(opened_[0].fd, std::ios::out, traceBufferBytes);
+        opened_[0].fd = -1; // the buffer's now
+        trace_ = std::make_unique<std::ostream>(traceBuffer_.get());
         traceFile_ = options.traceFile;
     }
-    if (!session_.open(options, err)) return removeMade();
     return true;
 }
 
-int OutputFiles::close(int status, std::ostream& err)
+int OutputFiles::close(int status, std::ostream& err, bool quiet)
 {
     status = session_.close(status, err);
-    if (trace_.is_open()) {
-        trace_.close();
-        if (!trace_) {
+    if (trace_) {
+        trace_->flush();
+        const bool whole = static_cast<bool>(*trace_) && traceBuffer_->close() != nullptr;
+        trace_.reset();
+        traceBuffer_.reset();
+        if (!whole && !quiet) {
             err << "vev: --trace " << traceFile_->string() << ": the file could not be written whole\n";
             if (status == 0) status = exitRunFailed;
         }

@@ -7,9 +7,19 @@
 // is opened once the back end is up; every output of the run (the trace, the
 // snapshot folder, the recording and the film) is made here and closed here,
 // on every way the run ends.
+//
+// Nor may a run that does not begin change what was there: every output is
+// opened before any is changed (a file that exists is opened as it is, a new
+// one created exclusively), and only once all of them are open and the rest
+// has started are the files that existed emptied. A run given up on removes the files and the folder it
+// created itself, and nothing else.
 
+#include <sys/types.h>
+
+#include <array>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,26 +36,48 @@ std::filesystem::path outputParentFolder(const std::filesystem::path& directory)
 
 class OutputFiles {
 public:
-    // Creates the snapshot folder when snapshots will be written and only the
-    // folder is missing, tries it with a probe file, creates the trace file,
-    // then the recording and the film. On failure writes one line naming the
-    // option to `err`, removes what it had made, and returns false (exit
-    // status 2: the run has not begun).
+    OutputFiles();
+    ~OutputFiles();
+    OutputFiles(const OutputFiles&) = delete;
+    OutputFiles& operator=(const OutputFiles&) = delete;
+
+    // Opens the recording, the film and the announcer's file, creates the
+    // snapshot folder when snapshots will be written and only the folder is
+    // missing and tries it with a probe file, opens the trace; then starts
+    // the recording, the film and the announcer on new files and devices,
+    // and last empties the files that existed and starts those. On failure
+    // writes one line naming the option to `err`, removes what it had
+    // created, and returns false (exit status 2: the run has not begun).
     bool open(const Options& options, std::ostream& err);
 
     // The trace stream for the console, or nullptr without --trace.
-    std::ostream* trace() { return trace_.is_open() ? &trace_ : nullptr; }
+    std::ostream* trace() { return trace_.get(); }
 
     // Lets the recording and the film watch `console`.
     void observe(Console& console) { session_.observe(console); }
 
     // Finishes the recording and the film, flushes and closes every file.
     // Returns `status`, or 3 when a file could not be written whole after a
-    // run that had gone well (after one line on `err`).
-    int close(int status, std::ostream& err);
+    // run that had gone well (after one line on `err`, unless `quiet`: a
+    // closed pipe ended the run, and its own line says so).
+    int close(int status, std::ostream& err, bool quiet = false);
+
+    // An output opened for the run: the file descriptor, and the file this
+    // run created for it (empty when the file was there before).
+    struct Opened {
+        int fd = -1;
+        std::filesystem::path made;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
 
 private:
-    std::ofstream trace_;
+    bool giveUp();
+
+    std::array<Opened, 4> opened_; // the trace, the recording, the film, the announcer's lines
+    std::optional<std::filesystem::path> madeFolder_;
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> traceBuffer_;
+    std::unique_ptr<std::ostream> trace_;
     std::optional<std::filesystem::path> traceFile_;
     SessionOutputs session_;
 };

@@ -1,10 +1,14 @@
 #include "app/run.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <charconv>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,18 +68,29 @@ int runOnConsole(SessionRunner& session, OutputFiles& outputs)
 }
 
 // What a run ended by a signal has finished, as the end of its line says:
-// the files the command line asked for, each written whole.
-std::string finishedOutputs(const Options& options)
+// the files the command line asked for, each written whole. After a closed
+// pipe, not the outputs that were pipes: one of them was closed.
+std::string finishedOutputs(const Options& options, bool leavePipesOut)
 {
+    const auto intoPipe = [&](const std::filesystem::path& file) {
+        struct stat status {};
+        return leavePipesOut && ::stat(file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    };
     std::vector<std::string> names;
-    if (options.traceFile) names.emplace_back("the trace");
+    if (options.traceFile && !intoPipe(*options.traceFile)) names.emplace_back("the trace");
     if (options.snapshotsWritten) names.emplace_back("the snapshots");
-    if (options.recordFile) names.emplace_back("the recording");
-    if (options.captureFile) names.emplace_back("the film");
+    if (options.recordFile && !intoPipe(*options.recordFile)) names.emplace_back("the recording");
+    if (options.captureFile && !intoPipe(*options.captureFile)) names.emplace_back("the film");
     if (names.empty()) return "";
     std::string list = names.front();
     for (size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
     return "; " + list + (names.size() == 1 ? " is" : " are") + " complete";
+}
+
+std::string runFailure(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "out of memory";
+    return error.what();
 }
 
 // The speed as the page reads it: a plain decimal, no exponent.
@@ -140,12 +155,17 @@ int runVev(int argc, const char* const argv[])
     try {
         status = runOnConsole(session, outputs);
     } catch (const std::exception& error) {
-        std::cerr << "vev: " << error.what() << '\n';
         status = exitRunFailed;
+        // A recording or a film written into a closed pipe fails there first.
+        if (*stopSignalFlag() == SIGPIPE) status = exitStatusOfSignal(SIGPIPE);
+        else std::cerr << "vev: " << runFailure(error) << '\n';
     }
-    status = outputs.close(status, std::cerr);
-    if (const int signal = *stopSignalFlag(); signal != 0 && status == exitStatusOfSignal(signal))
-        std::cerr << "vev: ended by " << signalName(signal) << finishedOutputs(options) << '\n';
+    const int signal = *stopSignalFlag();
+    status = outputs.close(status, std::cerr, signal == SIGPIPE);
+    if (signal != 0 && status == exitStatusOfSignal(signal))
+        std::cerr << "vev: ended by " << signalName(signal)
+                  << (signal == SIGPIPE ? " (a pipe it wrote to was closed)" : "")
+                  << finishedOutputs(options, signal == SIGPIPE) << '\n';
     return status;
 }
 

@@ -1,22 +1,20 @@
 #include "app/session_outputs.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#include <utility>
-#include <vector>
 
 #include "announce/announce_file.h"
 #include "announce/announcer.h"
 #include "announce/speech.h"
 #include "app/options.h"
-#include "screen/exit_status.h"
+#include "app/output_paths.h"
 #include "output/film_capture.h"
 #include "record/session_recorder.h"
 #include "screen/console.h"
+#include "screen/exit_status.h"
 
 namespace vev {
 
@@ -24,9 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Opened by hand, not by giflib, whose own opening makes the file 0600: a
-// film is an ordinary file, readable as the umask allows.
-int createFile(const fs::path& file) { return ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
 
 } // namespace
 
@@ -39,67 +34,48 @@ std::optional<std::string> checkNewFile(const fs::path& file)
         if (::access(file.c_str(), W_OK) != 0) return std::string("cannot write the file: ") + std::strerror(errno);
         return std::nullopt;
     }
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, error)) return "the folder " + folder.string() + " does not exist";
+    // A dangling symbolic link: the file would be made where it points.
+    const bool link = fs::is_symlink(fs::symlink_status(file, error));
+    const fs::path folder = link ? reachedPath(file).parent_path()
+                                 : (file.has_parent_path() ? file.parent_path() : fs::path("."));
+    const std::string named = "the folder " + folder.string() + (link ? " the link points into" : "");
+    if (!fs::is_directory(folder, error)) return named + " does not exist";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return "cannot create the file in " + folder.string() + ": " + std::strerror(errno);
+        return "cannot create the file in " + named + ": " + std::strerror(errno);
     return std::nullopt;
 }
 
 SessionOutputs::SessionOutputs() = default;
 SessionOutputs::~SessionOutputs() = default;
 
-bool SessionOutputs::open(const Options& options, std::ostream& err)
+bool SessionOutputs::startRecording(const Options& options, int fd, std::ostream& err)
 {
-    std::vector<fs::path> created;
-    // The run does not begin after all: nothing it made stays behind.
-    const auto removeCreated = [&] {
-        recorder_.reset();
-        capture_.reset();
-        announcer_.reset();
-        announceFile_.reset();
-        speech_.reset();
-        std::error_code ignored;
-        for (const fs::path& file : created) fs::remove(file, ignored);
-        return false;
-    };
-    const auto refuse = [&](const std::string& option, const fs::path& file) {
-        err << "vev: " << option << " " << file.string() << ": cannot create the file: " << std::strerror(errno) << '\n';
-        return removeCreated();
-    };
-    const auto unwritable = [&](const std::exception& error) {
+    const std::string heading = recordingHeading(options.headless ? "headless" : "in the window");
+    try {
+        recorder_ = std::make_unique<SessionRecorder>(fd, "--record " + options.recordFile->string(), heading);
+    } catch (const RecordWriteError& error) {
         err << "vev: " << error.what() << '\n';
-        return removeCreated();
-    };
-    if (options.recordFile) {
-        const int fd = createFile(*options.recordFile);
-        if (fd < 0) return refuse("--record", *options.recordFile);
-        created.push_back(*options.recordFile);
-        const std::string heading = recordingHeading(options.headless ? "headless" : "in the window");
-        try {
-            recorder_ = std::make_unique<SessionRecorder>(fd, "--record " + options.recordFile->string(), heading);
-        } catch (const RecordWriteError& error) {
-            return unwritable(error);
-        }
+        return false;
     }
-    if (options.captureFile) {
-        const int fd = createFile(*options.captureFile);
-        if (fd < 0) return refuse("--capture", *options.captureFile);
-        created.push_back(*options.captureFile);
-        const FilmTiming timing{!options.headless, options.speed > 0 ? options.speed : FilmTiming{}.pollsPerSecond};
-        try {
-            capture_ = std::make_unique<FilmCapture>(
-                std::make_unique<GifFilm>(fd, "--capture " + options.captureFile->string()), timing);
-        } catch (const FilmWriteError& error) {
-            return unwritable(error);
-        }
+    return true;
+}
+
+bool SessionOutputs::startFilm(const Options& options, int fd, std::ostream& err)
+{
+    const FilmTiming timing{!options.headless, options.speed > 0 ? options.speed : FilmTiming{}.pollsPerSecond};
+    try {
+        capture_ = std::make_unique<FilmCapture>(
+            std::make_unique<GifFilm>(fd, "--capture " + options.captureFile->string()), timing);
+    } catch (const FilmWriteError& error) {
+        err << "vev: " << error.what() << '\n';
+        return false;
     }
-    if (options.announceFile) {
-        const int fd = createFile(*options.announceFile);
-        if (fd < 0) return refuse("--announce", *options.announceFile);
-        created.push_back(*options.announceFile);
-        announceFile_ = std::make_unique<AnnounceFile>(fd, "--announce " + options.announceFile->string());
-    }
+    return true;
+}
+
+void SessionOutputs::startListening(const Options& options, int fd, std::ostream& err)
+{
+    if (fd >= 0) announceFile_ = std::make_unique<AnnounceFile>(fd, "--announce " + options.announceFile->string());
     if (options.speak) {
         std::string why;
         speech_ = Speech::open(why);
@@ -111,7 +87,6 @@ bool SessionOutputs::open(const Options& options, std::ostream& err)
         const AnnounceTiming timing{!options.headless, options.speed > 0 ? options.speed : AnnounceTiming{}.pollsPerSecond};
         announcer_ = std::make_unique<Announcer>([this](std::string_view line) { hear(line); }, timing);
     }
-    return true;
 }
 
 void SessionOutputs::hear(std::string_view line)
@@ -121,6 +96,15 @@ void SessionOutputs::hear(std::string_view line)
         *speechErr_ << "vev: --speak: the speech service went away; the run goes on without speech\n";
     }
     if (announceFile_) announceFile_->write(line);
+}
+
+void SessionOutputs::discard()
+{
+    recorder_.reset();
+    capture_.reset();
+    announcer_.reset();
+    announceFile_.reset();
+    speech_.reset();
 }
 
 void SessionOutputs::observe(Console& console)

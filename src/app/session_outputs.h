@@ -1,8 +1,8 @@
 #pragma once
 
 // The session's recording (--record), film (--capture) and what a listener
-// hears (--announce, --speak): opened with the
-// run's other files once the run starts (OutputFiles), watching the console
+// hears (--announce, --speak): started on the files OutputFiles opened once
+// the run starts, watching the console
 // through the whole run, and
 // finished in one place on every way the run ends, so that a recording is
 // always a script up to its last whole line and a film a GIF that ends
@@ -36,12 +36,18 @@ public:
     SessionOutputs(const SessionOutputs&) = delete;
     SessionOutputs& operator=(const SessionOutputs&) = delete;
 
-    // Creates the recording, the film and the announce file that `options`
-    // ask for, and connects to the speech service for --speak (without one the
-    // run goes on silent, after one line on `err`). On failure
-    // writes one line naming the option and file to `err`, removes what it
-    // had created, and returns false (exit status 2: the run has not begun).
-    bool open(const Options& options, std::ostream& err);
+    // Starts the recording, or the film, on `fd`, a file open for writing
+    // and empty, which it takes over (and closes on failure). On failure (a
+    // device that takes no bytes) writes one line naming the option and file
+    // to `err` and returns false (exit status 2: the run has not begun).
+    bool startRecording(const Options& options, int fd, std::ostream& err);
+    bool startFilm(const Options& options, int fd, std::ostream& err);
+    // Starts the announcer when --announce (on `fd`, which it takes over) or
+    // --speak asks for it, connecting to the speech service for --speak
+    // (without one the run goes on silent, after one line on `err`).
+    void startListening(const Options& options, int fd, std::ostream& err);
+    // Closes them all: the run does not begin after all.
+    void discard();
 
     // Lets the recording and the film watch `console`.
     void observe(Console& console);

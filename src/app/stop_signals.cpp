@@ -9,7 +9,7 @@ namespace {
 // A signal is one per process: this flag is the platform's, not the program's.
 volatile std::sig_atomic_t caught = 0;
 
-constexpr std::array<int, 3> stopSignals = {SIGTERM, SIGINT, SIGHUP};
+constexpr std::array<int, 4> stopSignals = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 
 extern "C" void noteStopSignal(int signal)
 {
@@ -27,7 +27,9 @@ void catchStopSignals()
         struct sigaction action {};
         action.sa_handler = noteStopSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART; // a write of the trace or a snapshot goes on undisturbed
+        // A write of the trace or a snapshot goes on undisturbed; a write to
+        // a closed pipe fails (EPIPE) instead of ending the process.
+        action.sa_flags = SA_RESTART;
         sigaction(signal, &action, nullptr);
     }
 }
@@ -40,6 +42,7 @@ std::string signalName(int signal)
     case SIGTERM: return "SIGTERM";
     case SIGINT: return "SIGINT";
     case SIGHUP: return "SIGHUP";
+    case SIGPIPE: return "SIGPIPE";
     default: return "signal " + std::to_string(signal);
     }
 }

@@ -19,6 +19,15 @@ namespace {
 constexpr int gifColours = 256;
 constexpr int64_t longestDelay = 65535; // hundredths: the GIF field is 16 bits
 
+// Film time in hundredths. A film runs far short of this; a time beyond it
+// (or no number at all) is held there rather than overflow the count.
+int64_t hundredthsOf(double seconds)
+{
+    constexpr double longestFilm = 1e9;
+    if (!(seconds > 0)) return 0;
+    return std::llround(std::min(seconds, longestFilm) * 100.0);
+}
+
 bool writeAll(int fd, const uint8_t* bytes, size_t length)
 {
     while (length > 0) {
@@ -143,7 +152,7 @@ void GifFilm::addPicture(const IndexedImage& picture, double seconds)
     lastSourceWidth_ = picture.width;
     lastSourceHeight_ = picture.height;
 
-    const int64_t start = std::max<int64_t>(std::llround(seconds * 100.0), pendingStart_);
+    const int64_t start = std::max<int64_t>(hundredthsOf(seconds), pendingStart_);
     scaleInto(picture, scratch_);
     if (hasPending_ && scratch_ == pending_) return;
     if (hasPending_ && start - pendingStart_ >= shortestFrame) {
@@ -265,7 +274,7 @@ void GifFilm::finish(double seconds)
     if (!failed_) {
         try {
             if (!hasPending_) hasPending_ = true; // a film with no picture shows the black screen
-            const int64_t end = std::max<int64_t>(std::llround(seconds * 100.0), pendingStart_ + shortestFrame);
+            const int64_t end = std::max<int64_t>(hundredthsOf(seconds), pendingStart_ + shortestFrame);
             writePending(end - pendingStart_);
         } catch (const FilmWriteError& error) {
             failure = error.what();

@@ -1,11 +1,13 @@
 #include "output/snapshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -19,14 +21,73 @@ std::runtime_error fileError(const std::filesystem::path& file, const std::strin
     return std::runtime_error("cannot write " + file.string() + ": " + why);
 }
 
+bool writeAll(int fd, const char* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, bytes, size);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+// A file that exists but is no regular file (a device, a pipe) is written in
+// place: it cannot be replaced, and it keeps nothing to lose.
+void writeInPlace(const std::filesystem::path& file, const void* data, size_t size)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw fileError(file, std::strerror(errno));
+    const bool written = writeAll(fd, static_cast<const char*>(data), size);
+    const int error = errno;
+    if (::close(fd) != 0 && written) throw fileError(file, std::strerror(errno));
+    if (!written) throw fileError(file, std::strerror(error));
+}
+
+// Written whole or not at all: the bytes go to a new file beside `file`,
+// which replaces it only once it is complete, so that a full disk leaves
+// neither a cut picture nor the loss of the one that was there.
 void writeFile(const std::filesystem::path& file, const void* data, size_t size)
 {
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw fileError(file, errno ? std::strerror(errno) : "cannot open");
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out) throw fileError(file, errno ? std::strerror(errno) : "write failed");
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target = file;
+    if (fs::is_symlink(fs::symlink_status(file, error))) {
+        const fs::path reached = fs::canonical(file, error);
+        if (!error) target = reached;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return writeInPlace(target, data, size);
+
+    static unsigned attempt = 0;
+    fs::path temporary;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temporary = target.parent_path() /
+                    ("." + target.filename().string() + ".vev-" + std::to_string(::getpid()) + "-" + std::to_string(++attempt));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw fileError(file, std::strerror(errno));
+    bool written = writeAll(fd, static_cast<const char*>(data), size);
+    int failure = errno;
+    if (written && exists) (void)::fchmod(fd, existing.st_mode & 07777);
+    if (::close(fd) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        failure = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        throw fileError(file, std::strerror(failure));
+    }
 }
 
 void checkSize(const std::filesystem::path& file, int width, int height, size_t pixels)

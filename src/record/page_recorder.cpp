@@ -9,7 +9,7 @@ namespace vev {
 PageRecorder::PageRecorder(const std::string& heading, Send send, Publish publish, int readsPerSend)
     : send_(std::move(send)), publish_(std::move(publish)), readsPerSend_(readsPerSend)
 {
-    add(commentItem(heading));
+    put(commentItem(heading));
     sendAll();
 }
 

@@ -7,6 +7,14 @@
 
 namespace vev {
 
+namespace {
+
+// About a second of a key held in the window, whose repeats come with
+// waits of a few digits each; also a width a person reads comfortably.
+constexpr size_t longestLine = 100;
+
+} // namespace
+
 std::string recordingHeading(const std::string& backendName)
 {
     const std::time_t now = std::time(nullptr);
@@ -17,11 +25,24 @@ std::string recordingHeading(const std::string& backendName)
     return "vev 1.0 recorded this session " + backendName + " on " + stamp;
 }
 
+void ScriptRecorder::put(const std::string& item)
+{
+    if (item.empty()) return;
+    if (item != "\n" && lineLength_ >= longestLine) {
+        const std::string lineBreak = lineBreakItem();
+        add(lineBreak);
+        lineLength_ = lineBreak.size() - lineBreak.rfind('\n') - 1;
+    }
+    add(item);
+    const size_t newline = item.rfind('\n');
+    lineLength_ = newline == std::string::npos ? lineLength_ + item.size() : item.size() - newline - 1;
+}
+
 void ScriptRecorder::addWaits()
 {
     while (emptyPolls_ > 0) {
         const int64_t polls = std::min(emptyPolls_, int64_t{longestWait});
-        add(waitItem(static_cast<int>(polls)));
+        put(waitItem(static_cast<int>(polls)));
         emptyPolls_ -= polls;
     }
 }
@@ -29,7 +50,7 @@ void ScriptRecorder::addWaits()
 void ScriptRecorder::keyTaken(const Key& key)
 {
     addWaits();
-    add(keyItem(key));
+    put(keyItem(key));
     itemsDone();
 }
 
@@ -38,14 +59,14 @@ void ScriptRecorder::clockRead(int64_t hundredths)
     if (clock_ == hundredths) return;
     clock_ = hundredths;
     addWaits();
-    add(clockItem(static_cast<int>(hundredths)));
+    put(clockItem(static_cast<int>(hundredths)));
     itemsDone();
 }
 
 void ScriptRecorder::screenshotSaved(const std::string& name)
 {
     addWaits();
-    add(shotItem(name));
+    put(shotItem(name));
     itemsDone();
 }
 

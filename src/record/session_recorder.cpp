@@ -13,7 +13,7 @@ namespace vev {
 SessionRecorder::SessionRecorder(int fd, std::string fileName, const std::string& heading)
     : fd_(fd), fileName_(std::move(fileName))
 {
-    add(commentItem(heading));
+    put(commentItem(heading));
     try {
         flush();
     } catch (...) {
@@ -32,16 +32,24 @@ SessionRecorder::~SessionRecorder()
     }
 }
 
+// A line ends after an item, never inside one: the newline of the comment
+// "{#" and a newline is followed by its "}".
+void SessionRecorder::add(const std::string& items)
+{
+    buffer_ += items;
+    if (items.find('\n') != std::string::npos) lineEnds_.push_back(buffer_.size());
+}
+
 // Writes the buffer out. A failed write cuts the file back to its last whole
 // line, so that what is left is still a script that replays.
 void SessionRecorder::flush()
 {
     if (failed_ || closed_ || buffer_.empty()) return;
-    const char* bytes = buffer_.data();
-    size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd_, bytes, left);
-        if (done < 0) {
+    size_t done = 0;
+    auto lineEnd = lineEnds_.begin();
+    while (done < buffer_.size()) {
+        const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (wrote < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
             failed_ = true;
@@ -51,14 +59,13 @@ void SessionRecorder::flush()
             throw RecordWriteError(fileName_ + ": cannot write the file (" + std::strerror(error) +
                                    "); it keeps the session up to its last whole line");
         }
-        const auto* end = bytes + done;
-        for (const char* p = bytes; p < end; ++p)
-            if (*p == '\n') wholeLines_ = written_ + (p - buffer_.data()) + 1;
-        bytes = end;
-        left -= static_cast<size_t>(done);
+        done += static_cast<size_t>(wrote);
+        for (; lineEnd != lineEnds_.end() && *lineEnd <= done; ++lineEnd)
+            wholeLines_ = written_ + static_cast<off_t>(*lineEnd);
     }
     written_ += static_cast<off_t>(buffer_.size());
     buffer_.clear();
+    lineEnds_.clear();
 }
 
 void SessionRecorder::finish()

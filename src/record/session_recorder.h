@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -34,13 +35,14 @@ public:
     void finish();
 
 private:
-    void add(const std::string& items) override { buffer_ += items; }
+    void add(const std::string& items) override;
     void itemsDone() override { flush(); }
     void flush();
 
     int fd_;
     std::string fileName_;
     std::string buffer_;          // written at the next flush
+    std::vector<size_t> lineEnds_; // in buffer_: the ends of the items that end a line
     off_t written_ = 0;           // bytes in the file
     off_t wholeLines_ = 0;        // bytes up to the end of the last newline in the file
     bool failed_ = false;

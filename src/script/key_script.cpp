@@ -118,7 +118,8 @@ std::string unknownNameHint(std::string_view body)
 // brace. A comment gives no step.
 std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
 {
-    if (body == "#" || body.starts_with("# ")) return std::nullopt;
+    // "{#" at a line's end too: a recording ends its long lines so.
+    if (body == "#" || body.starts_with("# ") || body.starts_with("#\n")) return std::nullopt;
 
     const std::string quoted = shownText("{" + std::string(body) + "}");
     for (const NamedKey& named : namedKeys())
@@ -308,6 +309,8 @@ std::string clockItem(int hundredths)
                   hundredths % 100);
     return text;
 }
+
+std::string lineBreakItem() { return "{#\n}"; }
 
 std::string commentItem(std::string_view text)
 {

@@ -96,5 +96,7 @@ std::string waitItem(int polls);
 std::string shotItem(std::string_view name);
 std::string clockItem(int hundredths);
 std::string commentItem(std::string_view text);
+// A line end that types no key: an empty comment whose "}" opens the next line.
+std::string lineBreakItem();
 
 } // namespace vev

@@ -306,6 +306,7 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
         {{"--scale", "two"}, "--scale"},
         {{"--speed", "0"}, "--speed"},
         {{"--speed", "-5"}, "--speed"},
+        {{"--headless", "--speed", "1e-300", "--capture", "x.gif"}, "--speed: expected a number of at least 0.01"},
         {{"--headless", "--scale", "2"}, "--scale"},
         {{"--headless", "--fullscreen"}, "--fullscreen"},
         {{"--headless", "--mute"}, "--mute"},

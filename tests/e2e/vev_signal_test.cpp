@@ -143,6 +143,7 @@ void expectFinalSnapshot(const fs::path& folder)
 struct SignalCase {
     int signal;
     const char* name;
+    const char* named = nullptr; // how standard error's line names it, when not by its name alone
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
@@ -161,7 +162,8 @@ TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
         const vev::test::TempFolder scratch;
         const Killed result = runAndSignal(scratch.path(), c.signal, delay);
         EXPECT_EQ(result.status, 128 + c.signal) << result.err;
-        EXPECT_EQ(result.err, std::string("vev: ended by ") + c.name + "; the trace and the snapshots are complete\n");
+        EXPECT_EQ(result.err, std::string("vev: ended by ") + (c.named ? c.named : c.name) +
+                                  "; the trace and the snapshots are complete\n");
         expectWholeTrace(scratch.path() / "trace.txt");
         expectFinalSnapshot(scratch.path() / "shots");
         if (testing::Test::HasFailure()) return;
@@ -170,7 +172,9 @@ TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun,
                          testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
-                                         SignalCase{SIGHUP, "SIGHUP"}),
+                                         SignalCase{SIGHUP, "SIGHUP"},
+                                         // as a closed pipe sends it; here the trace is a file, and whole
+                                         SignalCase{SIGPIPE, "SIGPIPE", "SIGPIPE (a pipe it wrote to was closed)"}),
                          [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -118,5 +118,70 @@ TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
     EXPECT_EQ(fileText(file), "{# h}12345\n12345\n12345\n12345\n12345\n");
 }
 
+// The display loop takes keys with no Enter between them: its lines end with
+// the comment "{#" and a newline, which types nothing, so that a full disk
+// cuts away at most the last line and the rest replays the same keys.
+TEST_F(RecorderFixture, ALongRunOfKeysWithoutEnterIsCutIntoLinesThatTypeNothing)
+{
+    using Kind = ScriptStep::Kind;
+    KeyScript moves;
+    // Each run on a console of its own, which its recorder outlives.
+    const auto play = [&](test::TestConsole& session, SessionRecorder& recorder) {
+        session.console.addObserver(recorder);
+        for (int move = 0; move < 300; ++move) {
+            session.backend.type(move % 2 ? "4" : "8");
+            session.console.pollKey();
+            for (int poll = 0; poll < 12; ++poll) session.console.pollKey();
+        }
+        session.console.endRun();
+    };
+    for (int move = 0; move < 300; ++move) {
+        moves.push_back({Kind::KeyPress, Key(move % 2 ? '4' : '8'), 0, {}});
+        moves.push_back({Kind::Wait, {}, 12, {}});
+    }
+    {
+        SessionRecorder recorder(openNew(file), file.string(), "h");
+        test::TestConsole session;
+        play(session, recorder);
+        recorder.finish();
+    }
+    const std::string text = fileText(file);
+    EXPECT_EQ(parseKeyScript(text), moves) << "the line ends type nothing:\n" << text;
+    size_t lines = 0;
+    for (size_t start = 0; start < text.size(); ++lines) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        EXPECT_LE(end - start, 120u) << "line " << lines + 1;
+        start = end + 1;
+    }
+    EXPECT_GE(lines, 25u);
+
+    // Cut by a full disk: whole lines only, still a script of the same moves.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 2000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    {
+        SessionRecorder recorder(openNew(file), file.string(), "h");
+        test::TestConsole session;
+        try {
+            play(session, recorder);
+        } catch (const RecordWriteError&) {
+            failed = true;
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_TRUE(failed);
+    const std::string cut = fileText(file);
+    EXPECT_GT(cut.size(), 1800u) << "at most a line is lost";
+    EXPECT_TRUE(cut.ends_with("{#\n}")) << cut;
+    const KeyScript kept = parseKeyScript(cut);
+    ASSERT_GT(kept.size(), 100u);
+    for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], moves[i]) << "step " << i;
+}
+
 } // namespace
 } // namespace vev

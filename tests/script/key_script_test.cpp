@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{# recorded by someone}3\n", {press('3'), press('\r')}},
         ScriptCase{"a{#}b{# }c", {press('a'), press('b'), press('c')}},
         ScriptCase{"1{# a comment may hold {braces, newlines\nand #}2", {press('1'), press('2')}},
+        // the line end a recording writes into a long line: no key
+        ScriptCase{"1{#\n}2", {press('1'), press('2')}},
         ScriptCase{"{{# not a comment}", {press('{'), press('#'), press(' '), press('n'), press('o'), press('t'),
                                           press(' '), press('a'), press(' '), press('c'), press('o'), press('m'),
                                           press('m'), press('e'), press('n'), press('t'), press('}')}},
@@ -169,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"{clock}", 1}, ErrorCase{"{clock }", 1}, ErrorCase{"x{clock 24:00:00.00}", 2},
         ErrorCase{"{clock 12:60:00.00}", 1}, ErrorCase{"{clock 1:02:03.04}", 1}, ErrorCase{"{clock 12:00:00}", 1},
         ErrorCase{"{clock  12:00:00.00}", 1}, ErrorCase{"{Clock 12:00:00.00}", 1},
-        // comments: a blank after the #, and closed
-        ErrorCase{"{#x}", 1}, ErrorCase{"ab{# never closed", 3}, ErrorCase{"{#\n}", 1}));
+        // comments: a blank or a line end after the #, and closed
+        ErrorCase{"{#x}", 1}, ErrorCase{"ab{# never closed", 3}, ErrorCase{"{#\t}", 1}, ErrorCase{"{#\n", 1}));
 
 // Every item a recording writes parses back to what was recorded.
 TEST(KeyScriptItems, EveryKeyAScriptCanTypeIsWrittenSoThatItParsesBack)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -20,10 +21,10 @@ namespace {
 
 // In the child: only async-signal-safe calls and exec from here on.
 [[noreturn]] void becomeVev(const VevProcess& run, const fs::path& outFile, const fs::path& errFile,
-                            std::vector<char*>& argv)
+                            std::vector<char*>& argv, rlim_t memoryLimit, int outPipe)
 {
     if (chdir(run.folder.c_str()) != 0) _exit(127);
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = outPipe >= 0 ? outPipe : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int none = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || none < 0) _exit(127);
@@ -33,7 +34,11 @@ namespace {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) std::signal(s, SIG_DFL);
+    if (memoryLimit > 0) {
+        const rlimit limit{memoryLimit, memoryLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     if (run.fileSizeLimit > 0) {
         std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
         const rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
@@ -48,7 +53,7 @@ double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + 
 
 } // namespace
 
-VevExit runVevProcess(const VevProcess& run)
+VevExit runVevProcess(const VevProcess& run, const VevConditions& conditions)
 {
     // Hidden, and removed before the result is given, so that a test sees only vev's own files.
     const fs::path outFile = run.folder / ".stdout";
@@ -59,11 +64,27 @@ VevExit runVevProcess(const VevProcess& run)
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    int outPipe[2] = {-1, -1};
+    if (conditions.stdoutClosedAfter && pipe2(outPipe, O_CLOEXEC) != 0) return {};
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
-    if (child == 0) becomeVev(run, outFile, errFile, argv);
+    if (child == 0) becomeVev(run, outFile, errFile, argv, conditions.memoryLimit, outPipe[1]);
     VevExit result;
-    if (child < 0) return result;
+    if (outPipe[1] >= 0) close(outPipe[1]);
+    if (child < 0) {
+        if (outPipe[0] >= 0) close(outPipe[0]);
+        return result;
+    }
+    std::string piped;
+    if (conditions.stdoutClosedAfter) {
+        char block[4096];
+        while (piped.size() < *conditions.stdoutClosedAfter) {
+            const ssize_t got = read(outPipe[0], block, std::min(sizeof block, *conditions.stdoutClosedAfter - piped.size()));
+            if (got <= 0) break;
+            piped.append(block, static_cast<size_t>(got));
+        }
+        close(outPipe[0]);
+    }
     if (run.whileRunning) run.whileRunning(child);
     int status = 0;
     rusage usage{};
@@ -71,7 +92,7 @@ VevExit runVevProcess(const VevProcess& run)
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     result.maxResidentKb = usage.ru_maxrss;
-    result.out = fileText(outFile);
+    result.out = conditions.stdoutClosedAfter ? piped : fileText(outFile);
     result.err = fileText(errFile);
     fs::remove(outFile);
     fs::remove(errFile);

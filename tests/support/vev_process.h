@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct VevProcess {
     std::function<void(pid_t)> whileRunning;
 };
 
+// What a few runs need besides.
+struct VevConditions {
+    rlim_t memoryLimit = 0; // bytes of address space; 0: no limit
+    // When given: standard output is a pipe, closed once this many bytes of
+    // it were read (what `vev ... | head -c N` does); VevExit::out holds them.
+    std::optional<size_t> stdoutClosedAfter;
+};
+
 struct VevExit {
     int status = -1;        // the exit status, or -1 if vev did not exit by itself
     std::string out;        // standard output
@@ -33,8 +42,8 @@ struct VevExit {
     double cpuSeconds = 0;  // vev's own CPU time, which other work on the machine disturbs far less
 };
 
-// Standard input is /dev/null; SIGTERM, SIGINT and SIGHUP have their default
-// handling whatever the test inherited; a run is killed after 120 s.
-VevExit runVevProcess(const VevProcess& run);
+// Standard input is /dev/null; SIGTERM, SIGINT, SIGHUP and SIGPIPE have their
+// default handling whatever the test inherited; a run is killed after 120 s.
+VevExit runVevProcess(const VevProcess& run, const VevConditions& conditions = {});
 
 } // namespace vev::test
