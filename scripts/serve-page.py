@@ -22,6 +22,7 @@ import os
 import signal
 import socket
 import sys
+import urllib.parse
 
 NAME = os.path.basename(sys.argv[0]).removesuffix(".py")
 
@@ -29,6 +30,15 @@ NAME = os.path.basename(sys.argv[0]).removesuffix(".py")
 class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def send_head(self):
+        # A NUL in the decoded path makes the file system calls raise (and
+        # the connection close with a traceback): no file has one, so it is
+        # a bad request.
+        if "\0" in urllib.parse.unquote(urllib.parse.urlsplit(self.path).path):
+            self.send_error(400, "Bad request: a NUL in the path")
+            return None
+        return super().send_head()
 
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
