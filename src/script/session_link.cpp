@@ -83,9 +83,15 @@ std::string deflated(std::string_view bytes)
     std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
+    // zlib's bound falls a few bytes short for some short incompressible
+    // scripts at memLevel 9: deflate then asks for more room, and gets it.
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.total_out == out.size()) out.resize(out.size() + 64);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + stream.total_out);
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        result = deflate(&stream, Z_FINISH);
+    }
     out.resize(stream.total_out);
     deflateEnd(&stream);
     if (result != Z_STREAM_END) throw std::runtime_error("cannot deflate the script");

@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "{del}{f1}{f10}{esc}{tab}{bs}{{}+-*/{shot vev-20261223-182435}q11\n  "},
         RoundTrip{"300-character lines", repeated(std::string(300, 'x') + "\n", 30'000)},
         RoundTrip{"a megabyte of waits", repeated("{wait 1000000000}", 1 << 20)},
-        RoundTrip{"bytes no script holds", everyByte()}),
+        RoundTrip{"bytes no script holds", everyByte()},
+        // zlib's bound on the deflated size falls short for it (found by fuzz_session_link)
+        RoundTrip{"fifteen bytes that deflate beyond the bound",
+                  std::string("\xff\xff\xfe\xff\xff\xd4\xff\xff\xfc\xff\xff\xd0\xff\xff\xfe", 15)}),
     [](const testing::TestParamInfo<RoundTrip>& test) {
         std::string name;
         for (const char c : std::string(test.param.what))
