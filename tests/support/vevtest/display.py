@@ -117,10 +117,23 @@ class Window:
             geometry = self.window.get_geometry()
             self.width, self.height = geometry.width, geometry.height
             self.first_picture = self._first_picture()
-            subprocess.run(["xdotool", "windowfocus", str(self.window.id)], env=env, check=True)
+            self._focus()
         except BaseException:
             self.stop()
             raise
+
+    def _focus(self):
+        """Gives the window the focus. A short run (a replayed session that
+        ends the program) may have closed it already: that is its own end,
+        which the caller waits for, not a failure to focus."""
+        focus = subprocess.run(["xdotool", "windowfocus", str(self.window.id)], env=self.env,
+                               capture_output=True, text=True)
+        if focus.returncode == 0:
+            return
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"cannot focus the window: {focus.stderr.strip()}") from None
 
     def _find(self):
         deadline = time.monotonic() + 10
