@@ -19,7 +19,7 @@ import time
 import pytest
 
 from vevtest import Failure
-from vevtest.display import Window
+from vevtest.display import Window, X, xdisplay
 from vevtest.pictures import differences, read_png, sample
 
 # Typed with xdotool, with pauses where the program must get on: two
@@ -111,15 +111,30 @@ def replay_headless(vev, work, shot):
 
 
 def replay_in_window(vev, env, display_name, work):
-    window = Window([vev, "--keys-file", "session.keys", "--trace", "window-replay.trace",
-                    "--snapshots", "window-replay"], env, display_name, work)
+    """The replay types its keys itself and its last key ends it, which can
+    come before a watcher has found the window, let alone focused it; so it
+    runs to its end untouched, and the X server's notices, asked for before
+    it starts, say that it showed a window."""
+    display = xdisplay.Display(display_name)
     try:
-        status = window.wait_end(60)
-        if status != 0:
-            raise Failure(f"the replay in the window ended with status {status}: "
-                          f"{window.process.stderr.read().decode().strip()}")
+        display.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        display.sync()
+        try:
+            run = subprocess.run([vev, "--keys-file", "session.keys", "--trace", "window-replay.trace",
+                                  "--snapshots", "window-replay"], env=env, cwd=work, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            raise Failure("the replay in the window did not end within 60 s")
+        display.sync()  # every notice of the run is in the queue after this round trip
+        mapped = 0
+        while display.pending_events():
+            mapped += display.next_event().type == X.MapNotify
     finally:
-        window.stop()
+        display.close()
+    if run.returncode != 0:
+        raise Failure(f"the replay in the window ended with status {run.returncode}: {run.stderr.strip()}")
+    if not mapped:
+        raise Failure("the replay in the window showed no window")
     compare_traces(os.path.join(work, "window.trace"), os.path.join(work, "window-replay.trace"), "window replay")
 
 
