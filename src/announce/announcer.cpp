@@ -119,8 +119,9 @@ void Announcer::keyboardRead(const Console& console, Read read)
         return;
     case Read::Poll: {
         ++polls_;
-        const double at = now();
         const bool enteringLoop = previous != Read::Poll;
+        if (timing_.realTime && !enteringLoop && polls_ % pollsPerClockRead != 0) return;
+        const double at = now();
         // A hair of slack, so that a headless poll count lands on the second.
         const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };
         if (!enteringLoop && (before(lastScan_, scanSeconds) || before(lastStatus_, statusSeconds))) return;

@@ -40,6 +40,10 @@ class Announcer final : public SessionObserver {
 public:
     using Hear = std::function<void(std::string_view line)>;
     static constexpr double statusSeconds = 1.0;
+    // Following the real time, the clock is read only once in so many polls:
+    // a clock read costs more than a poll of the display loop (on the page a
+    // call out of the program), and the announcer's pace is a second.
+    static constexpr int64_t pollsPerClockRead = 32;
     static constexpr std::string_view bellWords = "line full";
 
     Announcer(Hear hear, AnnounceTiming timing);

@@ -47,6 +47,10 @@ public:
         if (read == Read::Typing) return send(console);
         if (console.pictureVersion() == checkedVersion_) return;
         if (read == Read::Poll) {
+            // The page's clock is a call out of the program: looked at only
+            // once in so many polls of a changing picture.
+            if (++pollsSinceClock_ < Announcer::pollsPerClockRead) return;
+            pollsSinceClock_ = 0;
             const double now = vevPageNow();
             if (now - sentAt_ < pollSeconds) return;
             sentAt_ = now;
@@ -67,6 +71,7 @@ private:
     }
 
     uint64_t checkedVersion_ = ~uint64_t{0};
+    int64_t pollsSinceClock_ = 0;
     double sentAt_ = -1e9;
     std::string sent_ = "-";
 };
