@@ -59,15 +59,19 @@ char* copyShort(char* out, const char* from, size_t size)
     return out + size;
 }
 
-// Whether any of the eight bytes of `word` is below 0x20, above 0x7E, '"' or
-// '\\': bytes that the trace shows escaped.
-bool needsEscapes(uint64_t word)
+// Whether any of the 16 bytes at `from` is below 0x20, above 0x7E, '"' or
+// '\\': bytes that the trace shows escaped. A vector of bytes, which the
+// machine tests in a few instructions where it has such registers.
+bool needsEscapes(const char* from)
 {
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    const auto hasZero = [](uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
-    const bool controlOrHigh = ((word - ones * 0x20) | word | (word + ones * 0x01)) & highs;
-    return controlOrHigh || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\'));
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    const auto escaped = (bytes < 0x20) | (bytes > 0x7E) | (bytes == '"') | (bytes == '\\');
+    uint64_t halves[2];
+    static_assert(sizeof escaped == sizeof halves);
+    std::memcpy(halves, &escaped, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 // Writes `text` at `out` in double quotes, with \" \\ and \xHH escapes:
@@ -76,14 +80,24 @@ char* appendQuoted(char* out, std::string_view text)
 {
     static constexpr char hexDigits[] = "0123456789ABCDEF";
     *out++ = '"';
-    // Eight plain characters at a time while there are.
-    while (text.size() >= 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data(), 8);
-        if (needsEscapes(word)) break;
-        std::memcpy(out, &word, 8);
-        out += 8;
-        text.remove_prefix(8);
+    // Sixteen plain characters at a time while there are; eight to fifteen
+    // as their first and last eight, in two pieces that may overlap. Fewer
+    // go one by one: that costs less than gathering them.
+    while (text.size() >= 16 && !needsEscapes(text.data())) {
+        std::memcpy(out, text.data(), 16);
+        out += 16;
+        text.remove_prefix(16);
+    }
+    if (text.size() >= 8 && text.size() < 16) {
+        char ends[16];
+        std::memcpy(ends, text.data(), 8);
+        std::memcpy(ends + 8, text.data() + text.size() - 8, 8);
+        if (!needsEscapes(ends)) {
+            std::memcpy(out, ends, 8);
+            std::memcpy(out + text.size() - 8, ends + 8, 8);
+            out += text.size();
+            text = {};
+        }
     }
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {

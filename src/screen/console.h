@@ -168,7 +168,9 @@ private:
     static size_t traceRoom(std::string_view word) { return word.size(); }
     static size_t traceRoom(Quoted text) { return 4 * text.text.size() + 2; }
     static char* appendTracePart(char* out, int16_t value) { return appendTracePart(out, int{value}); }
-    // Two digits at a time: most numbers in the trace have one to three.
+    // Most numbers in the trace have one to three digits: those are one
+    // look-up and one store of four bytes (the room has them), whose last
+    // byte, the length, the next part or the line's end writes over.
     static char* appendTracePart(char* out, int value)
     {
         unsigned magnitude = static_cast<unsigned>(value);
@@ -176,28 +178,24 @@ private:
             *out++ = '-';
             magnitude = 0u - magnitude;
         }
-        if (magnitude < 10) {
-            *out = static_cast<char>('0' + magnitude);
-            return out + 1;
-        }
-        if (magnitude < 100) {
-            std::memcpy(out, &digitPairs[2 * magnitude], 2);
-            return out + 2;
-        }
-        if (magnitude < 1000) {
-            *out = static_cast<char>('0' + magnitude / 100);
-            std::memcpy(out + 1, &digitPairs[2 * (magnitude % 100)], 2);
-            return out + 3;
+        if (magnitude < smallNumbers.size()) {
+            const std::array<char, 4>& number = smallNumbers[magnitude];
+            std::memcpy(out, number.data(), 4);
+            return out + number[3];
         }
         return std::to_chars(out, out + 10, magnitude).ptr;
     }
-    static constexpr std::array<char, 200> digitPairs = [] {
-        std::array<char, 200> digits{};
-        for (int i = 0; i < 100; ++i) {
-            digits[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-            digits[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    // The digits of 0 to 999, then their count.
+    static constexpr std::array<std::array<char, 4>, 1000> smallNumbers = [] {
+        std::array<std::array<char, 4>, 1000> numbers{};
+        for (int i = 0; i < 1000; ++i) {
+            std::array<char, 4>& number = numbers[static_cast<size_t>(i)];
+            const int length = i < 10 ? 1 : i < 100 ? 2 : 3;
+            for (int digit = length - 1, rest = i; digit >= 0; --digit, rest /= 10)
+                number[static_cast<size_t>(digit)] = static_cast<char>('0' + rest % 10);
+            number[3] = static_cast<char>(length);
         }
-        return digits;
+        return numbers;
     }();
     static char* appendTracePart(char* out, float radius);
     static char* appendTracePart(char* out, std::string_view word);

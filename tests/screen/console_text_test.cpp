@@ -531,5 +531,55 @@ TEST(Trace, QuotesBytesOutsidePrintableAscii)
     EXPECT_EQ(quoteForTrace("\x7f\xff"), "\"\\x7F\\xFF\"");
 }
 
+// The quoting goes through a text in pieces of 16 and 8 bytes: every length
+// around those, plain or with one byte that needs an escape at any place,
+// quotes as byte by byte.
+TEST(Trace, QuotesEveryLengthAndPlaceOfAnEscapeAsByteByByte)
+{
+    const auto byteByByte = [](const std::string& text) {
+        std::string quoted = "\"";
+        for (unsigned char c : text) {
+            if (c == '"' || c == '\\') {
+                quoted += '\\';
+                quoted += static_cast<char>(c);
+            } else if (c >= 0x20 && c < 0x7F) {
+                quoted += static_cast<char>(c);
+            } else {
+                static constexpr char hex[] = "0123456789ABCDEF";
+                quoted += {'\\', 'x', hex[c >> 4], hex[c & 0x0F]};
+            }
+        }
+        return quoted + "\"";
+    };
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string plain;
+        for (size_t i = 0; i < length; ++i) plain += static_cast<char>(i % 2 == 0 ? ' ' + i : '~' - i);
+        EXPECT_EQ(quoteForTrace(plain), byteByByte(plain)) << length;
+        for (size_t place = 0; place < length; ++place) {
+            for (char escaped : {'"', '\\', '\x1f', '\x7f', '\x80', '\0'}) {
+                std::string text = plain;
+                text[place] = escaped;
+                EXPECT_EQ(quoteForTrace(text), byteByByte(text)) << length << " " << place;
+            }
+        }
+    }
+}
+
+TEST(Trace, NumbersOfEveryWidthAndSign)
+{
+    TestConsole t;
+    std::ostringstream trace;
+    t.console.setMode(Mode::GraphicsMode);
+    t.console.setTrace(&trace);
+    const int16_t values[] = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 32767, -1, -9, -10, -999, -1000, -32768};
+    std::string expected;
+    for (int16_t value : values) {
+        t.console.drawLine(value, 0, 0, value, value);
+        const std::string text = std::to_string(value);
+        expected += "drawLine " + text + " 0 0 " + text + " " + text + "\n";
+    }
+    EXPECT_EQ(trace.str(), expected);
+}
+
 } // namespace
 } // namespace vev
