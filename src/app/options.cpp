@@ -342,6 +342,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
         ScriptFile file = readScriptFile(*raw.keysFile);
         if (file.complaint) return refuse("--keys-file " + *raw.keysFile, *file.complaint);
         options.script = std::move(file.script);
+        options.keysFile = *raw.keysFile;
     } else if (raw.keysLink) {
         ScriptFile file = readScriptLink(*raw.keysLink);
         if (file.complaint) return refuse("--keys-link", *file.complaint);

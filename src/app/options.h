@@ -22,6 +22,7 @@ struct LinkRequest {
 struct Options {
     bool headless = false;
     KeyScript script;                                // from --keys or --keys-file
+    std::optional<std::filesystem::path> keysFile;   // --keys-file: read, so never written by the run
     std::filesystem::path snapshotDirectory = ".";
     bool snapshotsGiven = false;                     // --snapshots was given: write "final" too
     bool snapshotsWritten = false;                   // --snapshots or a {shot}: the folder is needed

@@ -75,16 +75,21 @@ fs::path reachedPath(const fs::path& path)
 
 std::optional<std::string> outputClash(const Options& options)
 {
-    std::vector<Target> outputs;
-    if (options.traceFile) outputs.push_back(targetOf("--trace " + options.traceFile->string(), *options.traceFile));
-    if (options.recordFile) outputs.push_back(targetOf("--record " + options.recordFile->string(), *options.recordFile));
+    std::vector<Target> files; // the outputs, then the key file
+    if (options.traceFile) files.push_back(targetOf("--trace " + options.traceFile->string(), *options.traceFile));
+    if (options.recordFile) files.push_back(targetOf("--record " + options.recordFile->string(), *options.recordFile));
     if (options.captureFile)
-        outputs.push_back(targetOf("--capture " + options.captureFile->string(), *options.captureFile));
+        files.push_back(targetOf("--capture " + options.captureFile->string(), *options.captureFile));
     if (options.announceFile)
-        outputs.push_back(targetOf("--announce " + options.announceFile->string(), *options.announceFile));
-    for (size_t i = 0; i < outputs.size(); ++i)
-        for (size_t j = i + 1; j < outputs.size(); ++j)
-            if (sameFile(outputs[i], outputs[j])) return outputs[i].name + ": the same file as " + outputs[j].name;
+        files.push_back(targetOf("--announce " + options.announceFile->string(), *options.announceFile));
+    // Last, the file the run reads its keys from: written over, it would
+    // leave the user with the output and without the script.
+    const size_t written = files.size();
+    if (options.keysFile) files.push_back(targetOf("--keys-file " + options.keysFile->string(), *options.keysFile));
+    for (size_t i = 0; i < written; ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (sameFile(files[i], files[j]))
+                return files[i].name + ": the same file as " + files[j].name + (j < written ? "" : ", which the run reads");
     if (!options.snapshotsWritten) return std::nullopt;
 
     const fs::path& folder = options.snapshotDirectory;
@@ -104,10 +109,10 @@ std::optional<std::string> outputClash(const Options& options)
             const std::string name = options.script[i].name;
             addSnapshot(name, "the snapshot {shot " + name + "} of the script");
         }
-    for (const Target& output : outputs) {
-        if (sameFile(output, folderTarget)) return output.name + ": the same path as the folder " + folderTarget.name;
+    for (const Target& file : files) {
+        if (sameFile(file, folderTarget)) return file.name + ": the same path as the folder " + folderTarget.name;
         for (const Target& snapshot : snapshots)
-            if (sameFile(output, snapshot)) return output.name + ": " + snapshot.name + " would overwrite it";
+            if (sameFile(file, snapshot)) return file.name + ": " + snapshot.name + " would overwrite it";
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // What a run does with the paths it is given to write: an existing file, a
-// symbolic link (dangling too), a device node, the same file twice, a file
-// under a snapshot, a folder it cannot write in, a full disk, a closed pipe.
+// symbolic link (dangling too), a device node, the same file twice, the key
+// file the run reads, a file under a snapshot, a folder it cannot write in, a
+// full disk, a closed pipe.
 // A refused run leaves every path as it found it; a run that goes ahead
 // writes where the path leads and finishes every file.
 
@@ -190,6 +191,43 @@ std::vector<OutputCase> outputCases()
          2,
          "vev: --trace new.txt: the same file as --record link.txt",
          [](const fs::path& folder) { EXPECT_FALSE(fs::exists(folder / "new.txt")); },
+         0,
+         {}},
+        {"an output in the place of the key file the run reads",
+         keep("s.keys"),
+         {"--keys-file", "s.keys", "--record", "s.keys"},
+         2,
+         "vev: --record s.keys: the same file as --keys-file s.keys, which the run reads\n",
+         [](const fs::path& folder) { expectKept(folder / "s.keys"); },
+         0,
+         {}},
+        {"an output reaching the key file through a symbolic link, the key file through a hard link",
+         [](const fs::path& folder) {
+             write(folder / "s.keys", precious);
+             fs::create_hard_link(folder / "s.keys", folder / "hard.keys");
+             fs::create_symlink("s.keys", folder / "link.txt");
+         },
+         {"--keys-file", "hard.keys", "--trace", "link.txt"},
+         2,
+         "vev: --trace link.txt: the same file as --keys-file hard.keys, which the run reads\n",
+         [](const fs::path& folder) {
+             expectKept(folder / "s.keys");
+             EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
+         },
+         0,
+         {}},
+        {"the key file the final snapshot would overwrite",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "d");
+             write(folder / "d" / "final.txt", precious);
+         },
+         {"--keys-file", "d/final.txt", "--snapshots", "d"},
+         2,
+         "vev: --keys-file d/final.txt: the snapshot \"final\" (d/final.txt) would overwrite it\n",
+         [](const fs::path& folder) {
+             expectKept(folder / "d" / "final.txt");
+             EXPECT_FALSE(fs::exists(folder / "d" / "final.png"));
+         },
          0,
          {}},
         {"an output the final snapshot would overwrite",
