@@ -43,6 +43,7 @@ struct RawOptions {
     bool speak = false;
     std::optional<std::string> link;
     std::string base{defaultLinkBase};
+    std::optional<std::string> verify;
 };
 
 const char* const description =
@@ -50,14 +51,15 @@ const char* const description =
     "with it, the keys come from a key script.";
 
 const char* const synopsis = "vev [OPTIONS]\n"
-                             "       vev --link FILE [--base URL] [--speed N]";
+                             "       vev --link FILE [--base URL] [--speed N]\n"
+                             "       vev --verify FILE";
 
 // What goes with what, said once rather than as "Excludes:" on every option.
 const char* const rules =
     "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen, --mute and --speak need the window, "
     "not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
-    "(the replay's pace). The manual page (man vev) says more.";
+    "(the replay's pace); --verify takes nothing else. The manual page (man vev) says more.";
 
 // Keeps the text of every refusal in one form: "vev: WHAT: WHY".
 struct Refusal {
@@ -100,7 +102,7 @@ std::string speedCheck(const std::string& text)
 
 void defineOptions(CLI::App& app, RawOptions& raw)
 {
-    const std::string scripts = "Key scripts", window = "The window", files = "Files written", links = "Links to the web page", help = "Help";
+    const std::string scripts = "Key scripts", window = "The window", files = "Files written", links = "Links and checks", help = "Help";
     app.formatter(helpFormatter(synopsis, rules));
     app.get_help_ptr()->description("Print this help and exit")->group(help);
     app.add_flag("--headless", raw.headless, "No window: the keys come from the key script alone")->group(scripts);
@@ -156,12 +158,20 @@ void defineOptions(CLI::App& app, RawOptions& raw)
         ->type_name("URL")
         ->needs(link)
         ->group(links);
+    auto* verify = app.add_option("--verify", raw.verify, "Replay the recording FILE (or a link) to check it")
+                       ->type_name("FILE")
+                       ->group(links);
     app.set_version_flag("--version", "vev 1.0", "Print the version and exit")->group(help);
-    // A link is made instead of a run: the run's options would do nothing.
+    // A link is made, or a recording verified, instead of a run: the run's
+    // options would do nothing.
     for (const char* runOption : {"--headless", "--keys", "--keys-file", "--keys-link", "--snapshots", "--trace",
                                   "--clock", "--scale", "--fullscreen", "--mute", "--record", "--capture", "--announce",
-                                  "--speak"})
+                                  "--speak"}) {
         link->excludes(runOption);
+        verify->excludes(runOption);
+    }
+    verify->excludes(link);
+    verify->excludes("--speed");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
     for (auto* windowOnly : {scale, fullscreen, mute, speak}) windowOnly->excludes("--headless");
@@ -267,6 +277,31 @@ ScriptFile readScriptLink(const std::string& link)
     return parseScriptFile(std::move(reading.script));
 }
 
+// vev --verify FILE or LINK: the script of a recording, or of a link to the
+// page (an address with #r=, or just the fragment), replayed headless.
+CommandLine verifyCommandLine(const RawOptions& raw, const Refusal& refuse)
+{
+    const std::string& given = *raw.verify;
+    Options options;
+    options.verify = true;
+    options.headless = true;
+    const bool link = given.starts_with("http://") || given.starts_with("https://") || given.starts_with("#r=") ||
+                      given.starts_with("r=");
+    if (link && !fs::exists(given)) {
+        ScriptFile read = readScriptLink(given);
+        // A link's fault is the link's; a script's fault is in the link's session.
+        if (read.complaint) return refuse(read.text.empty() ? "--verify" : "--verify the link's session", *read.complaint);
+        options.scriptOrigin = "--verify the link's session";
+        options.script = std::move(read.script);
+        return CommandLine{std::move(options), std::nullopt};
+    }
+    options.scriptOrigin = "--verify " + given;
+    ScriptFile file = readScriptFile(given);
+    if (file.complaint) return refuse(options.scriptOrigin, *file.complaint);
+    options.script = std::move(file.script);
+    return CommandLine{std::move(options), std::nullopt};
+}
+
 } // namespace
 
 ScriptFile readScriptFile(const std::string& file)
@@ -298,6 +333,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
         if (app.count("--speed") > 0) options.link->speed = raw.speed;
         return CommandLine{std::move(options), std::nullopt};
     }
+    if (raw.verify) return verifyCommandLine(raw, refuse);
     Options options;
     options.headless = raw.headless;
     options.scale = raw.scale;
@@ -335,6 +371,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     if (raw.keys) {
         try {
             options.script = parseKeyScript(*raw.keys);
+            options.scriptOrigin = "--keys";
         } catch (const KeyScriptError& error) {
             return refuse("--keys", error.what());
         }
@@ -343,10 +380,12 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
         if (file.complaint) return refuse("--keys-file " + *raw.keysFile, *file.complaint);
         options.script = std::move(file.script);
         options.keysFile = *raw.keysFile;
+        options.scriptOrigin = "--keys-file " + *raw.keysFile;
     } else if (raw.keysLink) {
         ScriptFile file = readScriptLink(*raw.keysLink);
         if (file.complaint) return refuse("--keys-link", *file.complaint);
         options.script = std::move(file.script);
+        options.scriptOrigin = "--keys-link's session";
     }
 
     // Not refused: a run to the first screen is a way to see it, with --snapshots.

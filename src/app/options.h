@@ -37,6 +37,8 @@ struct Options {
     std::optional<std::filesystem::path> announceFile; // the lines a listener hears
     bool speak = false;                              // the window: say them through speech-dispatcher
     std::optional<LinkRequest> link;                 // --link: a link to print instead of a run
+    std::string scriptOrigin;                        // where the script came from, as messages name it
+    bool verify = false;                             // --verify: replay to check, write nothing, say how it went
 };
 
 // Either the options to run with, or the status to exit with at once (after

@@ -109,6 +109,11 @@ int runOnPage(const char* query)
     int status = exitOk;
     try {
         status = session.play(console, runProgram);
+    } catch (const CheckFailed& failed) {
+        // The program ended before checks its recording reached.
+        std::cerr << "vev: the replay stopped: " << failed.what() << '\n';
+        if (options.replay) vevPageReplayDiffers(("the link's session: " + std::string(failed.what())).c_str());
+        status = exitCheckFailed;
     } catch (const std::exception& error) {
         std::cerr << "vev: " << error.what() << '\n';
         status = exitRunFailed;

@@ -52,7 +52,9 @@ SessionOptions sessionOptions(Options& options)
 {
     SessionOptions session;
     session.script = std::move(options.script);
-    session.takeShot = snapshotFiles(options.snapshotDirectory);
+    // --verify only checks: it writes no file.
+    session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const Console&, const std::string&) {})
+                                      : snapshotFiles(options.snapshotDirectory);
     session.finalSnapshot = options.headless && options.snapshotsGiven;
     session.clock = options.clock;
     session.stopSignal = stopSignalFlag();
@@ -141,6 +143,7 @@ int runVev(int argc, const char* const argv[])
     Options& options = commandLine.options;
     if (options.link) return printLink(*options.link);
 
+    const size_t checks = options.script.checks();
     std::unique_ptr<Platform> platform = makePlatform(options);
     if (!platform) return exitBadCommandLine;
     SessionRunner session(sessionOptions(options), std::move(platform));
@@ -154,6 +157,16 @@ int runVev(int argc, const char* const argv[])
     int status = 0;
     try {
         status = runOnConsole(session, outputs);
+        if (options.verify && status < exitStatusOfSignal(0)) {
+            std::cout << "vev: " << options.scriptOrigin << ": "
+                      << (checks == 0 ? "it carries no checks, so nothing says it replays as recorded"
+                                      : "all " + std::to_string(checks) + (checks == 1 ? " check holds" : " checks hold"))
+                      << '\n';
+            status = exitOk;
+        }
+    } catch (const CheckFailed& failed) {
+        std::cerr << "vev: " << options.scriptOrigin << ": " << failed.what() << '\n';
+        status = exitCheckFailed;
     } catch (const std::exception& error) {
         status = exitRunFailed;
         // A recording or a film written into a closed pipe fails there first.

@@ -15,8 +15,9 @@ PageRecorder::PageRecorder(const std::string& heading, Send send, Publish publis
 
 // A read that waits for a key may wait for ever: the page must have all of
 // the session before it.
-void PageRecorder::keyboardRead(const Console&, Read read)
+void PageRecorder::keyboardRead(const Console& console, Read read)
 {
+    ScriptRecorder::keyboardRead(console, read);
     if (read != Read::Poll) sendAll();
 }
 

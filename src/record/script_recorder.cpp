@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "script/key_script.h"
+#include "script/screen_check.h"
 
 namespace vev {
 
@@ -47,11 +48,65 @@ void ScriptRecorder::addWaits()
     }
 }
 
+// The check goes before the read's key or poll: a replay compares it at the
+// same read, before it types.
+void ScriptRecorder::addCheck(const Console& console)
+{
+    const uint64_t check = screenCheck(console);
+    addWaits();
+    put(checkItem(check));
+    lastCheck_ = check;
+    checkedPicture_ = console.pictureVersion();
+    readsSinceCheck_ = 0;
+    lineTyped_ = false;
+    checkedThisRead_ = true;
+}
+
+// A check after a picture that did not change would repeat the one before:
+// an idle display loop would write one every millisecond.
+bool ScriptRecorder::pictureChanged(const Console& console)
+{
+    if (console.pictureVersion() == checkedPicture_) return false;
+    if (screenCheck(console) != lastCheck_) return true;
+    checkedPicture_ = console.pictureVersion();
+    return false;
+}
+
+void ScriptRecorder::keyboardRead(const Console& console, Read read)
+{
+    console_ = &console;
+    pollRead_ = read == Read::Poll;
+    // A screen that waits for an answer is what the person read: a share of
+    // the page's session there ends on its check.
+    bool due = lineTyped_ || (read == Read::Answer && pictureChanged(console));
+    if (!due && readsSinceCheck_ >= readsPerCheck) {
+        due = pictureChanged(console);
+        if (!due) readsSinceCheck_ = 0;
+    }
+    if (!due) return;
+    addCheck(console);
+    itemsDone();
+}
+
+// A key that a poll takes (a move in the display loop) is checked against
+// the picture it meets, so that a replay that went otherwise stops there,
+// before the program goes on to another screen.
 void ScriptRecorder::keyTaken(const Key& key)
 {
+    if (pollRead_ && !checkedThisRead_ && console_ != nullptr && pictureChanged(*console_)) addCheck(*console_);
+    checkedThisRead_ = false;
+    ++readsSinceCheck_;
+    if (key == keys::enter) lineTyped_ = true;
     addWaits();
     put(keyItem(key));
     itemsDone();
+}
+
+void ScriptRecorder::emptyPoll()
+{
+    checkedThisRead_ = false;
+    ++readsSinceCheck_;
+    ++emptyPolls_;
 }
 
 void ScriptRecorder::clockRead(int64_t hundredths)
@@ -63,16 +118,18 @@ void ScriptRecorder::clockRead(int64_t hundredths)
     itemsDone();
 }
 
-void ScriptRecorder::screenshotSaved(const std::string& name)
+void ScriptRecorder::screenshotSaved(const Console& console, const std::string& name)
 {
     addWaits();
     put(shotItem(name));
+    if (!checkedThisRead_) addCheck(console);
     itemsDone();
 }
 
-void ScriptRecorder::runEnding(const Console&)
+void ScriptRecorder::runEnding(const Console& console)
 {
     addWaits();
+    if (!checkedThisRead_) addCheck(console);
     itemsDone();
 }
 

@@ -4,9 +4,13 @@
 // key the program takes, as the script syntax writes it (Enter as a newline,
 // so each typed answer stands on its own line), {wait N} for each run of N
 // polls that found no key, {clock HH:MM:SS.CC} wherever the time of day the
-// program read changed, and {shot NAME} for the window's screenshots; a line
-// longer than about 100 characters ends with the comment "{#" and a newline. Where
-// the items go (a file, the page) is the sink's business: a derived class
+// program read changed, {shot NAME} for the window's screenshots, and
+// {check HEX} of what the console showed, for a replay to compare: after
+// each typed line, at each screen that waits for an answer, before each key
+// a poll takes, at each screenshot, at the end, and after 1,000 reads since
+// the last check; but never a check of a picture that did not change since
+// the last. A line longer than about 100 characters ends with the comment
+// "{#" and a newline, between two items, never inside one. Where the items go (a file, the page) is the sink's business: a derived class
 // adds the items of one event and then writes or sends them.
 
 #include <cstddef>
@@ -14,20 +18,25 @@
 #include <optional>
 #include <string>
 
+#include "screen/console.h"
 #include "screen/session_observer.h"
 
 namespace vev {
 
 class ScriptRecorder : public SessionObserver {
 public:
+    // The most keyboard reads between two checks while the picture changes.
+    static constexpr int64_t readsPerCheck = 1000;
+
+    void keyboardRead(const Console& console, Read read) override;
     void keyTaken(const Key& key) override;
-    void emptyPoll() override { ++emptyPolls_; }
+    void emptyPoll() override;
     void clockRead(int64_t hundredths) override;
     void runEnding(const Console& console) override;
 
     // A screenshot was saved within the current keyboard read: its {shot}
     // goes before that read's key.
-    void screenshotSaved(const std::string& name) override;
+    void screenshotSaved(const Console& console, const std::string& name) override;
 
 protected:
     ScriptRecorder() = default;
@@ -47,7 +56,17 @@ protected:
     int64_t emptyPolls() const { return emptyPolls_; }
 
 private:
+    void addCheck(const Console& console);
+    bool pictureChanged(const Console& console);
+
     int64_t emptyPolls_ = 0;
+    int64_t readsSinceCheck_ = 0;
+    bool lineTyped_ = false;       // an Enter was taken since the last check
+    bool checkedThisRead_ = false; // the current keyboard read has its check
+    uint64_t checkedPicture_ = 0;  // the console's picture version at the last check
+    std::optional<uint64_t> lastCheck_;
+    const Console* console_ = nullptr; // of the current keyboard read
+    bool pollRead_ = false;            // the current keyboard read is a poll
     std::optional<int64_t> clock_; // the clock value written last
     size_t lineLength_ = 0;        // characters since the last line end
 };

@@ -35,6 +35,11 @@ public:
     // handed over, so that they are discarded too. A script's keys are not
     // typed ahead and stay where they are.
     virtual void collectTypedKeys(Console& /*console*/) {}
+
+    // The run is about to end (after the session's observers heard of it,
+    // before the console returns to its start mode): a replay compares what
+    // the run ends on. May throw to say the replay went wrong.
+    virtual void runEnding(const Console& /*console*/) {}
 };
 
 // Thrown by a back end to end the run as its normal end does (the script is

@@ -466,7 +466,7 @@ Key Console::nextKey(SessionObserver::Read read)
 void Console::screenshotSaved(const std::string& name)
 {
     flushTrace();
-    for (SessionObserver* observer : observers_) observer->screenshotSaved(name);
+    for (SessionObserver* observer : observers_) observer->screenshotSaved(*this, name);
 }
 
 Key Console::pollKey()
@@ -585,6 +585,7 @@ void Console::endRun()
 {
     flushTrace();
     for (SessionObserver* observer : observers_) observer->runEnding(*this);
+    backend_.runEnding(*this);
     if (mode_ == startMode_ && columns_ == startColumns_) return;
     screenClearing();
     mode_ = startMode_;

@@ -44,7 +44,7 @@ public:
     virtual void bellRung() {}
     // A back end saved a screenshot, named `name`, within the current
     // keyboard read (the window's F12).
-    virtual void screenshotSaved(const std::string& /*name*/) {}
+    virtual void screenshotSaved(const Console& /*console*/, const std::string& /*name*/) {}
     // The run is about to end (before the console returns to its start mode,
     // which clears the screen).
     virtual void runEnding(const Console& /*console*/) {}

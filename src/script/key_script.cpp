@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,9 @@ const std::array<NamedKey, 26>& namedKeys()
     }};
     return table;
 }
+
+// A check is 64 bits, always written whole.
+constexpr size_t checkDigits = 16;
 
 ScriptStep keyStep(Key key) { return ScriptStep{ScriptStep::Kind::KeyPress, key, 0, {}}; }
 
@@ -154,6 +158,18 @@ std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
         return ScriptStep{ScriptStep::Kind::Clock, {}, static_cast<int>(std::lround(*seconds * 100.0)), {}};
     }
 
+    if (body.starts_with("check ")) {
+        const std::string_view digits = body.substr(6);
+        if (digits.size() != checkDigits || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+            }))
+            throw KeyScriptError(position, "the value of " + quoted + " must be " + std::to_string(checkDigits) +
+                                               " hex digits");
+        uint64_t value = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+        return ScriptStep{ScriptStep::Kind::Check, {}, 0, {}, value};
+    }
+
     if (body.starts_with("#"))
         throw KeyScriptError(position, "a comment is written {# text}, with a blank after the #: " + quoted);
     throw KeyScriptError(position, "unknown name " + quoted + unknownNameHint(body));
@@ -217,18 +233,24 @@ Key unpackedKey(uint32_t value)
 
 } // namespace
 
-void KeyScript::push_back(const ScriptStep& step)
+void KeyScript::push_back(const ScriptStep& step, ScriptPlace place)
 {
     uint32_t value = 0;
+    uint32_t packedKind = static_cast<uint32_t>(step.kind);
     switch (step.kind) {
     case ScriptStep::Kind::KeyPress: value = packedKey(step.key); break;
     case ScriptStep::Kind::Shot:
         value = static_cast<uint32_t>(names_.size());
         names_.push_back(step.name);
         break;
+    case ScriptStep::Kind::Check:
+        packedKind = sideKind;
+        value = checkBit | static_cast<uint32_t>(checks_.size());
+        checks_.push_back(CheckItem{step.check, place});
+        break;
     default: value = static_cast<uint32_t>(std::max(step.polls, 0)); break;
     }
-    steps_.push_back(Packed{static_cast<uint32_t>(step.kind), value});
+    steps_.push_back(Packed{packedKind, value});
 }
 
 Key KeyScript::key(size_t index) const
@@ -250,15 +272,46 @@ ScriptStep KeyScript::operator[](size_t index) const
     case ScriptStep::Kind::KeyPress: return ScriptStep{ScriptStep::Kind::KeyPress, key(index), 0, {}};
     case ScriptStep::Kind::Shot:
         return ScriptStep{ScriptStep::Kind::Shot, {}, 0, names_[static_cast<size_t>(steps_[index].value)]};
+    case ScriptStep::Kind::Check: return ScriptStep{ScriptStep::Kind::Check, {}, 0, {}, check(index)};
     default: return ScriptStep{kind(index), {}, count(index), {}};
     }
 }
+
+namespace {
+
+// The line and column of characters met in order, counted as far as asked:
+// a long script with many checks is read once.
+class PlaceCounter {
+public:
+    explicit PlaceCounter(std::string_view text) : text_(text) {}
+    ScriptPlace at(size_t index)
+    {
+        for (; counted_ < index; ++counted_) {
+            if (text_[counted_] == '\n') {
+                ++line_;
+                column_ = 1;
+            } else {
+                ++column_;
+            }
+        }
+        return ScriptPlace{index + 1, line_, column_};
+    }
+
+private:
+    std::string_view text_;
+    size_t counted_ = 0;
+    size_t line_ = 1;
+    size_t column_ = 1;
+};
+
+} // namespace
 
 KeyScript parseKeyScript(std::string_view text)
 {
     KeyScript script;
     // As many steps as the text gives: a long script does not grow by doubling.
     script.reserve(countSteps(text));
+    PlaceCounter places(text);
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
@@ -277,7 +330,8 @@ KeyScript parseKeyScript(std::string_view text)
             const size_t close = text.find('}', i + 1);
             if (close == std::string_view::npos)
                 throw KeyScriptError(i + 1, "\"{\" is not closed by \"}\" (write {{ for the key {)");
-            if (auto step = braceStep(text.substr(i + 1, close - i - 1), i + 1)) script.push_back(*step);
+            if (auto step = braceStep(text.substr(i + 1, close - i - 1), i + 1))
+                script.push_back(*step, step->kind == ScriptStep::Kind::Check ? places.at(i) : ScriptPlace{});
             i = close;
         }
     }
@@ -311,6 +365,13 @@ std::string clockItem(int hundredths)
 }
 
 std::string lineBreakItem() { return "{#\n}"; }
+
+std::string checkItem(uint64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "{check %016llx}", static_cast<unsigned long long>(value));
+    return text;
+}
 
 std::string commentItem(std::string_view text)
 {

@@ -4,7 +4,8 @@
 // tests, and the form a session is recorded in. Every character is the key
 // that types it; braces name other keys ({enter}, {bs}, {up}, {f1}, ...),
 // waits ({wait N}), snapshots ({shot NAME}), the time of day the program reads
-// ({clock HH:MM:SS.CC}) and comments ({# text}, which play no part).
+// ({clock HH:MM:SS.CC}), checks of what the console shows ({check HEX}, see
+// screen_check.h) and comments ({# text}, which play no part).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +26,21 @@ inline constexpr int longestWait = 1'000'000'000;
 
 struct ScriptStep {
     // KeyPress, not Key: an enumerator Key would shadow the type vev::Key.
-    enum class Kind : uint8_t { KeyPress, Wait, Shot, Clock } kind = Kind::KeyPress;
+    enum class Kind : uint8_t { KeyPress, Wait, Shot, Clock, Check } kind = Kind::KeyPress;
     Key key;           // Kind::KeyPress
     int polls = 0;     // Kind::Wait: keyboard reads that find no key; Kind::Clock: hundredths since midnight
     std::string name;  // Kind::Shot: snapshot name
+    uint64_t check = 0; // Kind::Check: the value the console must show
     bool operator==(const ScriptStep&) const = default;
+};
+
+// Where an item stands in the script's text, for messages: the 1-based
+// character, and its line and column.
+struct ScriptPlace {
+    size_t character = 0;
+    size_t line = 0;
+    size_t column = 0;
+    bool operator==(const ScriptPlace&) const = default;
 };
 
 // The steps of a script, in order. A long recorded session has millions of
@@ -41,33 +52,53 @@ public:
     KeyScript(std::initializer_list<ScriptStep> steps);
 
     void reserve(size_t steps) { steps_.reserve(steps); }
-    void push_back(const ScriptStep& step);
+    void push_back(const ScriptStep& step, ScriptPlace place = {});
     size_t size() const { return steps_.size(); }
     bool empty() const { return steps_.empty(); }
     ScriptStep operator[](size_t index) const;
     // One step's parts, without building the whole ScriptStep: the players
     // ask at every keyboard read.
-    ScriptStep::Kind kind(size_t index) const { return static_cast<ScriptStep::Kind>(steps_[index].kind); }
+    ScriptStep::Kind kind(size_t index) const
+    {
+        const Packed& packed = steps_[index];
+        if (packed.kind == sideKind) return (packed.value & checkBit) != 0 ? ScriptStep::Kind::Check : ScriptStep::Kind::Shot;
+        return static_cast<ScriptStep::Kind>(packed.kind);
+    }
     Key key(size_t index) const;
     // Wait: the polls; Clock: the hundredths since midnight; 0 for the others.
     int count(size_t index) const;
+    // Check: the value and where the item stands in the text.
+    uint64_t check(size_t index) const { return checks_[steps_[index].value & ~checkBit].value; }
+    ScriptPlace place(size_t index) const { return checks_[steps_[index].value & ~checkBit].place; }
     // True when the script writes at least one snapshot.
     bool hasShots() const { return !names_.empty(); }
+    size_t checks() const { return checks_.size(); }
     bool operator==(const KeyScript&) const = default;
 
 private:
     // A step in 4 bytes (a link's script of 64 MiB of keys is 64 million
     // steps, on the page too): its kind, and its value, all below 2^30:
     // KeyPress: the key's form and byte; Wait: the polls (at most
-    // longestWait); Clock: the hundredths; Shot: the index of the name.
+    // longestWait); Clock: the hundredths; Shot and Check, which share the
+    // kind that points beside the steps: the index of the name, or checkBit
+    // and the index of the check.
     struct Packed {
         uint32_t kind : 2;
         uint32_t value : 30;
         bool operator==(const Packed&) const = default;
     };
     static_assert(sizeof(Packed) == 4 && longestWait < (1 << 30));
+    static constexpr uint32_t sideKind = static_cast<uint32_t>(ScriptStep::Kind::Shot);
+    static constexpr uint32_t checkBit = 1u << 29;
+    struct CheckItem {
+        uint64_t value;
+        ScriptPlace place;
+        // Two scripts are the same whatever text they were read from.
+        bool operator==(const CheckItem& other) const { return value == other.value; }
+    };
     std::vector<Packed> steps_;
     std::vector<std::string> names_;
+    std::vector<CheckItem> checks_;
 };
 
 // A script error names its position (1-based character offset); what() is
@@ -89,12 +120,13 @@ bool hasShots(const KeyScript& script);
 // The items as a script writes them, so that parsing gives them back: a key
 // (Enter as a newline, "{" as "{{", names for the keys without a plain
 // character; "" for a key no script can type), a wait of `polls` (1 to
-// 1,000,000,000), a snapshot, the clock at `hundredths` since midnight, and a
-// comment (a "}" in `text`, which would end it, becomes ")").
+// 1,000,000,000), a snapshot, the clock at `hundredths` since midnight, a
+// check, and a comment (a "}" in `text`, which would end it, becomes ")").
 std::string keyItem(const Key& key);
 std::string waitItem(int polls);
 std::string shotItem(std::string_view name);
 std::string clockItem(int hundredths);
+std::string checkItem(uint64_t value);
 std::string commentItem(std::string_view text);
 // A line end that types no key: an empty comment whose "}" opens the next line.
 std::string lineBreakItem();

@@ -201,7 +201,9 @@ std::string linkProblemText(LinkProblem problem)
     case LinkProblem::None: return {};
     case LinkProblem::NoSession: return "the link holds no recorded session";
     case LinkProblem::Damaged: return "the link's session cannot be read: the link is cut short or was altered";
-    case LinkProblem::NewerVersion: return "the link's session was recorded by a newer version of vev";
+    case LinkProblem::NewerVersion:
+        return "the link's session was recorded by a newer version of vev; this one reads links of version " +
+               std::string(linkFormVersion) + " (#r=" + std::string(linkFormVersion) + ".…)";
     }
     return {};
 }

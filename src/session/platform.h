@@ -4,6 +4,7 @@ namespace vev {
 
 class Console;
 class SessionRunner;
+struct CheckFailed;
 
 // What a back end supplies to a session: its platform. The session
 // (SessionRunner) plays the key script, keeps the clock, watches the stop
@@ -39,6 +40,15 @@ public:
     // Hands the keys typed on the platform but not yet taken to the session
     // (see Backend::collectTypedKeys).
     virtual void collectTypedKeys(SessionRunner& /*session*/, Console& /*console*/) {}
+    // The replay reached a check that did not hold (see ScriptPlayer): a
+    // platform that shows the picture says so, keeps it as replayed until a
+    // key (SessionRunner::keysHeld), and returns true: the script plays no
+    // further and the platform's keyboard takes over. False (the default)
+    // ends the run with the failure.
+    virtual bool replayDiffers(SessionRunner& /*session*/, Console& /*console*/, const CheckFailed& /*failed*/)
+    {
+        return false;
+    }
     // The program has ended, whichever way: the platform's last look at it.
     virtual void runFinished(SessionRunner& /*session*/, Console& /*console*/) {}
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "script/screen_check.h"
+
 namespace vev {
 
 ScriptPlayer::ScriptPlayer(KeyScript script, ShotTaker takeShot)
@@ -31,6 +33,8 @@ void ScriptPlayer::takeDueShots(const Console& console)
         const ScriptStep::Kind kind = script_.kind(next_);
         if (kind == ScriptStep::Kind::Shot)
             takeShot_(console, script_[next_].name);
+        else if (kind == ScriptStep::Kind::Check)
+            compare(console, next_);
         else if (kind == ScriptStep::Kind::Clock)
             clock_ = script_.count(next_) / 100.0;
         else
@@ -53,6 +57,7 @@ ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
         return Read::Waited;
     }
     console.typeKey(script_.key(next_));
+    ++keys_;
     ++next_;
     setDueClocks();
     return Read::Typed;
@@ -63,6 +68,95 @@ bool ScriptPlayer::usedUp() const
     for (size_t i = next_; i < script_.size(); ++i)
         if (script_.kind(i) == ScriptStep::Kind::KeyPress || script_.kind(i) == ScriptStep::Kind::Wait) return false;
     return true;
+}
+
+} // namespace vev
+
+namespace vev {
+
+namespace {
+
+// A row's characters, without the blanks at its end.
+std::string rowText(const Console& console, int row)
+{
+    std::string text;
+    for (int column = 1; column <= console.columns(); ++column) text += console.cell(row, column).character;
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string placeText(const ScriptPlace& place)
+{
+    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column) + " (character " +
+           std::to_string(place.character) + ")";
+}
+
+} // namespace
+
+std::string ScriptPlayer::progress() const
+{
+    const int64_t polls = played_ - keys_;
+    return std::to_string(keys_) + (keys_ == 1 ? " key" : " keys") + " and " + std::to_string(polls) +
+           (polls == 1 ? " poll" : " polls");
+}
+
+// A check holds no text, so the row shown is the first that changed since
+// the last check that held, when the replay still showed what was recorded.
+std::string ScriptPlayer::textDifference(const Console& console) const
+{
+    const std::string since = heldRows_.empty() ? "the start" : "the last check that held (" + placeText(heldPlace_) + ")";
+    for (int row = 1; row <= gridRows; ++row) {
+        const std::string now = rowText(console, row);
+        const std::string before = heldRows_.empty() ? std::string() : heldRows_[static_cast<size_t>(row - 1)];
+        if (now == before) continue;
+        return "the text or its colours differ; the first row changed since " + since + " is row " +
+               std::to_string(row) + ", " + quoteForTrace(before) + " there and " + quoteForTrace(now) + " as replayed";
+    }
+    return "the text or its colours differ; no row's characters changed since " + since;
+}
+
+void ScriptPlayer::compare(const Console& console, size_t index)
+{
+    const uint64_t recorded = script_.check(index);
+    const uint64_t replayed = screenCheck(console);
+    if (recorded != replayed) {
+        std::string difference;
+        if (checkMode(recorded) != checkMode(replayed))
+            difference = "the mode differs: recorded " + checkModeName(checkMode(recorded)) + ", replayed " +
+                         checkModeName(checkMode(replayed));
+        else if (checkText(recorded) != checkText(replayed))
+            difference = textDifference(console);
+        else
+            difference = "the pixels differ";
+        const ScriptPlace place = script_.place(index);
+        throw CheckFailed(placeText(place) + ": " + checkItem(recorded) + " does not hold after " + progress() +
+                              ": " + difference,
+                          place);
+    }
+    ++checksHeld_;
+    heldPlace_ = script_.place(index);
+    heldRows_.resize(gridRows);
+    for (int row = 1; row <= gridRows; ++row) heldRows_[static_cast<size_t>(row - 1)] = rowText(console, row);
+}
+
+// Shots due at the very end are left as before: a run whose last key ends
+// the program never reads again to take them.
+void ScriptPlayer::runEnding(const Console& console)
+{
+    for (; next_ < script_.size(); ++next_) {
+        const ScriptStep::Kind kind = script_.kind(next_);
+        if (kind == ScriptStep::Kind::Check)
+            compare(console, next_);
+        else if (kind != ScriptStep::Kind::Shot && kind != ScriptStep::Kind::Clock)
+            break;
+    }
+    for (size_t i = next_; i < script_.size(); ++i) {
+        if (script_.kind(i) != ScriptStep::Kind::Check) continue;
+        const ScriptPlace place = script_.place(i);
+        throw CheckFailed(placeText(place) + ": " + checkItem(script_.check(i)) + " was never reached: the run ended after " +
+                              progress(),
+                          place);
+    }
 }
 
 } // namespace vev

@@ -4,12 +4,22 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "script/key_script.h"
 #include "screen/console.h"
 
 namespace vev {
+
+// A {check} of the script did not hold: the replay no longer shows what the
+// recorded run showed. what() is the whole account in one line: where the
+// item stands, how far the replay had gone and what differs.
+struct CheckFailed : std::runtime_error {
+    CheckFailed(const std::string& what, ScriptPlace where) : std::runtime_error(what), place(where) {}
+    ScriptPlace place;
+};
 
 // Plays a key script into a console, one step per keyboard read, for any back
 // end (the headless one plays only the script; the window plays it before the
@@ -34,8 +44,19 @@ public:
     // due (the {shot}s before the next key or wait), then takes one poll of a
     // wait or types the next key, and sets the clock of the {clock}s right
     // after it. Whatever the shot taker throws (a file that cannot be
-    // written) passes through.
+    // written) passes through. Throws CheckFailed at a {check} that does not
+    // hold, before anything more is played.
     Read keyboardRead(Console& console);
+
+    // The run ends: compares the checks due at its very end. Throws
+    // CheckFailed at one that does not hold, or when checks are left that
+    // the run never reached (it ended before the recorded run did).
+    void runEnding(const Console& console);
+
+    // The checks compared so far, all of which held; and how many the
+    // script holds.
+    int64_t checksHeld() const { return checksHeld_; }
+    size_t checks() const { return script_.checks(); }
 
     // No key and no wait left; snapshots at the very end are written by the
     // next keyboardRead.
@@ -56,6 +77,9 @@ public:
 private:
     void takeDueShots(const Console& console);
     void setDueClocks();
+    void compare(const Console& console, size_t index);
+    std::string textDifference(const Console& console) const;
+    std::string progress() const;
 
     KeyScript script_;
     ShotTaker takeShot_;
@@ -64,6 +88,12 @@ private:
     std::optional<double> clock_;
     int64_t played_ = 0;
     int64_t steps_ = 0;
+    int64_t keys_ = 0;
+    int64_t checksHeld_ = 0;
+    // The text as it was at the last check that held, to show a row that
+    // differs as the recorded run had it there: a check keeps no text.
+    std::vector<std::string> heldRows_;
+    ScriptPlace heldPlace_;
 };
 
 } // namespace vev

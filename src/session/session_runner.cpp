@@ -32,6 +32,8 @@ void SessionRunner::keyboardRead(Console& console, bool blocking)
         ended = RunEnded{exitOk};
     } catch (const RunEnded& platformEnded) {
         ended = platformEnded;
+        // A window closed after its replay went otherwise says so in the status.
+        if (differed_ && ended->exitStatus == exitOk && ended->signal == 0) ended->exitStatus = exitCheckFailed;
     }
     endRun(console, ended->exitStatus, ended->signal);
 }
@@ -40,7 +42,17 @@ bool SessionRunner::playRead(Console& console, bool blocking)
 {
     if (!blocking) platform_->pacePoll(*this, console);
     if (playing_) {
-        if (player_.keyboardRead(console) != ScriptPlayer::Read::UsedUp) {
+        ScriptPlayer::Read read = ScriptPlayer::Read::UsedUp;
+        try {
+            read = player_.keyboardRead(console);
+        } catch (const CheckFailed& failed) {
+            differed_ = true; // before the platform's wait, which a closed window ends
+            if (!platform_->replayDiffers(*this, console, failed)) throw;
+            dropHeldKeys();
+            endScript(console);
+            return platform_->keyboardRead(*this, console, blocking);
+        }
+        if (read != ScriptPlayer::Read::UsedUp) {
             platform_->scriptPlayed(*this, console);
             return true;
         }
@@ -82,8 +94,14 @@ void SessionRunner::endScript(Console& console)
     heldKeys_.clear();
 }
 
+void SessionRunner::runEnding(const Console& console)
+{
+    if (playing_ && !endedAtRead_) player_.runEnding(console);
+}
+
 void SessionRunner::endRun(const Console& console, int exitStatus, int signal)
 {
+    endedAtRead_ = true;
     if (finalSnapshot_) takeShot_(console, "final");
     throw RunEnded{exitStatus, signal};
 }

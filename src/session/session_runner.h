@@ -45,6 +45,10 @@ public:
     double timeOfDay() override;
     void bell() override { platform_->bell(); }
     void collectTypedKeys(Console& console) override;
+    // The program ended by itself while the script still played: the checks
+    // due at its end are compared, and those it never reached fail
+    // (CheckFailed passes through).
+    void runEnding(const Console& console) override;
 
     // Runs `program` on `console` (whose back end this is) and returns its
     // exit status, also when the run was ended by a RunEnded that the program
@@ -61,6 +65,11 @@ public:
     void endScript(Console& console);
     // How far the script has played (ScriptPlayer::played and steps).
     const ScriptPlayer& player() const { return player_; }
+    // Keys typed on the platform while the script plays, not yet handed on:
+    // a replay that differs waits for one; dropHeldKeys forgets them (the
+    // key that ends that wait is no key of the session).
+    bool keysHeld() const { return !heldKeys_.empty(); }
+    void dropHeldKeys() { heldKeys_.clear(); }
 
 private:
     // One keyboard read: false when the platform has nobody left to type.
@@ -74,6 +83,8 @@ private:
     std::optional<double> clock_;
     const volatile std::sig_atomic_t* stopSignal_;
     bool playing_ = true;
+    bool endedAtRead_ = false; // the run ended at a keyboard read: by the platform, a signal, or a used-up script
+    bool differed_ = false;    // a check of the script did not hold
     std::deque<Key> heldKeys_; // typed on the platform while the script plays
 };
 

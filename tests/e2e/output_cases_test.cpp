@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "script_checks.h"
 #include "temp_folder.h"
 #include "vev_process.h"
 
@@ -279,7 +280,8 @@ std::vector<OutputCase> outputCases()
              const std::string film = fileText(folder / "p.gif");
              ASSERT_FALSE(film.empty());
              EXPECT_EQ(film.back(), ';') << "the GIF's trailer";
-             EXPECT_NE(fileText(folder / "r.keys").find("}3\n10\n4\n1\nn\n8\n "), std::string::npos);
+             EXPECT_NE(vev::test::withoutChecks(fileText(folder / "r.keys")).find("}3\n10\n4\n1\nn\n8\n "),
+                       std::string::npos);
          },
          0,
          {0, size_t{200}}},

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "gif_reader.h"
 #include "png_reader.h"
 #include "temp_folder.h"
+#include "script_checks.h"
 #include "vev_process.h"
 
 namespace {
@@ -71,7 +73,8 @@ TEST_F(RecordFixture, ARecordedSessionReplaysWithTheSameTraceAndPictures)
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const std::string script = fileText(folder / "session.keys");
     EXPECT_EQ(script.rfind("{# vev 1.0 recorded this session headless on ", 0), 0u) << script;
-    EXPECT_NE(script.find("}3\n10\n4\n1\nn\n1\n1\n"), std::string::npos) << "each answer on its own line:\n" << script;
+    EXPECT_NE(vev::test::withoutChecks(script).find("}3\n10\n4\n1\nn\n1\n1\n"), std::string::npos)
+        << "each answer on its own line:\n" << script;
     EXPECT_NE(script.find("{clock "), std::string::npos) << script;
 
     // Whatever the clock says now: the recording carries the clock it read.
@@ -160,20 +163,24 @@ TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
     const RunResult result = runVev(folder,
                                     {"--headless", "--keys", "3\n10\n4\n1\nn\n8\n {wait 1000000000}", "--record",
                                      "session.keys", "--capture", "film.gif"},
-                                    0, SignalWhen{SIGTERM, folder / "session.keys", "8\n "});
+                                    0, SignalWhen{SIGTERM, folder / "session.keys", "} "}); // the space after 8's check
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
     EXPECT_EQ(result.err, "vev: ended by SIGTERM; the recording and the film are complete\n");
     const vev::test::Film film = vev::test::readFilm(folder / "film.gif");
     ASSERT_FALSE(film.frames.empty());
     EXPECT_EQ(film.frames.back().canvas[static_cast<size_t>(240) * 640 + 320], 100)
         << "the last frame is the display loop's: its crosshair (colour 100) crosses the middle row";
-    // The keys, and the polls up to the signal as a wait (none if the signal
+    // The keys, and the polls up to the signal as waits (none if the signal
     // came right after the last key).
-    const std::string script = fileText(folder / "session.keys");
+    const std::string script = vev::test::withoutChecks(fileText(folder / "session.keys"));
     const size_t keys = script.find("}3\n10\n4\n1\nn\n8\n ");
     ASSERT_NE(keys, std::string::npos) << script;
+    // (Checks between waits of a picture that changed apart.)
     const std::string rest = script.substr(keys + 15);
-    EXPECT_TRUE(rest.empty() || (rest.starts_with("{wait ") && rest.find('}') == rest.size() - 1)) << script;
+    bool onlyWaits = true;
+    for (size_t i = 0; i < rest.size(); i = rest.find('}', i) + 1)
+        onlyWaits = onlyWaits && rest.compare(i, 6, "{wait ") == 0 && rest.find('}', i) != std::string::npos;
+    EXPECT_TRUE(onlyWaits) << script;
 }
 
 // The picture at 4:3 as the film shows it.
@@ -253,3 +260,84 @@ TEST_F(RecordFixture, SpeedSetsTheHeadlessFilmsPace)
 }
 
 } // namespace
+
+namespace {
+
+std::string onlyLine(const std::string& text)
+{
+    return text.size() > 0 && text.find('\n') == text.size() - 1 ? text.substr(0, text.size() - 1) : "not one line: " + text;
+}
+
+} // namespace
+
+// A recording carries checks and verifies; one key changed in the middle
+// stops its replay at the first check after it, with the item's line named,
+// headless and under --verify, from the file and from its link.
+TEST_F(RecordFixture, ARecordingVerifiesAndAChangedKeyStopsItsReplayAtTheNextCheck)
+{
+    const RunResult recorded =
+        runVev(folder, {"--headless", "--keys", clockSession, "--clock", "20:28:41.37", "--record", "good.keys"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::string good = fileText(folder / "good.keys");
+    const RunResult verified = runVev(folder, {"--verify", "good.keys"});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_EQ(onlyLine(verified.out), "vev: --verify good.keys: all 17 checks hold");
+
+    // The display loop's move 8 made 6: the first check after it differs in
+    // its pixels. Its place, counted here by hand, is what the message names.
+    const size_t move = good.find("}8{wait 25}") + 1;
+    ASSERT_NE(move, std::string::npos + 1) << good;
+    std::string bad = good;
+    bad[move] = '6';
+    std::ofstream(folder / "bad.keys", std::ios::binary) << bad;
+    const size_t at = bad.find("{check ", move);
+    ASSERT_NE(at, std::string::npos) << bad;
+    const size_t line = static_cast<size_t>(std::count(bad.begin(), bad.begin() + static_cast<long>(at), '\n')) + 1;
+    const size_t column = at - bad.rfind('\n', at);
+    const std::string place = "line " + std::to_string(line) + ", column " + std::to_string(column) + " (character " +
+                              std::to_string(at + 1) + "): " + bad.substr(at, 24) + " does not hold after ";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--headless", "--keys-file", "bad.keys", "--trace", "bad.trace"},
+          std::vector<std::string>{"--verify", "bad.keys"}}) {
+        const RunResult replayed = runVev(folder, arguments);
+        EXPECT_EQ(replayed.status, 4) << arguments[0];
+        EXPECT_EQ(onlyLine(replayed.err).rfind("vev: " + arguments[arguments.size() == 2 ? 0 : 1] + " bad.keys: " + place, 0),
+                  0u)
+            << replayed.err;
+        EXPECT_TRUE(replayed.err.ends_with(": the pixels differ\n")) << replayed.err;
+        EXPECT_TRUE(replayed.out.empty()) << replayed.out;
+    }
+
+    for (const char* file : {"good.keys", "bad.keys"}) {
+        const RunResult link = runVev(folder, {"--link", file});
+        ASSERT_EQ(link.status, 0) << link.err;
+        const RunResult fromLink = runVev(folder, {"--verify", onlyLine(link.out)});
+        EXPECT_EQ(fromLink.status, file == std::string("good.keys") ? 0 : 4) << fromLink.err;
+        EXPECT_EQ(fromLink.status == 0 ? onlyLine(fromLink.out) : fromLink.err.substr(0, 34 + place.size()),
+                  fromLink.status == 0 ? "vev: --verify the link's session: all 17 checks hold"
+                                       : "vev: --verify the link's session: " + place);
+    }
+}
+
+// Old recordings have no checks: they replay as before, and say so when
+// verified. A check that cannot be read is refused before the run.
+TEST_F(RecordFixture, ARecordingWithoutChecksSaysSoAndABadCheckIsRefused)
+{
+    std::ofstream(folder / "old.keys", std::ios::binary) << vev::test::withoutChecks(clockSession);
+    const RunResult old = runVev(folder, {"--verify", "old.keys"});
+    EXPECT_EQ(old.status, 0) << old.err;
+    EXPECT_EQ(onlyLine(old.out), "vev: --verify old.keys: it carries no checks, so nothing says it replays as recorded");
+
+    std::ofstream(folder / "short.keys", std::ios::binary) << "3\n{check 123}10\n";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--verify", "short.keys"},
+                                                      std::vector<std::string>{"--headless", "--keys-file", "short.keys"}}) {
+        const RunResult refused = runVev(folder, arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(onlyLine(refused.err), "vev: " + arguments[arguments.size() - 2] +
+                                             " short.keys: line 2, column 1 (character 3): the value of \"{check 123}\" "
+                                             "must be 16 hex digits");
+    }
+    EXPECT_EQ(runVev(folder, {"--verify", "#r=9.00000000.AA"}).err,
+              "vev: --verify: the link's session was recorded by a newer version of vev; this one reads links of "
+              "version 1 (#r=1.…)\n");
+}

@@ -84,7 +84,10 @@ def check_agreement(vev, manual):
 # "{enter}" -> "enter", "{wait N}" -> "wait", "{{" -> "{", "{# text}" -> "#".
 ITEM_HEAD = re.compile(r"\{(\{|#|[a-z0-9]+)")
 # Sample values for the placeholders of the manual's items.
-SAMPLES = {"N": "1", "NAME": "x", "HH:MM:SS.CC": "12:00:00.00", "any text": "note"}
+# A check must hold where it stands: this is the start screen's, which the
+# program shows at its first keyboard read.
+SAMPLES = {"N": "1", "NAME": "x", "HH:MM:SS.CC": "12:00:00.00", "any text": "note",
+           "HHHHHHHHHHHHHHHH": "060a18d3e9a64bb8"}
 
 
 def manual_items(manual):

@@ -11,6 +11,7 @@
 
 #include "script/key_script.h"
 #include "record/page_recorder.h"
+#include "script/screen_check.h"
 #include "record/session_recorder.h"
 #include "temp_folder.h"
 #include "test_console.h"
@@ -113,12 +114,14 @@ TEST(PageRecorder, PublishesEverySoManyReadsAndBeforeEachWait)
     for (int i = 0; i < 10; ++i) t.console.pollKey();
     t.backend.type("y");
     t.console.waitKey();
-    EXPECT_EQ(page.pending, 42) << "published as the read began, before its key";
-    EXPECT_EQ(page.script(), "{# on a test}{wait 42}");
+    // The screen that waits has its check, which takes the polls before it.
+    EXPECT_EQ(page.pending, 0) << "published as the read began, before its key";
+    EXPECT_EQ(page.script(), "{# on a test}{wait 42}" + checkItem(screenCheck(t.console)));
+    EXPECT_EQ(page.sent, 2);
     t.backend.type("z");
     t.console.waitKey();
-    EXPECT_EQ(page.sends.back(), "{wait 42}y");
-    EXPECT_EQ(page.sent, 2);
+    EXPECT_EQ(page.sends.back(), "y");
+    EXPECT_EQ(page.sent, 3);
     EXPECT_EQ(page.pending, 0);
     EXPECT_LE(page.publications.size(), 5u);
 }

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "script/key_script.h"
+#include "script/screen_check.h"
 #include "record/session_recorder.h"
+#include "script_checks.h"
 #include "temp_folder.h"
 #include "test_console.h"
 
@@ -35,8 +37,9 @@ struct RecorderFixture : testing::Test {
 };
 
 // Keys as the console takes them, runs of empty polls as waits, the clock
-// wherever the value read changes, shots before the key of their read; the
-// file is written as the session goes.
+// wherever the value read changes, shots before the key of their read, checks
+// at the read after a typed line, at a shot and at the end; the file is
+// written as the session goes.
 TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
 {
     SessionRecorder recorder(openNew(file), file.string(), "recorded by a test");
@@ -53,7 +56,8 @@ TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
     console.timeOfDay();
     t.backend.type("{");
     console.pollKey();
-    EXPECT_EQ(fileText(file), "{# recorded by a test}3\n{clock 12:00:00.00}{wait 2}{clock 12:00:00.50}{{")
+    EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"),
+              "{# recorded by a test}{check}3\n{clock 12:00:00.00}{check}{wait 2}{clock 12:00:00.50}{{")
         << "written as the session goes";
     console.screenshotSaved("vev-20261223-180000"); // F12 within the next read
     t.backend.type("q");
@@ -64,14 +68,25 @@ TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
     recorder.finish();
 
     const std::string text = fileText(file);
-    EXPECT_EQ(text, "{# recorded by a test}3\n{clock 12:00:00.00}{wait 2}{clock 12:00:00.50}{{"
-                    "{shot vev-20261223-180000}q{wait 2}");
+    EXPECT_EQ(test::replaceChecks(text, "{check}"),
+              "{# recorded by a test}{check}3\n{clock 12:00:00.00}{check}{wait 2}{clock 12:00:00.50}{{"
+              "{shot vev-20261223-180000}{check}{#\n}q{wait 2}{check}")
+        << "a long line ends before a key, after the whole check";
+    // Nothing was drawn after the answer: every check after it is of the
+    // same screen (the first is of the prompt waiting for it).
+    const uint64_t shown = screenCheck(console);
     using Kind = ScriptStep::Kind;
+    const KeyScript parsed = parseKeyScript(text);
+    ASSERT_EQ(parsed.size(), 13u);
+    EXPECT_EQ(parsed.kind(0), Kind::Check);
+    EXPECT_NE(parsed.check(0), shown);
     const KeyScript expected = {
         {Kind::KeyPress, Key('3'), 0, {}}, {Kind::KeyPress, Key('\r'), 0, {}}, {Kind::Clock, {}, 4320000, {}},
-        {Kind::Wait, {}, 2, {}},           {Kind::Clock, {}, 4320050, {}},     {Kind::KeyPress, Key('{'), 0, {}},
-        {Kind::Shot, {}, 0, "vev-20261223-180000"}, {Kind::KeyPress, Key('q'), 0, {}}, {Kind::Wait, {}, 2, {}}};
-    EXPECT_EQ(parseKeyScript(text), expected);
+        {Kind::Check, {}, 0, {}, shown},   {Kind::Wait, {}, 2, {}},           {Kind::Clock, {}, 4320050, {}},
+        {Kind::KeyPress, Key('{'), 0, {}}, {Kind::Shot, {}, 0, "vev-20261223-180000"},
+        {Kind::Check, {}, 0, {}, shown},   {Kind::KeyPress, Key('q'), 0, {}}, {Kind::Wait, {}, 2, {}},
+        {Kind::Check, {}, 0, {}, shown}};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(parsed[i + 1], expected[i]) << "step " << i + 1;
 }
 
 // A key is recorded when the program takes it, so keys that a stopping error
@@ -85,7 +100,7 @@ TEST_F(RecorderFixture, KeysAStoppingErrorDiscardsAreNotRecorded)
     t.backend.type(" ");
     console.showStoppingError(StoppingError{"Overflow", "a test"});
     recorder.finish();
-    EXPECT_EQ(fileText(file), "{# h} ");
+    EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{check} ") << "the stop's screen is checked";
 }
 
 TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
@@ -95,7 +110,7 @@ TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 40;
+    small.rlim_cur = 80;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     {
@@ -114,8 +129,9 @@ TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-    // 40 bytes hold the heading and five whole lines (35 bytes) and part of a sixth.
-    EXPECT_EQ(fileText(file), "{# h}12345\n12345\n12345\n12345\n12345\n");
+    // 80 bytes hold the heading and two lines after their checks (30 bytes
+    // each) and part of a third.
+    EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{check}12345\n{check}12345\n");
 }
 
 // The display loop takes keys with no Enter between them: its lines end with
@@ -146,7 +162,12 @@ TEST_F(RecorderFixture, ALongRunOfKeysWithoutEnterIsCutIntoLinesThatTypeNothing)
         recorder.finish();
     }
     const std::string text = fileText(file);
-    EXPECT_EQ(parseKeyScript(text), moves) << "the line ends type nothing:\n" << text;
+    const KeyScript whole = parseKeyScript(text);
+    EXPECT_EQ(parseKeyScript(test::withoutChecks(text)), moves) << "the line ends type nothing:\n" << text;
+    // The picture never changes: one check before the first key, one at the end.
+    ASSERT_GE(whole.size(), 2u);
+    EXPECT_EQ(whole.kind(0), Kind::Check);
+    EXPECT_EQ(whole.kind(whole.size() - 1), Kind::Check);
     size_t lines = 0;
     for (size_t start = 0; start < text.size(); ++lines) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -180,7 +201,7 @@ TEST_F(RecorderFixture, ALongRunOfKeysWithoutEnterIsCutIntoLinesThatTypeNothing)
     EXPECT_TRUE(cut.ends_with("{#\n}")) << cut;
     const KeyScript kept = parseKeyScript(cut);
     ASSERT_GT(kept.size(), 100u);
-    for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], moves[i]) << "step " << i;
+    for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], whole[i]) << "step " << i;
 }
 
 } // namespace

@@ -16,6 +16,7 @@ ScriptStep press(char c) { return press(Key(c)); }
 ScriptStep wait(int polls) { return ScriptStep{Kind::Wait, {}, polls, {}}; }
 ScriptStep shot(const std::string& name) { return ScriptStep{Kind::Shot, {}, 0, name}; }
 ScriptStep clock(int hundredths) { return ScriptStep{Kind::Clock, {}, hundredths, {}}; }
+ScriptStep check(uint64_t value) { return ScriptStep{Kind::Check, {}, 0, {}, value}; }
 
 struct ScriptCase {
     std::string text;
@@ -66,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments play no part, wherever they stand; '#' alone is a key.
         ScriptCase{"#", {press('#')}},
         ScriptCase{"{# recorded by someone}3\n", {press('3'), press('\r')}},
+        ScriptCase{"{check 0123456789abcdef}", {check(0x0123456789abcdefu)}},
+        ScriptCase{"{check FFFFFFFFFFFFFFFF}x", {check(~uint64_t{0}), press('x')}},
         ScriptCase{"a{#}b{# }c", {press('a'), press('b'), press('c')}},
         ScriptCase{"1{# a comment may hold {braces, newlines\nand #}2", {press('1'), press('2')}},
         // the line end a recording writes into a long line: no key
@@ -172,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"{clock 12:60:00.00}", 1}, ErrorCase{"{clock 1:02:03.04}", 1}, ErrorCase{"{clock 12:00:00}", 1},
         ErrorCase{"{clock  12:00:00.00}", 1}, ErrorCase{"{Clock 12:00:00.00}", 1},
         // comments: a blank or a line end after the #, and closed
-        ErrorCase{"{#x}", 1}, ErrorCase{"ab{# never closed", 3}, ErrorCase{"{#\t}", 1}, ErrorCase{"{#\n", 1}));
+        ErrorCase{"{#x}", 1}, ErrorCase{"ab{# never closed", 3}, ErrorCase{"{#\t}", 1}, ErrorCase{"{#\n", 1},
+        // A check is 16 hex digits, no more, no fewer, nothing else.
+        ErrorCase{"{check}", 1}, ErrorCase{"{check }", 1}, ErrorCase{"ab{check 0123456789abcde}", 3},
+        ErrorCase{"{check 0123456789abcdef0}", 1}, ErrorCase{"{check 0123456789abcdeg}", 1},
+        ErrorCase{"{check -123456789abcdef}", 1}, ErrorCase{"{check  0123456789abcdef}", 1},
+        ErrorCase{"{check 0x23456789abcdef}", 1}, ErrorCase{"{Check 0123456789abcdef}", 1}));
 
 // Every item a recording writes parses back to what was recorded.
 TEST(KeyScriptItems, EveryKeyAScriptCanTypeIsWrittenSoThatItParsesBack)
@@ -206,6 +214,20 @@ TEST(KeyScriptItems, WaitsShotsClocksAndCommentsParseBack)
     EXPECT_EQ(commentItem("a}b"), "{# a)b}");
     EXPECT_EQ(parseKeyScript(script), (KeyScript{wait(1), wait(1'000'000'000), shot("vev-20261223-180000"), clock(0),
                                                  clock(4500525), clock(8639999), press('x')}));
+}
+
+// A check is written whole, in lower case, and knows where it stands, for
+// the message of a replay that does not hold there.
+TEST(KeyScriptItems, ChecksParseBackWithTheirPlace)
+{
+    EXPECT_EQ(checkItem(0x00ab'0000'0000'00cdu), "{check 00ab0000000000cd}");
+    const KeyScript script = parseKeyScript("{# a\ncomment}x" + checkItem(1) + "\n{{" + checkItem(~uint64_t{0}));
+    ASSERT_EQ(script.size(), 5u);
+    ASSERT_EQ(script.checks(), 2u);
+    EXPECT_EQ(script[1], check(1));
+    EXPECT_EQ(script.place(1), (ScriptPlace{15, 2, 10}));
+    EXPECT_EQ(script.check(4), ~uint64_t{0});
+    EXPECT_EQ(script.place(4), (ScriptPlace{42, 3, 3}));
 }
 
 } // namespace

@@ -236,7 +236,8 @@ TEST(SessionLink, RefusesWhatItCannotRead)
     }
     EXPECT_EQ(linkProblemText(LinkProblem::Damaged),
               "the link's session cannot be read: the link is cut short or was altered");
-    EXPECT_EQ(linkProblemText(LinkProblem::NewerVersion), "the link's session was recorded by a newer version of vev");
+    EXPECT_EQ(linkProblemText(LinkProblem::NewerVersion),
+              "the link's session was recorded by a newer version of vev; this one reads links of version 1 (#r=1.…)");
 }
 
 // A few kilobytes of link that inflate without end are refused, not inflated

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "session/script_player.h"
 #include "output/snapshot.h"
+#include "script/screen_check.h"
+#include "session/script_player.h"
 #include "temp_folder.h"
 
 namespace vev {
@@ -155,6 +156,146 @@ TEST_F(PlayerFixture, AShotThatCannotBeWrittenIsAnErrorNamingTheFile)
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("x."), std::string::npos) << error.what();
     }
+}
+
+// A console that shows things and is never read: it gives the checks that a
+// recorded run would have written.
+struct Shown {
+    struct Quiet : Backend {
+        void keyboardRead(Console&, bool) override {}
+        double timeOfDay() override { return 0.0; }
+    } backend;
+    Console console{backend};
+    uint64_t check() const { return screenCheck(console); }
+};
+
+// What the recorded run and the replay do to the screen before the check
+// that tells them apart.
+struct Difference {
+    const char* name;
+    void (*recorded)(Console&);
+    void (*replayed)(Console&);
+    std::string said; // what the message ends with
+};
+
+class PlayerChecks : public testing::TestWithParam<Difference> {};
+
+// The replay agrees with the recording up to a key (a check holds), then one
+// part of the screen differs: the next check stops it before it types on,
+// and the message names the item's place, how far it played and what differs.
+TEST_P(PlayerChecks, TheFirstCheckThatDiffersStopsTheReplayAndSaysWhy)
+{
+    const Difference& d = GetParam();
+    Shown recorded;
+    recorded.console.printText("Number? ");
+    const uint64_t before = recorded.check();
+    d.recorded(recorded.console);
+    const std::string script = checkItem(before) + "3{wait 2}\n" + checkItem(recorded.check()) + "x";
+
+    test::TempFolder scratch;
+    PlayerBackend backend(script, scratch.path());
+    Console console(backend);
+    console.printText("Number? ");
+    console.pollKey();
+    EXPECT_EQ(backend.player.checksHeld(), 1);
+    console.pollKey();
+    console.pollKey();
+    console.pollKey();
+    d.replayed(console);
+    try {
+        console.pollKey();
+        FAIL() << "the check held";
+    } catch (const CheckFailed& failed) {
+        EXPECT_EQ(failed.place, (ScriptPlace{35, 2, 1}));
+        const std::string message = failed.what();
+        EXPECT_EQ(message.rfind("line 2, column 1 (character 35): " + checkItem(recorded.check()) +
+                                    " does not hold after 2 keys and 2 polls: ",
+                                0),
+                  0u)
+            << message;
+        EXPECT_TRUE(message.ends_with(d.said)) << message;
+    }
+    EXPECT_EQ(console.queuedKeys(), 0u) << "nothing after the check was typed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PlayerChecks,
+    testing::Values(
+        Difference{"Text", [](Console& c) { c.printText("3"); }, [](Console& c) { c.printText("4"); },
+                   "the text or its colours differ; the first row changed since the last check that held (line 1, column 1 "
+                   "(character 1)) is row 2, \"\" there and \"4\" as replayed"},
+        Difference{"Colours",
+                   [](Console& c) {
+                       c.setCursor(1, 1);
+                       c.setColours(14, 1);
+                       c.printText("Number? ");
+                   },
+                   [](Console& c) {
+                       c.setCursor(1, 1);
+                       c.setColours(14, 2);
+                       c.printText("Number? ");
+                   },
+                   "the text or its colours differ; no row's characters changed since the last check that held (line 1, "
+                   "column 1 (character 1))"},
+        Difference{"Mode", [](Console& c) { c.setMode(Mode::GraphicsMode); }, [](Console&) {},
+                   "the mode differs: recorded graphics, replayed text with 80 columns"},
+        Difference{"Pixels",
+                   [](Console& c) {
+                       c.setMode(Mode::GraphicsMode);
+                       c.drawLine(0, 0, 10, 10, 4);
+                   },
+                   [](Console& c) {
+                       c.setMode(Mode::GraphicsMode);
+                       c.drawLine(0, 0, 10, 11, 4);
+                   },
+                   "the pixels differ"}),
+    [](const testing::TestParamInfo<Difference>& shown) { return std::string(shown.param.name); });
+
+// The end of the run compares the checks there; a check the run never
+// reached (it ended before the recorded run did) fails too.
+TEST_F(PlayerFixture, ChecksAtTheEndAreComparedWhenTheRunEndsAndUnreachedOnesFail)
+{
+    Shown shown;
+    shown.console.printText("bye");
+    const std::string end = checkItem(shown.check());
+    {
+        PlayerBackend backend("a" + end + "{shot never}", folder.path());
+        Console console(backend);
+        console.pollKey();
+        console.printText("bye");
+        backend.player.runEnding(console);
+        EXPECT_EQ(backend.player.checksHeld(), 1);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "never.txt")) << "the run never read again to take it";
+    }
+    PlayerBackend backend("a{wait 5}b" + end, folder.path());
+    Console console(backend);
+    console.pollKey();
+    console.pollKey();
+    try {
+        backend.player.runEnding(console);
+        FAIL() << "an unreached check passed";
+    } catch (const CheckFailed& failed) {
+        EXPECT_EQ(std::string(failed.what()),
+                  "line 1, column 11 (character 11): " + end + " was never reached: the run ended after 1 key and 1 poll");
+    }
+}
+
+} // namespace
+} // namespace vev
+
+namespace vev {
+namespace {
+
+// The value of a check is a format other tools compute (docs/key-scripts.md):
+// a fresh console, 80 blank columns of attribute 7 and black pixels, must
+// keep the value computed with the xxhash library itself.
+TEST(ScreenCheck, KeepsTheDocumentedValue)
+{
+    Shown fresh;
+    EXPECT_EQ(checkItem(fresh.check()), "{check 00541f29e9a64bb8}");
+    fresh.console.setMode(Mode::GraphicsMode);
+    EXPECT_EQ(checkMode(fresh.check()), 2);
+    EXPECT_EQ(checkPixels(fresh.check()), 0xe9a64bb8u) << "black pixels, in every mode";
 }
 
 } // namespace

@@ -592,6 +592,13 @@ def without_comments(script):
     return re.sub(rb"\{#[^}]*\}", b"", script)
 
 
+def keys_and_waits(script):
+    """`script` without its comments and checks, and each run of waits as one."""
+    bare = re.sub(rb"\{(#[^}]*|check [0-9a-f]{16})\}", b"", script)
+    return re.sub(rb"(?:\{wait [0-9]+\})+",
+                  lambda run: b"{wait %d}" % sum(int(n) for n in re.findall(rb"[0-9]+", run.group(0))), bare)
+
+
 def record_headless(vev, folder, keys):
     """The script --record writes for `keys` (with the link's clock)."""
     recorded = os.path.join(folder, "recorded.keys")
@@ -693,9 +700,13 @@ def replay_and_go_on(page, server, vev, scratch, script):
     after = replay_finals(vev, scratch, script + b"q")
     expect_one_of(page, scratch, after)
     page.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 5, "the menu after q")
-    # The loop's polls after the replay run on from its last wait.
-    recorded, last_wait = re.fullmatch(rb"(.*)\{wait ([0-9]+)\}", without_comments(script), re.S).groups()
-    again = without_comments(script_of(shared_link(page)))
+    # The loop's polls after the replay run on from its last wait; the checks
+    # of the display loop as it went on stand between them.
+    shared = script_of(shared_link(page))
+    if not re.search(rb"q\{check [0-9a-f]{16}\}$", shared):
+        raise Failure(f"shared after the replay and a q: {shared!r} does not end on the menu's check")
+    recorded, last_wait = re.fullmatch(rb"(.*)\{wait ([0-9]+)\}", keys_and_waits(script), re.S).groups()
+    again = keys_and_waits(shared)
     found = re.fullmatch(re.escape(recorded) + rb"\{wait ([0-9]+)\}q", again)
     if not found or int(found.group(1)) < int(last_wait):
         raise Failure(f"shared after the replay and a q: {again!r}, not the recording, more polls and q")
@@ -730,7 +741,7 @@ def test_shared_typed_on_the_page(page, server, vev, scratch, figures):
     link = shared_link(page)
     figures["typed link"] = len(link)
     script = script_of(link)
-    keys_only = re.sub(rb"\{(#[^}]*|wait [0-9]+|clock [0-9:.]+)\}", b"", script)
+    keys_only = re.sub(rb"\{(#[^}]*|wait [0-9]+|clock [0-9:.]+|check [0-9a-f]{16})\}", b"", script)
     if keys_only != (keys + "48x").encode():
         raise Failure(f"the shared script's keys are {keys_only!r}")
     if b"{clock " not in script:
@@ -759,6 +770,37 @@ def test_shared_stopped_replay(page, server, vev, scratch):
     press(page, typed("q"))
     menu = replay_finals(vev, scratch, b"3\n10\n4\n1\nn\n8\n q")
     expect_one_of(page, scratch, menu)
+
+
+def test_shared_replay_that_differs(page, server, vev, scratch):
+    """The README's example with one move changed (a 6 made a 4): the page's
+    replay stops at the first check after it, says where and what in its bar,
+    and keeps the picture as replayed, as the headless replay stops there."""
+    with open(EXAMPLE, "rb") as f:
+        example = f.read()
+    move = example.index(b"}6{wait") + 1
+    changed = example[:move] + b"4" + example[move + 1:]
+    keys_file = os.path.join(scratch, "changed.keys")
+    with open(keys_file, "wb") as f:
+        f.write(changed)
+    headless = subprocess.run([vev, "--headless", "--keys-file", keys_file], capture_output=True, text=True,
+                              timeout=60)
+    place = re.search(r": (line \d+, column \d+ \(character \d+\): \{check [0-9a-f]{16}\} does not hold after "
+                      r"\d+ keys and \d+ polls: the pixels differ)$", headless.stderr.strip())
+    if headless.returncode != 4 or not place:
+        raise Failure(f"the headless replay of the changed example: {headless.returncode}, {headless.stderr!r}")
+    open_link(page, vev_link(vev, scratch, changed, server.url))
+    page.wait_for("document.getElementById('replay').dataset.state === 'differs'", 30, "the replay to stop")
+    bar = replay_bar(page)
+    if bar.get("difference") != "the link's session: " + place.group(1):
+        raise Failure(f"the bar names {bar.get('difference')!r}, the headless replay {place.group(1)!r}")
+    text = page.evaluate("document.getElementById('replay-text').textContent")
+    if "it no longer shows what was recorded" not in text or place.group(1) not in text:
+        raise Failure(f"the bar says {text!r}")
+    before = canvas_picture(page)
+    time.sleep(0.5)
+    if xshots.differences(before, canvas_picture(page))[0] != 0:
+        raise Failure("the picture changed after the replay stopped")
 
 
 BAD_LINK_TEXT = "This link's recorded session cannot be read: the link is cut short or was altered. " \

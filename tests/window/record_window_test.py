@@ -79,10 +79,10 @@ def record_session(vev, env, display_name, work):
     with open(os.path.join(work, "session.keys")) as f:
         script = f.read()
     name = os.path.splitext(os.path.basename(shots[0]))[0]
-    keys = re.sub(r"\{(wait|clock|shot|#)[^}]*\}", "", script)
+    keys = re.sub(r"\{(wait|clock|shot|check|#)[^}]*\}", "", script)
     if keys != SESSION_KEYS:
         raise Failure(f"the window took the keys {keys!r}, not {SESSION_KEYS!r}:\n{script}")
-    for item in ("{# vev 1.0 recorded this session in the window on ", "{clock ", "{shot " + name + "}", "2\n10\n"):
+    for item in ("{# vev 1.0 recorded this session in the window on ", "{clock ", "{shot " + name + "}", "2\n{check "):
         if item not in script:
             raise Failure(f"the recording lacks {item!r}:\n{script}")
     with open(os.path.join(work, "session.gif"), "rb") as f:

@@ -12,8 +12,9 @@
 
 // How far a shared link's session is replayed, as vevPageReplay says it, and
 // the page's names for the states (page_facts.cpp writes them for the page).
-enum class PageReplayState { Replaying = 0, Done = 1, Stopped = 2 };
-inline constexpr std::array<std::string_view, 3> pageReplayStateNames = {"replaying", "done", "stopped"};
+// Differs: a check of the session did not hold, and the replay stopped there.
+enum class PageReplayState { Replaying = 0, Done = 1, Stopped = 2, Differs = 3 };
+inline constexpr std::array<std::string_view, 4> pageReplayStateNames = {"replaying", "done", "stopped", "differs"};
 
 extern "C" {
 
@@ -51,6 +52,9 @@ void vevPageReplayBytes(uint8_t* bytes);
 // How far the replay of that session is: `played` of `steps` keys and wait
 // polls; `state` a PageReplayState.
 void vevPageReplay(double played, double steps, int state);
+// The replay of that session stopped at a check that did not hold: the one
+// line that says where and what (the next vevPageReplay says Differs).
+void vevPageReplayDiffers(const char* message);
 
 // The page's recording of the session: `length` bytes of script items to
 // add, and (in the shared memory) the empty polls pending after the items of

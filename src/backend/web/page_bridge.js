@@ -58,6 +58,10 @@ mergeInto(LibraryManager.library, {
     Module['vevPage'].replayed(played, steps, state);
   },
 
+  vevPageReplayDiffers: function (message) {
+    Module['vevPage'].differs(UTF8ToString(message));
+  },
+
   vevPageRecorded: function (items, length) {
     Module['vevPage'].recorded(HEAPU8.subarray(items, items + length));
   },

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <iostream>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "backend/common/bell_tone.h"
@@ -32,6 +34,7 @@ public:
     bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
     void bell() override;
     void collectTypedKeys(SessionRunner& session, Console& console) override { takeKeys(session, console); }
+    bool replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
     // The page gets its last picture, and the end of a replay that the
     // program's end cut short.
     void runFinished(SessionRunner& session, Console& console) override;
@@ -160,6 +163,31 @@ void WebPlatform::stopReplay(SessionRunner& session, Console& console)
     while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
     }
     reportReplay(session, ReplayState::Stopped);
+}
+
+// A replay that no longer shows what was recorded stops there: the page's
+// bar says where and what, and the program does not go on (a display loop
+// would draw over the picture) until the viewer types a key, which only ends
+// the wait.
+bool WebPlatform::replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed)
+{
+    std::cerr << "vev: the replay stopped: " << failed.what() << '\n';
+    if (replay_) {
+        vevPageReplayDiffers(("the link's session: " + std::string(failed.what())).c_str());
+        reportReplay(session, ReplayState::Differs);
+    }
+    setWaiting(true);
+    while (vevPageKeysWaiting() == 0) {
+        const double t = now();
+        loop_.presentIfDue(console, true, t);
+        const std::optional<double> change = loop_.nextChange(console, t);
+        vevPageWait(change ? *change - t : -1, 1);
+    }
+    std::array<int32_t, 64> discarded{};
+    while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
+    }
+    setWaiting(false);
+    return true;
 }
 
 void WebPlatform::reportEnd(const SessionRunner& session, ReplayState state)

@@ -50,6 +50,7 @@ public:
     void scriptPlayed(SessionRunner& session, Console& console) override;
     bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
     void bell() override { speaker_.ring(); }
+    bool replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
     // Keys still waiting in the window's events were typed ahead too.
     void collectTypedKeys(SessionRunner& session, Console& console) override { pumpEvents(session, console); }
 
@@ -84,6 +85,7 @@ private:
     WindowSize windowedSize_;
     WindowSize realSize_; // as the X server has it; {0, 0} off X11
     std::optional<double> titleRestoreAt_;
+    std::string restingTitle_ = windowTitle; // what a title notice gives way to
 };
 
 WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
@@ -188,7 +190,7 @@ void WindowPlatform::pumpEvents(SessionRunner& session, Console& console)
     const double t = now();
     loop_.policy().pumped(t);
     if (titleRestoreAt_ && t >= *titleRestoreAt_) {
-        SDL_SetWindowTitle(window_, windowTitle);
+        SDL_SetWindowTitle(window_, restingTitle_.c_str());
         titleRestoreAt_.reset();
     }
 }
@@ -307,6 +309,22 @@ void WindowPlatform::saveScreenshot(Console& console)
         return;
     }
     console.screenshotSaved(file.stem().string()); // a recording replays it as {shot NAME}
+}
+
+// A replay that no longer shows what was recorded stops there: the title
+// says so for good, and the program does not go on (a display loop would
+// draw over the picture) until a key, which only ends the wait: nobody could
+// know where the program was when it came.
+bool WindowPlatform::replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed)
+{
+    std::cerr << "vev: the replay stopped: " << failed.what() << '\n';
+    restingTitle_ = std::string(windowTitle) + " - the replay stopped at line " + std::to_string(failed.place.line) +
+                    ", column " + std::to_string(failed.place.column) +
+                    ": it differs from the recording there (see the terminal)";
+    SDL_SetWindowTitle(window_, restingTitle_.c_str());
+    titleRestoreAt_.reset();
+    while (!session.keysHeld()) sleepOnEvents(session, console, wakeTime(console, now()));
+    return true;
 }
 
 void WindowPlatform::showTitle(const std::string& title, double seconds)

@@ -80,6 +80,7 @@ const program = new Program({
     program.stop();
   },
   replay(progress) { replayBar.show(progress); },
+  differs(message) { replayBar.differs(message); },
   recorded(bytes, sends) { recording.add(bytes, sends); },
   spoken(line) { screenText.say(line); },
   text(grid) { screenText.show(grid); },

@@ -60,6 +60,7 @@ export class Program {
       case News.refused: listener.refused(news.message, news.badLink); break;
       case News.failed: listener.failed(news.message); break;
       case News.replay: listener.replay(news); break;
+      case News.differs: listener.differs(news.message); break;
       case News.recorded: listener.recorded(news.bytes, news.sends); break;
       case News.spoken: listener.spoken(news.line); break;
       case News.text: listener.text(news); break;

@@ -21,6 +21,7 @@ export const News = Object.freeze({
   refused: 'refused',   // { message, badLink }: the address's parameters, shown instead of the program
   failed: 'failed',     // { message }: the program could not run
   replay: 'replay',     // { played, steps, state }: how far a shared link's session is
+  differs: 'differs',   // { message }: the replay stopped at a check that did not hold, and why
   recorded: 'recorded', // { bytes, sends }: script items of the session, the last of `sends` sends
   spoken: 'spoken',     // { line }: a line a listener hears, for the live region
   text: 'text',         // { text, columns, rows }: the text grid as lines, for the text layer

@@ -1,10 +1,13 @@
 // What the page says of the program: its state and counts on the canvas
 // (data-state, data-status, data-frames ...: for people and for tests), and
 // the notices shown in its place.
+import { link as linkFacts } from './facts.js';
+
 const LINK_ERRORS = {
   broken: "This link's recorded session cannot be read: the link is cut short or was altered. " +
           'Nothing of it was run.',
-  newer: 'This link holds a session recorded by a newer version of Vev, which this page cannot replay. ' +
+  newer: 'This link holds a session recorded by a newer version of Vev, which this page cannot replay: it reads ' +
+         'links of version ' + linkFacts.version + ' (#r=' + linkFacts.version + '.…). ' +
          'Nothing of it was run.',
 };
 

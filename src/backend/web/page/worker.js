@@ -108,6 +108,7 @@ function pageSide(shared, replay) {
     replaySize: () => (replay ? replay.length : -1),
     replayed: (played, steps, state) =>
       outbox.setReplay({ type: News.replay, played, steps, state: replayStates[state] }),
+    differs: (message) => outbox.add({ type: News.differs, message }),
     recorded: (items) => outbox.addRecorded(items),
     spoken: (line) => outbox.add({ type: News.spoken, line }),
     text: (text, columns, rows) => outbox.add({ type: News.text, text, columns, rows }),
