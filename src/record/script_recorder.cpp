@@ -79,9 +79,15 @@ void ScriptRecorder::keyboardRead(const Console& console, Read read)
     // A screen that waits for an answer is what the person read: a share of
     // the page's session there ends on its check.
     bool due = lineTyped_ || (read == Read::Answer && pictureChanged(console));
-    if (!due && readsSinceCheck_ >= readsPerCheck) {
+    // A picture that keeps changing with no key (the display loop's drawing)
+    // is checked ever more seldom: a difference starts at a key, and a
+    // million polls a second would otherwise write a thousand checks.
+    if (!due && readsSinceCheck_ >= checkInterval_) {
         due = pictureChanged(console);
-        if (!due) readsSinceCheck_ = 0;
+        if (due)
+            checkInterval_ = std::min(checkInterval_ * 2, longestCheckInterval);
+        else
+            readsSinceCheck_ = 0;
     }
     if (!due) return;
     addCheck(console);
@@ -96,6 +102,7 @@ void ScriptRecorder::keyTaken(const Key& key)
     if (pollRead_ && !checkedThisRead_ && console_ != nullptr && pictureChanged(*console_)) addCheck(*console_);
     checkedThisRead_ = false;
     ++readsSinceCheck_;
+    checkInterval_ = readsPerCheck;
     if (key == keys::enter) lineTyped_ = true;
     addWaits();
     put(keyItem(key));

@@ -7,10 +7,12 @@
 // program read changed, {shot NAME} for the window's screenshots, and
 // {check HEX} of what the console showed, for a replay to compare: after
 // each typed line, at each screen that waits for an answer, before each key
-// a poll takes, at each screenshot, at the end, and after 1,000 reads since
-// the last check; but never a check of a picture that did not change since
-// the last. A line longer than about 100 characters ends with the comment
-// "{#" and a newline, between two items, never inside one. Where the items go (a file, the page) is the sink's business: a derived class
+// a poll takes, at each screenshot, at the end, and 1,000 reads after a key
+// or the last check, a span that doubles at each such check up to 1,024,000
+// reads; but never a check of a picture that did not change since the last.
+// A line longer than about 100 characters ends with the comment "{#" and a
+// newline, between two items, never inside one. Where the items go (a file,
+// the page) is the sink's business: a derived class
 // adds the items of one event and then writes or sends them.
 
 #include <cstddef>
@@ -27,6 +29,7 @@ class ScriptRecorder : public SessionObserver {
 public:
     // The most keyboard reads between two checks while the picture changes.
     static constexpr int64_t readsPerCheck = 1000;
+    static constexpr int64_t longestCheckInterval = 1'024'000;
 
     void keyboardRead(const Console& console, Read read) override;
     void keyTaken(const Key& key) override;
@@ -61,6 +64,7 @@ private:
 
     int64_t emptyPolls_ = 0;
     int64_t readsSinceCheck_ = 0;
+    int64_t checkInterval_ = readsPerCheck; // reads from the last key or check to the next check
     bool lineTyped_ = false;       // an Enter was taken since the last check
     bool checkedThisRead_ = false; // the current keyboard read has its check
     uint64_t checkedPicture_ = 0;  // the console's picture version at the last check
