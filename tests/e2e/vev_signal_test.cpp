@@ -1,12 +1,15 @@
-// Headless runs of the vev binary ended by SIGTERM, SIGINT and SIGHUP at
-// random points of a long display session (from a fixed seed): each must end
-// as an ended run does, with the trace whole, the snapshot "final" written,
-// one line naming the signal and exit status 128 + the signal's number.
+// Headless runs of the vev binary ended by SIGTERM, SIGINT, SIGHUP and
+// SIGPIPE as soon as the run begins and at random points of a long display
+// session (from a fixed seed): each must end as an ended run does, with the
+// trace whole, the snapshot "final" written, one line naming the signal and
+// exit status 128 + the signal's number.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -39,16 +42,37 @@ struct Killed {
     std::string err;
 };
 
-// Starts vev in `folder`, waits until its run has begun (the trace file is
-// made only then, after the signals are caught), lets it run `delay` more and
-// sends `signal`.
-Killed runAndSignal(const fs::path& folder, int signal, std::chrono::microseconds delay)
+// When the signal is sent: as soon as the run has begun (the trace file is
+// made only then, after the signals are caught), or `delay` after the trace
+// file has grown to several times what the start-up prompts write (some 3
+// kB), when the display loop has gone round however slow the machine. A time
+// alone says nothing: a busy machine can take milliseconds to reach the
+// first prompt.
+constexpr std::uintmax_t displayTraceBytes = 16384;
+
+struct SignalPoint {
+    bool inTheDisplay = false;
+    std::chrono::microseconds delay{0};
+};
+
+// Starts vev in `folder`, waits for the point and sends `signal`.
+Killed runAndSignal(const fs::path& folder, int signal, SignalPoint point)
 {
     const auto whileRunning = [&](pid_t vev) {
+        const fs::path trace = folder / "trace.txt";
         const auto giveUp = std::chrono::steady_clock::now() + 60s;
-        while (!fs::exists(folder / "trace.txt") && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_for(delay);
+        const auto until = [&](auto reached) {
+            while (!reached() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
+        };
+        until([&] { return fs::exists(trace); });
+        if (point.inTheDisplay) {
+            until([&] {
+                std::error_code error;
+                const auto size = fs::file_size(trace, error);
+                return !error && size >= displayTraceBytes;
+            });
+            std::this_thread::sleep_for(point.delay);
+        }
         kill(vev, signal);
     };
     const vev::test::VevExit exit = vev::test::runVevProcess(
@@ -114,21 +138,21 @@ void expectWholeTrace(const fs::path& file)
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_GE(lines.size(), 10u);
-    for (size_t i = lines.size() - 10; i < lines.size(); ++i)
+    ASSERT_FALSE(lines.empty());
+    for (size_t i = lines.size() - std::min<size_t>(lines.size(), 10); i < lines.size(); ++i)
         EXPECT_TRUE(wholeOperation(lines[i])) << "trace line " << i + 1 << ": " << lines[i];
     EXPECT_EQ(lines[0], "clearScreen");
 }
 
 // The snapshot of wherever the run was: in the display (GraphicsMode) or,
 // for a signal that comes early, still at the start-up prompts (TextMode).
-void expectFinalSnapshot(const fs::path& folder)
+void expectFinalSnapshot(const fs::path& folder, bool inTheDisplay)
 {
     const std::string text = fileText(folder / "final.txt");
     size_t lines = 0;
     for (char c : text) lines += c == '\n';
     const bool graphics = text.starts_with("mode graphics 40x25\n");
-    ASSERT_TRUE(graphics || text.starts_with("mode text 80x25\n")) << text.substr(0, 40);
+    ASSERT_TRUE(graphics || (!inTheDisplay && text.starts_with("mode text 80x25\n"))) << text.substr(0, 40);
     // The mode, the cursor and the 25 rows; in TextMode also the attributes.
     EXPECT_EQ(lines, graphics ? 27u : 53u);
     try {
@@ -154,18 +178,20 @@ TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
 {
     const SignalCase c = GetParam();
     std::mt19937 random(20261223u + static_cast<unsigned>(c.signal));
-    // From the first display steps to deep into the loop.
+    // The first run at the start, the others from the display's early steps to deep into the loop.
     std::uniform_int_distribution<int> delayMicroseconds(0, 300'000);
     for (int run = 0; run < runsPerSignal; ++run) {
-        const std::chrono::microseconds delay(delayMicroseconds(random));
-        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(delay.count()) + " us");
+        const SignalPoint point{run > 0, std::chrono::microseconds(run > 0 ? delayMicroseconds(random) : 0)};
+        SCOPED_TRACE(std::string(c.name) + (point.inTheDisplay ? " in the display after " +
+                                                                     std::to_string(point.delay.count()) + " us"
+                                                               : " at the start"));
         const vev::test::TempFolder scratch;
-        const Killed result = runAndSignal(scratch.path(), c.signal, delay);
+        const Killed result = runAndSignal(scratch.path(), c.signal, point);
         EXPECT_EQ(result.status, 128 + c.signal) << result.err;
         EXPECT_EQ(result.err, std::string("vev: ended by ") + (c.named ? c.named : c.name) +
                                   "; the trace and the snapshots are complete\n");
         expectWholeTrace(scratch.path() / "trace.txt");
-        expectFinalSnapshot(scratch.path() / "shots");
+        expectFinalSnapshot(scratch.path() / "shots", point.inTheDisplay);
         if (testing::Test::HasFailure()) return;
     }
 }
