@@ -19,6 +19,7 @@ SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> p
 
 void SessionRunner::keyboardRead(Console& console, bool blocking)
 {
+    realClock_.reset();
     if (stopSignal_ != nullptr && *stopSignal_ != 0) {
         const int signal = *stopSignal_;
         endRun(console, exitStatusOfSignal(signal), signal);
@@ -67,7 +68,9 @@ double SessionRunner::timeOfDay()
     if (playing_) {
         if (const auto scripted = player_.clock()) return *scripted;
     }
-    return clock_ ? *clock_ : platform_->realTimeOfDay();
+    if (clock_) return *clock_;
+    if (!realClock_) realClock_ = platform_->realTimeOfDay();
+    return *realClock_;
 }
 
 // Keys still with the platform, and those held while the script plays, were

@@ -41,7 +41,11 @@ public:
     void keyboardRead(Console& console, bool blocking) override;
     // While the script plays, its last {clock} holds, so that a recorded
     // session replays exactly; the platform's keys after it meet the fixed
-    // clock, or the real one, again.
+    // clock, or the real one, again. The real clock is read once between two
+    // keyboard reads and holds until the next: a recording's {clock} takes
+    // effect at a keyboard read, so a tick between two clock reads with no
+    // keyboard read between (the random colours' loop) would replay
+    // otherwise.
     double timeOfDay() override;
     void bell() override { platform_->bell(); }
     void collectTypedKeys(Console& console) override;
@@ -81,6 +85,7 @@ private:
     ScriptPlayer::ShotTaker takeShot_;
     bool finalSnapshot_;
     std::optional<double> clock_;
+    std::optional<double> realClock_; // the real clock as read since the last keyboard read
     const volatile std::sig_atomic_t* stopSignal_;
     bool playing_ = true;
     bool endedAtRead_ = false; // the run ended at a keyboard read: by the platform, a signal, or a used-up script

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "record/script_recorder.h"
 #include "screen/console.h"
 #include "session/session_runner.h"
 
@@ -14,10 +15,16 @@ namespace vev {
 namespace {
 
 // A platform whose keyboard types a list of keys, one a read, whose real
-// clock reads 100 s, and which counts what the session asked of it.
+// clock reads 100 s (later by `tick` at each read), and which counts what
+// the session asked of it.
 class ListPlatform final : public Platform {
 public:
-    double realTimeOfDay() override { return 100.0; }
+    double realTimeOfDay() override
+    {
+        const double now = realClock;
+        realClock += tick;
+        return now;
+    }
     void scriptPlayed(SessionRunner&, Console&) override { ++scriptReads; }
     void scriptUsedUp(SessionRunner&) override { ++usedUp; }
     bool keyboardRead(SessionRunner& session, Console& console, bool) override
@@ -35,6 +42,8 @@ public:
     }
     void runFinished(SessionRunner&, Console&) override { ++finished; }
 
+    double realClock = 100.0;
+    double tick = 0;
     std::vector<Key> keys;
     std::vector<Key> typedAhead;
     std::optional<int> closeAtRead; // the platform's own end, at this read after the script
@@ -79,6 +88,44 @@ TEST(SessionRunner, TheScriptsClockHoldsWhileItPlaysThenTheFixedOrTheRealClock)
         EXPECT_EQ(run.platform->scriptReads, 1);
         EXPECT_EQ(run.platform->usedUp, 1);
     }
+}
+
+// A recording kept as its text.
+class TextRecorder final : public ScriptRecorder {
+public:
+    std::string text;
+
+private:
+    void add(const std::string& items) override { text += items; }
+    void itemsDone() override {}
+};
+
+// A recording says at which keyboard read the clock changed, so the real
+// clock holds from one keyboard read to the next: a session recorded while
+// the clock ticked under a loop of clock reads (the random colours') replays
+// the same times.
+TEST(SessionRunner, TheRealClockHoldsBetweenKeyboardReadsSoThatARecordingReplaysItsTimes)
+{
+    const auto clocksRead = [](ScriptedRun& run) {
+        std::vector<float> read;
+        for (int key = 0; key < 3; ++key) {
+            run.console->pollKey();
+            for (int i = 0; i < 4; ++i) read.push_back(run.console->timeOfDay());
+        }
+        return read;
+    };
+    ScriptedRun recorded("");
+    recorded.platform->keys = {Key('a'), Key('b'), Key('c')};
+    recorded.platform->tick = 0.25;
+    TextRecorder recorder;
+    recorded.console->addObserver(recorder);
+    const std::vector<float> live = clocksRead(recorded);
+    EXPECT_EQ(live, (std::vector<float>{100, 100, 100, 100, 100.25f, 100.25f, 100.25f, 100.25f, 100.5f, 100.5f,
+                                        100.5f, 100.5f}));
+
+    ScriptedRun replayed(recorder.text);
+    replayed.platform->realClock = 5000;
+    EXPECT_EQ(clocksRead(replayed), live) << recorder.text;
 }
 
 // Keys typed on the platform while the script plays come after it, in
