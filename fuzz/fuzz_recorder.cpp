@@ -20,6 +20,7 @@
 #include "record/session_recorder.h"
 #include "screen/console.h"
 #include "script/key_script.h"
+#include "script/screen_check.h"
 
 namespace {
 
@@ -57,10 +58,18 @@ void addStep(vev::KeyScript& steps, const vev::ScriptStep& step)
     steps.push_back(step);
 }
 
-vev::KeyScript merged(const vev::KeyScript& script)
+// The recorders also check the screen; nothing here draws, so every check
+// they wrote must be of the screen as it stands. The steps are the rest.
+vev::KeyScript merged(const vev::KeyScript& script, uint64_t screen)
 {
     vev::KeyScript out;
-    for (size_t i = 0; i < script.size(); ++i) addStep(out, script[i]);
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script.kind(i) == Kind::Check) {
+            check(script[i].check == screen);
+            continue;
+        }
+        addStep(out, script[i]);
+    }
     return out;
 }
 
@@ -119,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             case 3: {
                 const std::string name = "vev-" + std::to_string(value) + (value % 2 ? "_x" : "-Y");
-                for (auto* recorder : recorders) recorder->screenshotSaved(name);
+                for (auto* recorder : recorders) recorder->screenshotSaved(console, name);
                 flushPolls();
                 expected.push_back({Kind::Shot, {}, 0, name});
                 break;
@@ -138,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ifstream in("/proc/self/fd/" + std::to_string(reader), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     close(reader);
-    check(merged(vev::parseKeyScript(text)) == expected);
+    const uint64_t screen = vev::screenCheck(console);
+    check(merged(vev::parseKeyScript(text), screen) == expected);
     // Lines stay short: about 100 characters and the item that passed them.
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -146,6 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
     check(publishedSends == sends && pending == 0);
-    check(merged(vev::parseKeyScript(sent)) == expected);
+    check(merged(vev::parseKeyScript(sent), screen) == expected);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Whole headless sessions typed by fuzzed key scripts: start-up, the menu and
 // every tool, as far as the keys reach. Every run must end by itself with
-// status 0 or 1, leaving the console back in the mode it started in.
+// status 0 or 1, leaving the console back in the mode it started in, or stop
+// at a {check} of the script that the screen does not match, saying why.
 //
 // The keyboard reads are bounded, so a long {wait} or a display loop left
 // running still ends; snapshots are left out (they would only write files).
@@ -16,6 +17,7 @@
 #include "backend/headless/headless_backend.h"
 #include "script/key_script.h"
 #include "screen/console.h"
+#include "session/script_player.h"
 #include "shell/shell.h"
 
 namespace {
@@ -72,7 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vev::Console console(backend);
     console.setTrace(&trace);
 
-    const int status = vev::runProgram(console);
+    int status = 0;
+    try {
+        status = vev::runProgram(console);
+    } catch (const vev::CheckFailed& failed) {
+        check(std::string_view(failed.what()).size() > 0);
+        return 0;
+    }
     check(status == 0 || status == 1);
     check(console.mode() == vev::Mode::TextMode);
     check(console.cursorRow() >= 1 && console.cursorRow() <= vev::gridRows);
