@@ -176,6 +176,7 @@ void Console::TraceBatch::flush(Console& console)
 // A radius as a whole number when it is one.
 char* Console::appendTracePart(char* out, float radius)
 {
+    *out++ = ' ';
     char text[32];
     const int length = std::floor(radius) == radius
                            ? std::snprintf(text, sizeof text, "%.0f", static_cast<double>(radius))
@@ -185,9 +186,22 @@ char* Console::appendTracePart(char* out, float radius)
     return out + size;
 }
 
-char* Console::appendTracePart(char* out, std::string_view word) { return copyShort(out, word.data(), word.size()); }
+char* Console::appendOperation(char* out, std::string_view operation)
+{
+    return copyShort(out, operation.data(), operation.size());
+}
 
-char* Console::appendTracePart(char* out, Quoted text) { return appendQuoted(out, text.text); }
+char* Console::appendTracePart(char* out, std::string_view word)
+{
+    *out++ = ' ';
+    return copyShort(out, word.data(), word.size());
+}
+
+char* Console::appendTracePart(char* out, Quoted text)
+{
+    *out++ = ' ';
+    return appendQuoted(out, text.text);
+}
 
 // Straight into the stream's buffer: what `<<` would do, without its checks
 // for each piece.
@@ -445,9 +459,11 @@ void Console::typeKey(Key key)
 // the picture or, when the read blocks, sleep until something happens.
 Key Console::nextKey(SessionObserver::Read read)
 {
-    flushTrace();
-    for (SessionObserver* observer : observers_) observer->keyboardRead(*this, read);
     const bool blocking = read != SessionObserver::Read::Poll;
+    // The program may wait for a person now: the file has every line. A poll
+    // hands over nothing, for the display loop polls at every step.
+    if (blocking) flushTrace();
+    for (SessionObserver* observer : observers_) observer->keyboardRead(*this, read);
     for (;;) {
         backend_.keyboardRead(*this, blocking);
         if (!keyQueue_.empty()) {
@@ -465,7 +481,6 @@ Key Console::nextKey(SessionObserver::Read read)
 
 void Console::screenshotSaved(const std::string& name)
 {
-    flushTrace();
     for (SessionObserver* observer : observers_) observer->screenshotSaved(*this, name);
 }
 
@@ -516,7 +531,6 @@ std::string Console::editLine(std::string_view prompt)
         }
         if (c < 0x20 || c > 0x7E) continue;
         if (static_cast<int>(line.size()) >= editLineLimit) {
-            flushTrace();
             backend_.bell();
             for (SessionObserver* observer : observers_) observer->bellRung();
             continue;
@@ -822,7 +836,6 @@ void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
 float Console::timeOfDay()
 {
     // Whole hundredths first, then seconds, as the system clock counts them.
-    flushTrace();
     const double seconds = backend_.timeOfDay();
     const auto hundredths = static_cast<int64_t>(std::floor(seconds * 100.0 + 1e-6));
     for (SessionObserver* observer : observers_) observer->clockRead(hundredths);
@@ -843,7 +856,6 @@ void Console::showStoppingError(const StoppingError& error)
     lineEnd();
     lineEnd();
     writeText("Hit any key to return to system", false);
-    flushTrace();
     backend_.collectTypedKeys(*this);
     keyQueue_.clear();
     nextKey(SessionObserver::Read::Answer);

@@ -111,10 +111,10 @@ public:
 
     // Each program operation, as it returns, writes one line here. A file's
     // stream keeps what it is given in its buffer before anyone sees it; the
-    // console gathers the lines for it likewise, and hands them over whenever
-    // it calls out (to its back end or observers), takes another stream, or
-    // ends. Any other stream (a string, a probe) gets each line as the
-    // operation returns.
+    // console gathers the lines for it likewise, and hands them over when it
+    // has gathered 16 KiB, whenever the program waits for a key, when it
+    // takes another stream, and at the run's end and its own. Any other
+    // stream (a string, a probe) gets each line as the operation returns.
     void setTrace(std::ostream* trace);
 
     // For tests: a console that draws every GraphicsMode glyph again, even
@@ -160,46 +160,58 @@ private:
     struct Quoted {
         std::string_view text;
     };
-    // Each part is written at `out`, which has room for at most traceRoom
-    // of it, and returns where it ends.
-    static size_t traceRoom(int16_t) { return 6; }
+    // Each part is written at `out` with the blank before it, in at most
+    // 1 + traceRoom characters; it returns where it ends.
+    static size_t traceRoom(int16_t) { return 7; }
     static size_t traceRoom(int) { return 11; }
     static size_t traceRoom(float) { return 32; }
     static size_t traceRoom(std::string_view word) { return word.size(); }
     static size_t traceRoom(Quoted text) { return 4 * text.text.size() + 2; }
+    // Most numbers in the trace are the screen's coordinates and colours,
+    // from -1 (the drawing colour) to 319: those, with their blank, are one
+    // look-up and one store of eight bytes (the room has them), whose last
+    // bytes, the length among them, the next part or the line's end writes
+    // over.
     static char* appendTracePart(char* out, int16_t value) { return appendTracePart(out, int{value}); }
-    // Most numbers in the trace have one to three digits: those are one
-    // look-up and one store of four bytes (the room has them), whose last
-    // byte, the length, the next part or the line's end writes over.
     static char* appendTracePart(char* out, int value)
     {
+        const unsigned index = static_cast<unsigned>(value) - static_cast<unsigned>(smallestNumber);
+        if (index < smallNumbers.size()) [[likely]] {
+            const std::array<char, 8>& number = smallNumbers[index];
+            std::memcpy(out, number.data(), 8);
+            return out + number[7];
+        }
+        *out++ = ' ';
         unsigned magnitude = static_cast<unsigned>(value);
         if (value < 0) {
             *out++ = '-';
             magnitude = 0u - magnitude;
         }
-        if (magnitude < smallNumbers.size()) {
-            const std::array<char, 4>& number = smallNumbers[magnitude];
-            std::memcpy(out, number.data(), 4);
-            return out + number[3];
-        }
         return std::to_chars(out, out + 10, magnitude).ptr;
     }
-    // The digits of 0 to 999, then their count.
-    static constexpr std::array<std::array<char, 4>, 1000> smallNumbers = [] {
-        std::array<std::array<char, 4>, 1000> numbers{};
-        for (int i = 0; i < 1000; ++i) {
-            std::array<char, 4>& number = numbers[static_cast<size_t>(i)];
-            const int length = i < 10 ? 1 : i < 100 ? 2 : 3;
-            for (int digit = length - 1, rest = i; digit >= 0; --digit, rest /= 10)
-                number[static_cast<size_t>(digit)] = static_cast<char>('0' + rest % 10);
-            number[3] = static_cast<char>(length);
+    // Each a blank, the number's sign and digits, and in the last byte their
+    // count with the blank.
+    static constexpr int smallestNumber = -1;
+    static constexpr int largestSmallNumber = screenWidth - 1;
+    static constexpr std::array<std::array<char, 8>, largestSmallNumber - smallestNumber + 1> smallNumbers = [] {
+        std::array<std::array<char, 8>, largestSmallNumber - smallestNumber + 1> numbers{};
+        for (int value = smallestNumber; value <= largestSmallNumber; ++value) {
+            std::array<char, 8>& number = numbers[static_cast<size_t>(value - smallestNumber)];
+            const int magnitude = value < 0 ? -value : value;
+            const int digits = magnitude < 10 ? 1 : magnitude < 100 ? 2 : 3;
+            const int length = 1 + (value < 0 ? 1 : 0) + digits;
+            number[0] = ' ';
+            if (value < 0) number[1] = '-';
+            for (int at = length - 1, rest = magnitude; at >= length - digits; --at, rest /= 10)
+                number[static_cast<size_t>(at)] = static_cast<char>('0' + rest % 10);
+            number[7] = static_cast<char>(length);
         }
         return numbers;
     }();
     static char* appendTracePart(char* out, float radius);
     static char* appendTracePart(char* out, std::string_view word);
     static char* appendTracePart(char* out, Quoted text);
+    static char* appendOperation(char* out, std::string_view operation);
 
     // One trace line: the operation and its parts, a blank before each. The
     // line is built only when there is a trace to write it to, and out of
@@ -215,13 +227,13 @@ private:
     {
         const size_t room = operation.size() + 1 + (0 + ... + (1 + traceRoom(parts)));
         char* const line = traceBatch_.room(*this, room);
-        char* out = appendTracePart(line, operation);
-        ((*out++ = ' ', out = appendTracePart(out, parts)), ...);
+        char* out = appendOperation(line, operation);
+        ((out = appendTracePart(out, parts)), ...);
         *out++ = '\n';
         traceBatch_.add(*this, static_cast<size_t>(out - line));
     }
     void writeTrace(const char* line, size_t size);
-    // Hands the gathered lines to the stream; before every call out.
+    // Hands the gathered lines to the stream.
     void flushTrace()
     {
         if (traceBatch_.used != 0) traceBatch_.flush(*this);

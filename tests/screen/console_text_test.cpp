@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -571,7 +572,8 @@ TEST(Trace, NumbersOfEveryWidthAndSign)
     std::ostringstream trace;
     t.console.setMode(Mode::GraphicsMode);
     t.console.setTrace(&trace);
-    const int16_t values[] = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 32767, -1, -9, -10, -999, -1000, -32768};
+    const int16_t values[] = {0,   9,  10,  99,  100, 319,  320,  999,  1000,  9999,  10000,
+                              32767, -1, -2, -9, -10, -99, -100, -999, -1000, -32768};
     std::string expected;
     for (int16_t value : values) {
         t.console.drawLine(value, 0, 0, value, value);
@@ -579,6 +581,71 @@ TEST(Trace, NumbersOfEveryWidthAndSign)
         expected += "drawLine " + text + " 0 0 " + text + " " + text + "\n";
     }
     EXPECT_EQ(trace.str(), expected);
+}
+
+// A file's stream, as far as the console can tell, that keeps each piece it
+// is handed.
+class FileProbe : public std::filebuf {
+public:
+    std::vector<std::string> pieces;
+    std::string received() const
+    {
+        std::string all;
+        for (const std::string& piece : pieces) all += piece;
+        return all;
+    }
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize size) override
+    {
+        pieces.emplace_back(text, static_cast<size_t>(size));
+        return size;
+    }
+};
+
+// The lines a file gets are those a string gets, in whole lines; all of them
+// by the time the program waits for a key, and at the console's end.
+TEST(Trace, AFileGetsEveryLineWholeByTheTimeTheProgramWaits)
+{
+    const auto session = [](Console& console) {
+        console.setMode(Mode::GraphicsMode);
+        for (int16_t i = 0; i < 3000; ++i) {
+            console.drawLine(i, 1, 2, 3, -1);
+            console.pollKey();
+            if (i % 1000 == 999) console.printText("\"step\" \x01");
+        }
+        console.waitKey();
+        console.setCursor(2, 3);
+    };
+    std::ostringstream expected;
+    {
+        TestConsole t;
+        t.console.setTrace(&expected);
+        t.backend.pollsPastScript = 1000000;
+        t.backend.onRead = [&](const Console&, bool blocking) {
+            if (blocking) t.backend.type("k");
+        };
+        session(t.console);
+    }
+    FileProbe probe;
+    std::ostream file(&probe);
+    std::string atTheWait;
+    {
+        TestConsole t;
+        t.console.setTrace(&file);
+        t.backend.pollsPastScript = 1000000;
+        t.backend.onRead = [&](const Console&, bool blocking) {
+            if (!blocking) return;
+            atTheWait = probe.received();
+            t.backend.type("k");
+        };
+        session(t.console);
+    }
+    const std::string all = expected.str();
+    EXPECT_EQ(atTheWait, all.substr(0, all.size() - std::string_view("waitKey\nsetCursor 2 3\n").size()));
+    EXPECT_EQ(probe.received(), all);
+    EXPECT_GT(probe.pieces.size(), 2u) << "handed over as it fills, not all at the end";
+    for (const std::string& piece : probe.pieces) EXPECT_EQ(piece.back(), '\n');
 }
 
 } // namespace
