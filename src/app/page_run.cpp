@@ -3,8 +3,8 @@
 // the whole program runs there, from the two counts to the credits, with the
 // page's keys, the address's options and the recording for the Share button.
 
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <utility>
 
@@ -111,11 +111,13 @@ int runOnPage(const char* query)
         status = session.play(console, runProgram);
     } catch (const CheckFailed& failed) {
         // The program ended before checks its recording reached.
-        std::cerr << "vev: the replay stopped: " << failed.what() << '\n';
+        // stdio, never the C++ streams, in the page: their locales alone
+        // were a quarter of its download.
+        std::fprintf(stderr, "vev: the replay stopped: %s\n", failed.what());
         if (options.replay) vevPageReplayDiffers(("the link's session: " + std::string(failed.what())).c_str());
         status = exitCheckFailed;
     } catch (const std::exception& error) {
-        std::cerr << "vev: " << error.what() << '\n';
+        std::fprintf(stderr, "vev: %s\n", error.what());
         status = exitRunFailed;
     }
     vevPageEnded(status);

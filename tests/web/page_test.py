@@ -39,7 +39,7 @@ from vevtest.tools import require
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MATCH_TIMEOUT = 15.0     # seconds for the canvas to show a step's picture
-DOWNLOAD_LIMIT = 420_000 # bytes: page, styles, scripts and the program (with the replay's checks)
+DOWNLOAD_LIMIT = 400_000 # bytes: page, styles, scripts and the program
 IDLE_CPU_LIMIT = 2.0     # per cent of a core, the page's own (renderer) processes, while the menu waits
 
 # The session: the keys as the keyboard types them, the same keys in the key

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -171,7 +171,7 @@ void WebPlatform::stopReplay(SessionRunner& session, Console& console)
 // the wait.
 bool WebPlatform::replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed)
 {
-    std::cerr << "vev: the replay stopped: " << failed.what() << '\n';
+    std::fprintf(stderr, "vev: the replay stopped: %s\n", failed.what());
     if (replay_) {
         vevPageReplayDiffers(("the link's session: " + std::string(failed.what())).c_str());
         reportReplay(session, ReplayState::Differs);
