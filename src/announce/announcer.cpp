@@ -120,7 +120,8 @@ void Announcer::keyboardRead(const Console& console, Read read)
     case Read::Poll: {
         ++polls_;
         const bool enteringLoop = previous != Read::Poll;
-        if (timing_.realTime && !enteringLoop && polls_ % pollsPerClockRead != 0) return;
+        if (timing_.realTime && !enteringLoop && ++pollsSinceClock_ < timing_.pollsPerClockRead) return;
+        pollsSinceClock_ = 0;
         const double at = now();
         // A hair of slack, so that a headless poll count lands on the second.
         const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };

@@ -19,10 +19,15 @@ namespace vev {
 // How the announcer keeps time for its one limit, status lines at most every
 // `statusSeconds`. A window follows the real time; a headless run has none, so
 // each of its polls takes 1/pollsPerSecond of a second, and a test runs the
-// same every time.
+// same every time. Following the real time, the clock is read only once in
+// pollsPerClockRead polls: a clock read costs more than a poll of the display
+// loop (on the page a call out of the program), and the announcer's pace is
+// a second.
 struct AnnounceTiming {
+    static constexpr int64_t defaultPollsPerClockRead = 32;
     bool realTime = false;
     double pollsPerSecond = 500;
+    int64_t pollsPerClockRead = defaultPollsPerClockRead;
 };
 
 // The policy, once for every back end:
@@ -40,10 +45,6 @@ class Announcer final : public SessionObserver {
 public:
     using Hear = std::function<void(std::string_view line)>;
     static constexpr double statusSeconds = 1.0;
-    // Following the real time, the clock is read only once in so many polls:
-    // a clock read costs more than a poll of the display loop (on the page a
-    // call out of the program), and the announcer's pace is a second.
-    static constexpr int64_t pollsPerClockRead = 32;
     static constexpr std::string_view bellWords = "line full";
 
     Announcer(Hear hear, AnnounceTiming timing);
@@ -66,6 +67,7 @@ private:
     Hear hear_;
     AnnounceTiming timing_;
     int64_t polls_ = 0;
+    int64_t pollsSinceClock_ = 0; // following the real time
     double realStart_ = 0;
     // Each row's cells as last heard (their characters), empty for none.
     std::array<std::string, gridRows> heard_{};

@@ -3,6 +3,7 @@
 // the whole program runs there, from the two counts to the credits, with the
 // page's keys, the address's options and the recording for the Share button.
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -42,6 +43,8 @@ class ScreenTextSender final : public SessionObserver {
 public:
     static constexpr double pollSeconds = 0.25;
 
+    explicit ScreenTextSender(int64_t pollsPerClockRead) : pollsPerClockRead_(pollsPerClockRead) {}
+
     void keyboardRead(const Console& console, Read read) override
     {
         if (read == Read::Typing) return send(console);
@@ -49,7 +52,7 @@ public:
         if (read == Read::Poll) {
             // The page's clock is a call out of the program: looked at only
             // once in so many polls of a changing picture.
-            if (++pollsSinceClock_ < Announcer::pollsPerClockRead) return;
+            if (++pollsSinceClock_ < pollsPerClockRead_) return;
             pollsSinceClock_ = 0;
             const double now = vevPageNow();
             if (now - sentAt_ < pollSeconds) return;
@@ -70,6 +73,7 @@ private:
         vevPageText(sent_.c_str(), console.columns(), gridRows);
     }
 
+    int64_t pollsPerClockRead_;
     uint64_t checkedVersion_ = ~uint64_t{0};
     int64_t pollsSinceClock_ = 0;
     double sentAt_ = -1e9;
@@ -100,11 +104,14 @@ int runOnPage(const char* query)
     Console console(session);
     console.addObserver(recorder);
     // What a listener hears goes to the page's live region; the page keeps
-    // the real time, as the window does.
+    // the real time, as the window does. Unpaced, the announcer and the text
+    // layer look at the clock as seldom as the page's keys are looked at: a
+    // clock read is a call out of the program, which costs more than a poll.
+    const int64_t pollsPerClockRead = options.speed > 0 ? AnnounceTiming::defaultPollsPerClockRead : pollsPerLook;
     Announcer announcer([](std::string_view line) { vevPageSpoken(std::string(line).c_str()); },
-                        AnnounceTiming{true, AnnounceTiming{}.pollsPerSecond});
+                        AnnounceTiming{true, AnnounceTiming{}.pollsPerSecond, pollsPerClockRead});
     console.addObserver(announcer);
-    ScreenTextSender screenText;
+    ScreenTextSender screenText(pollsPerClockRead);
     console.addObserver(screenText);
     int status = exitOk;
     try {
