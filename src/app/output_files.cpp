@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/output_paths.h"
+#include "app/stop_signals.h"
 #include "screen/exit_status.h"
 
 namespace vev {
@@ -91,6 +92,7 @@ OutputFiles::OutputFiles() = default;
 
 OutputFiles::~OutputFiles()
 {
+    watchForClosedPipes({});
     for (const Opened& opened : opened_)
         if (opened.fd >= 0) ::close(opened.fd);
 }
@@ -99,6 +101,7 @@ OutputFiles::~OutputFiles()
 // was there before is as it was.
 bool OutputFiles::giveUp()
 {
+    watchForClosedPipes({});
     session_.discard();
     trace_.reset();
     traceBuffer_.reset(); // closes its file
@@ -144,6 +147,9 @@ bool OutputFiles::open(const Options& options, std::ostream& err)
     }
     // The trace last: a new trace file says that everything else is there.
     if (!openOne(0)) return giveUp();
+    // Kept as they are handed over: a closed pipe among them ends the run.
+    std::array<int, 4> fds{};
+    for (size_t i = 0; i < fds.size(); ++i) fds[i] = opened_[i].fd;
 
     // The recording, the film and the announcer start on new files and
     // devices first: a
@@ -179,6 +185,7 @@ bool OutputFiles::open(const Options& options, std::ostream& err)
         trace_ = std::make_unique<std::ostream>(traceBuffer_.get());
         traceFile_ = options.traceFile;
     }
+    watchForClosedPipes(fds);
     return true;
 }
 
@@ -195,6 +202,7 @@ int OutputFiles::close(int status, std::ostream& err, bool quiet)
             if (status == 0) status = exitRunFailed;
         }
     }
+    watchForClosedPipes({});
     return status;
 }
 

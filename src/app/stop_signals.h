@@ -7,8 +7,16 @@
 // run there through the ordinary way out (RunEnded with 128 + the signal's
 // number), so that the trace is written whole and the snapshot "final" taken
 // in the one place that does so for every end.
+//
+// SIGPIPE says only that some write met a pipe or a socket with no reader,
+// not which: the run's own outputs, or the X server's connection that has
+// just died, or the speech service's. It ends the run only when one of the
+// outputs is such a closed pipe; any other write that raised it fails with
+// EPIPE and is answered where it was made (the window's lost display is
+// status 3, lost speech goes on silent).
 
 #include <csignal>
+#include <span>
 #include <string>
 
 namespace vev {
@@ -17,6 +25,11 @@ namespace vev {
 // signal the parent ignores stays ignored (nohup), and one the window's library
 // already answers (closing on SIGINT and SIGTERM) stays its.
 void catchStopSignals();
+
+// The file descriptors of the run's outputs, whose closed pipe is the SIGPIPE
+// that ends the run (at most 4; negative ones are left out). Empty: none, as
+// before the outputs are open and once they are closed.
+void watchForClosedPipes(std::span<const int> fds);
 
 // The flag the handler sets: 0, or the number of the first signal caught.
 const volatile std::sig_atomic_t* stopSignalFlag();

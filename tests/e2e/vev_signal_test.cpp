@@ -1,8 +1,9 @@
-// Headless runs of the vev binary ended by SIGTERM, SIGINT, SIGHUP and
-// SIGPIPE as soon as the run begins and at random points of a long display
-// session (from a fixed seed): each must end as an ended run does, with the
-// trace whole, the snapshot "final" written, one line naming the signal and
-// exit status 128 + the signal's number.
+// Headless runs of the vev binary ended by SIGTERM, SIGINT and SIGHUP as
+// soon as the run begins and at random points of a long display session
+// (from a fixed seed): each must end as an ended run does, with the trace
+// whole, the snapshot "final" written, one line naming the signal and exit
+// status 128 + the signal's number. A SIGPIPE that no output of the run sent
+// ends nothing.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ constexpr std::uintmax_t displayTraceBytes = 16384;
 struct SignalPoint {
     bool inTheDisplay = false;
     std::chrono::microseconds delay{0};
+    int before = 0; // a signal sent first, and the run given a while to end by it
 };
 
 // Starts vev in `folder`, waits for the point and sends `signal`.
@@ -72,6 +74,10 @@ Killed runAndSignal(const fs::path& folder, int signal, SignalPoint point)
                 return !error && size >= displayTraceBytes;
             });
             std::this_thread::sleep_for(point.delay);
+        }
+        if (point.before != 0) {
+            kill(vev, point.before);
+            std::this_thread::sleep_for(100ms);
         }
         kill(vev, signal);
     };
@@ -198,9 +204,22 @@ TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun,
                          testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
-                                         SignalCase{SIGHUP, "SIGHUP"},
-                                         // as a closed pipe sends it; here the trace is a file, and whole
-                                         SignalCase{SIGPIPE, "SIGPIPE", "SIGPIPE (a pipe it wrote to was closed)"}),
+                                         SignalCase{SIGHUP, "SIGHUP"}),
                          [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.name); });
+
+// SIGPIPE ends a run only when one of its outputs is the closed pipe (the
+// table of output cases closes one). Else it came from another pipe or socket,
+// the X server's dead connection say, whose write fails and is answered where
+// it was made: it must not end the run, nor take the place of the signal that
+// does.
+TEST(SignalledRun, ASigpipeFromNoOutputLeavesTheRunGoing)
+{
+    const vev::test::TempFolder scratch;
+    const Killed result = runAndSignal(scratch.path(), SIGTERM, SignalPoint{true, 0us, SIGPIPE});
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
+    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the trace and the snapshots are complete\n");
+    expectWholeTrace(scratch.path() / "trace.txt");
+    expectFinalSnapshot(scratch.path() / "shots", true);
+}
 
 } // namespace

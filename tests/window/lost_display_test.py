@@ -8,7 +8,8 @@ and its trace whole. The X library's default would end it with status 1 from
 inside SDL, and SDL's teardown would wait for ever on the dead connection;
 a version that gets it right three runs in four is not done, so it is tried
 many times. SIGHUP (the terminal closed) must end the window's run as it
-ends a headless one: status 129, one line, the trace whole.
+ends a headless one: status 129, one line, the trace whole; and so must a
+closed trace pipe (141), which a dead X connection's SIGPIPE is not.
 
 Run by CTest (window_lost_display); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/lost_display_test.py --vev build/src/vev [--runs N]
@@ -128,3 +129,35 @@ def test_hangup(vev, bare_env, work, session):
             process.wait()
         server.kill()
     print(f"SIGHUP at the {session}: status 129, one line, the trace whole")
+
+
+def test_closed_trace_pipe(vev, bare_env, work):
+    """A trace into a pipe that closes (`vev --trace /dev/stdout | head -2`)
+    ends the window's run as it ends a headless one: status 141, one line, the
+    film finished. The SIGPIPE of a dead X connection is not taken for it (the
+    runs above), nor may a closed trace pipe be taken for a write error."""
+    server = start_xvfb()
+    film = os.path.join(work, "pipe.gif")
+    command = [vev, "--trace", "/dev/stdout", "--capture", film, "--keys", SESSIONS["display"]]
+    process = subprocess.Popen(command, env=dict(bare_env, DISPLAY=server.name), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        process.stdout.readline()
+        process.stdout.readline()
+        process.stdout.close()
+        status = process.wait(timeout=END_LIMIT)
+        err = process.stderr.read().decode(errors="replace")
+        if status != 128 + signal.SIGPIPE or \
+                err != "vev: ended by SIGPIPE (a pipe it wrote to was closed); the film is complete\n":
+            raise Failure(f"a closed trace pipe: status {status}, stderr {err!r}")
+        with open(film, "rb") as f:
+            if not f.read().endswith(b";"):
+                raise Failure("a closed trace pipe: the film has no trailer")
+    except subprocess.TimeoutExpired:
+        raise Failure(f"a closed trace pipe: vev did not end within {END_LIMIT} s")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        server.kill()
+    print("a closed trace pipe under the window: status 141, one line, the film whole")
