@@ -45,8 +45,12 @@ void AnnounceFile::finish()
 {
     if (fd_ < 0) return;
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && !failed_) fail(std::string("cannot write the file: ") + std::strerror(errno));
-    if (failed_) throw AnnounceWriteError(fileName_ + ": the file could not be written whole");
+    // A line that could not be written has been told already, by its throw:
+    // one failure, one line.
+    if (::close(fd) != 0 && !failed_) {
+        failed_ = true;
+        throw AnnounceWriteError(fileName_ + ": cannot write the file: " + std::strerror(errno));
+    }
 }
 
 } // namespace vev

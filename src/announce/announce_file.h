@@ -29,7 +29,8 @@ public:
     // cannot take it; after that the file writes nothing more.
     void write(std::string_view line);
     // Closes the file; does nothing the second time. Throws AnnounceWriteError
-    // when a line could not be written or the file not closed.
+    // when the file could not be closed (a line that could not be written has
+    // thrown already).
     void finish();
 
 private:

@@ -151,6 +151,16 @@ std::vector<OutputCase> outputCases()
          },
          0,
          {}},
+        {"a device that takes no bytes under the announcer's lines, which it writes only during the run: one line",
+         nullptr,
+         {"--keys", session, "--announce", "FULL"},
+         3,
+         "vev: --announce ",
+         [](const fs::path& folder) {
+             EXPECT_TRUE(isCharacterDevice(fs::exists(folder / "full") ? folder / "full" : fs::path("/dev/full")));
+         },
+         0,
+         {}},
         {"a device that keeps nothing may be given twice",
          nullptr,
          {"--keys", session, "--trace", "/dev/null", "--record", "/dev/null"},
