@@ -20,7 +20,7 @@ import { Status } from './status.js';
 const canvas = document.getElementById('screen');
 const keypad = document.getElementById('keypad');
 const screen = new Screen(canvas);
-const screenText = new ScreenText(canvas, document.getElementById('screen-text'), document.getElementById('spoken'));
+const screenText = new ScreenText(document.getElementById('screen-text'), document.getElementById('spoken'));
 const status = new Status(canvas);
 const replayBar = new ReplayBar(document.getElementById('replay'));
 const sharePanel = new SharePanel();

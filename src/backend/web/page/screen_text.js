@@ -16,14 +16,20 @@ export function copiedLines(text) {
 }
 
 export class ScreenText {
-  constructor(canvas, layer, region) {
-    this.canvas = canvas;
+  constructor(layer, region) {
     this.layer = layer;
     this.region = region;
     this.text = '';
     this.columns = 80;
-    this.rows = 25;
-    new ResizeObserver(() => this.place()).observe(canvas);
+    // The layer's styles lay it over the canvas's picture, one character
+    // over each cell, in the same layout as the canvas (a layer placed by a
+    // script after a resize would lie for a frame where the picture was,
+    // over the buttons): for that they need the font's advance, a fixed part
+    // of a monospace font's size, and the columns.
+    const probe = document.createElement('canvas').getContext('2d');
+    probe.font = `100px ${getComputedStyle(layer).fontFamily}`;
+    layer.style.setProperty('--advance', String(probe.measureText('M').width / 100 || 0.6));
+    layer.style.setProperty('--columns', String(this.columns));
   }
 
   // A line the announcer says, for the polite live region.
@@ -37,33 +43,10 @@ export class ScreenText {
   // The text grid as the program shows it now.
   show({ text, columns, rows }) {
     this.text = text;
-    const resized = columns !== this.columns || rows !== this.rows;
+    if (columns !== this.columns) this.layer.style.setProperty('--columns', String(columns));
     this.columns = columns;
-    this.rows = rows;
     const lines = text.split('\n');
     this.layer.textContent = Array.from({ length: rows }, (_, row) => lines[row] || '').join('\n');
-    if (resized) this.place();
-  }
-
-  // The layer over the canvas's picture, one cell of text over each cell of
-  // the grid: the font's size makes a character as wide as a cell.
-  place() {
-    const box = this.canvas.getBoundingClientRect();
-    const stage = this.canvas.offsetParent ? this.canvas.offsetParent.getBoundingClientRect() : { left: 0, top: 0 };
-    if (box.width === 0) return;
-    const cellWidth = box.width / this.columns;
-    const cellHeight = box.height / this.rows;
-    const style = this.layer.style;
-    style.left = `${box.left - stage.left}px`;
-    style.top = `${box.top - stage.top}px`;
-    style.width = `${box.width}px`;
-    style.height = `${box.height}px`;
-    style.lineHeight = `${cellHeight}px`;
-    // A monospace character's advance is a fixed part of its font's size.
-    const probe = document.createElement('canvas').getContext('2d');
-    probe.font = `100px ${getComputedStyle(this.layer).fontFamily}`;
-    const advance = probe.measureText('M').width / 100 || 0.6;
-    style.fontSize = `${cellWidth / advance}px`;
   }
 
   // What Copy copies: the selection where there is one in the layer, the
