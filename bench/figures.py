@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Figures of time, measured and printed, never checked: how long the window
 takes to show its first picture, how close --speed comes to its pace, what
-presenting and filming cost the display loop in the window, how fast a
-headless film is made, and the web page's start-up, step rate and textured
-face against the native run. A busy machine moves them all; the tests assert
+presenting, filming and the announcer cost the display loop in the window
+(and the announcer headless), how fast a headless film is made, and the web
+page's start-up, step rate (with and without its readers of the screen: the
+announcer and the screen's text) and textured face against the native run,
+and its download. Each figure ends with the machine's load average (of the
+last minute) when it was taken. A busy machine moves them all; the tests assert
 only what holds on any machine (a pace is never faster than asked, the steps
 happen, a prompt sleeps), so the figures are here, each beside the aim it is
 read against. scripts/test runs this after build/'s tests.
@@ -16,7 +19,10 @@ itself failed.
 """
 
 import argparse
+import glob
+import gzip
 import importlib.util
+import itertools
 import os
 import resource
 import shutil
@@ -45,7 +51,7 @@ FILM_SCRIPT = ("3{enter}10{enter}{shot menu}4{enter}1{enter}y{enter}12{enter}1{e
 
 
 def figure(what, value, aim):
-    print(f"  {what}: {value}  [aim: {aim}]")
+    print(f"  {what}: {value}  [aim: {aim}; load {os.getloadavg()[0]:.1f}]")
 
 
 def spread(values, unit="s", digits=3):
@@ -142,6 +148,38 @@ def filming_cost(vev, env, work):
            f"{100.0 * (1.0 - plain / filmed):.1f} % ({plain:.3f} s, {filmed:.3f} s filmed, best of 3)", "under 10 %")
 
 
+def announcing_cost(vev, env, work, headless):
+    """How much slower the display loop steps with the announcer than without
+    (--announce FILE against nothing), in the window or headless, by vev's
+    CPU time as presenting_cost does: the two take turns, each one's best of
+    BUSY_ROUNDS counts, and a run of one step is taken off."""
+    names = itertools.count()
+
+    def cpu(polls, announce):
+        command = [vev] + (["--headless"] if headless else []) + ["--keys", display_loop_script(polls),
+                                                                "--clock", CLOCK]
+        heard = os.path.join(work, f"heard-{next(names)}.txt")
+        try:
+            return child_cpu(command + (["--announce", heard] if announce else []), env)
+        finally:
+            if os.path.exists(heard):
+                os.remove(heard)
+
+    best = {}
+    for rounds, polls in ((BUSY_ROUNDS, BUSY_POLLS), (3, 1)):
+        for _ in range(rounds):
+            for announce in (False, True):
+                took = cpu(polls, announce)
+                best[polls, announce] = min(best.get((polls, announce), took), took)
+    plain = best[BUSY_POLLS, False] - best[1, False]
+    heard = best[BUSY_POLLS, True] - best[1, True]
+    where = "headless" if headless else "window"
+    figure(f"{where}: the announcer's cost to the display loop ({BUSY_POLLS} steps, vev's CPU time)",
+           f"{100.0 * (1.0 - plain / heard):.1f} % ({plain:.3f} s, {heard:.3f} s with --announce, best of "
+           f"{BUSY_ROUNDS} a side: {BUSY_POLLS / plain / 1e6:.2f} and {BUSY_POLLS / heard / 1e6:.2f} million "
+           f"steps a second)", "none, said for reading")
+
+
 def window_figures(vev, work):
     absent = missing(["Xvfb", "xdotool"], {"python3-xlib": "Xlib"})
     if absent:
@@ -155,6 +193,7 @@ def window_figures(vev, work):
         window_pace(vev, env)
         presenting_cost(vev, env)
         filming_cost(vev, env, work)
+        announcing_cost(vev, env, work, headless=False)
     finally:
         server.stop()
 
@@ -200,11 +239,82 @@ def page_figures(vev, page_dir):
         # would time the baseline code while the optimising compiler waits.
         page = browser.Browser(options=["--js-flags=--no-liftoff"])
         try:
-            page_speed(vev, lambda script: page_run_seconds(page, server, script))
+            page_speed(vev, lambda script: page_run_seconds(page, server, script),
+                       lambda script, readers: page_run_with(page, server, script, readers))
         finally:
             page.close()
     finally:
         server.stop()
+    page_download(page_dir)
+
+
+# The page's readers of the screen (page_bridge.h's vevPageReaders): 1 the
+# announcer, 2 the screen's text; the page runs both.
+ALL_READERS = 3
+READERS = {0: "without the announcer and the screen's text", 1: "with the announcer only",
+           2: "with the screen's text only", ALL_READERS: "with both, as the page runs"}
+
+
+def worker_threads(page):
+    """The threads of the page's Web Workers (where the program runs) in the
+    browser's renderer processes: their /proc folders."""
+    threads = set()
+    for process in page.browser_send("SystemInfo.getProcessInfo")["processInfo"]:
+        if process["type"] == "renderer":
+            for task in glob.glob(f"/proc/{process['id']}/task/*"):
+                try:
+                    with open(os.path.join(task, "comm")) as comm:
+                        if comm.read().startswith("DedicatedWorker"):
+                            threads.add(task)
+                except OSError:
+                    pass  # ended meanwhile
+    return threads
+
+
+def thread_cpu(task):
+    with open(os.path.join(task, "schedstat")) as stat:
+        return int(stat.read().split()[0]) / 1e9  # nanoseconds on a CPU
+
+
+def page_run_with(page, server, script, readers):
+    """The CPU seconds the program's worker used to run `script` on the page,
+    with only some of the page's readers of the screen (the page's own switch
+    for this measurement, checked afterwards: a switch that did nothing would
+    make the figure a lie). The worker's thread's own time, which other work
+    on a busy machine leaves alone, as vev's CPU time in the window's
+    figures; its wall time would not."""
+    from vevtest.page import open_page
+    page.navigate("about:blank")
+    page.wait_for("location.href === 'about:blank'", 10, "a blank page")
+    before = worker_threads(page)
+    added = page.send("Page.addScriptToEvaluateOnNewDocument",
+                      source=f"window.vevBenchReaders = {readers};")["identifier"]
+    try:
+        open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK)
+        page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 120, "the end of the script")
+        workers = worker_threads(page) - before
+        if len(workers) != 1:
+            raise Failure(f"the page has {len(workers)} new workers, not the program's one")
+        seconds = thread_cpu(workers.pop())
+        spoken, text = page.evaluate("[document.querySelectorAll('#spoken p').length, "
+                                     "document.getElementById('screen-text').textContent.length]")
+        if bool(spoken) != bool(readers & 1) or bool(text) != bool(readers & 2):
+            raise Failure(f"the page with readers {readers} said {spoken} lines and showed {text} characters")
+        return seconds
+    finally:
+        page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+
+
+def page_download(page_dir):
+    """Every file of the page, as served and as gzip -9 would send them."""
+    files = [entry.path for entry in os.scandir(page_dir) if entry.is_file()]
+    size = sum(os.path.getsize(path) for path in files)
+    packed = 0
+    for path in files:
+        with open(path, "rb") as f:
+            packed += len(gzip.compress(f.read(), 9))
+    figure("page: its download, every file", f"{size} bytes, {packed} gzipped, in {len(files)} files",
+           "under 400,000 bytes, the browser test's limit")
 
 
 def native_run_seconds(vev, script):
@@ -214,7 +324,7 @@ def native_run_seconds(vev, script):
     return time.perf_counter() - start
 
 
-def best_differences(sides, tries=3):
+def best_differences(sides, tries=5):
     """For each side (run, long script, short script): the time the long script
     takes beyond the short one, the best of a few tries. The sides take turns
     within each try, so that whatever else loads the machine meanwhile weighs
@@ -227,20 +337,27 @@ def best_differences(sides, tries=3):
     return best
 
 
-def page_speed(vev, in_page):
+def page_speed(vev, in_page, in_page_with):
     native = lambda script: native_run_seconds(vev, script)  # noqa: E731
     loop = lambda steps: display_loop_script(steps, counts="3")  # noqa: E731
     face = lambda moves: TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + \
         "4{wait 2600}6{wait 2600}" * moves + "q11{enter}  "  # noqa: E731
+    readers = lambda count: lambda script: in_page_with(script, count)  # noqa: E731
     best = best_differences({
         "native loop": (native, loop(LOOP_STEPS), loop(1)),
         "page loop": (in_page, loop(LOOP_STEPS), loop(1)),
+        **{f"page loop, readers {count}": (readers(count), loop(LOOP_STEPS), loop(1)) for count in READERS},
         "native face": (native, face(FACE_MOVES), face(0)),
         "page face": (in_page, face(FACE_MOVES), face(0)),
     })
     figure(f"page: display loop, {LOOP_STEPS} steps", f"native {best['native loop']:.3f} s, page "
            f"{best['page loop']:.3f} s: {best['native loop'] / best['page loop']:.2f} x the native step rate",
            "at least 0.5 x")
+    for count, name in READERS.items():
+        seconds = best[f"page loop, readers {count}"]
+        figure(f"page: display loop {name} ({LOOP_STEPS} steps, the worker's CPU time)",
+               f"{seconds:.3f} s, {LOOP_STEPS / seconds / 1e6:.2f} million steps a second, "
+               f"{best['page loop, readers 0'] / seconds:.2f} x the rate without them", "none, said for reading")
     native_face, page_face = best["native face"] / (2 * FACE_MOVES), best["page face"] / (2 * FACE_MOVES)
     figure("page: the textured face", f"native {native_face * 1000:.2f} ms, page {page_face * 1000:.2f} ms: "
            f"{page_face / native_face:.2f} x the native time", "under 3 x")
@@ -256,6 +373,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="vev-figures-") as work:
             window_figures(vev, work)
+            announcing_cost(vev, None, work, headless=True)
             headless_film(vev, work)
             page_figures(vev, args.page and os.path.realpath(args.page))
     except Failure as failure:

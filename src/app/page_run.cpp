@@ -110,9 +110,10 @@ int runOnPage(const char* query)
     const int64_t pollsPerClockRead = options.speed > 0 ? AnnounceTiming::defaultPollsPerClockRead : pollsPerLook;
     Announcer announcer([](std::string_view line) { vevPageSpoken(std::string(line).c_str()); },
                         AnnounceTiming{true, AnnounceTiming{}.pollsPerSecond, pollsPerClockRead});
-    console.addObserver(announcer);
     ScreenTextSender screenText(pollsPerClockRead);
-    console.addObserver(screenText);
+    const int readers = vevPageReaders();
+    if ((readers & 1) != 0) console.addObserver(announcer);
+    if ((readers & 2) != 0) console.addObserver(screenText);
     int status = exitOk;
     try {
         status = session.play(console, runProgram);

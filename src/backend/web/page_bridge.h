@@ -62,6 +62,10 @@ void vevPageReplayDiffers(const char* message);
 void vevPageRecorded(const char* items, int length);
 void vevPagePending(double sent, double pending);
 
+// Which of the program's readers of its screen the page wants: 1 the
+// announcer (vevPageSpoken), 2 the screen's text (vevPageText). Both, but for
+// a measurement of what they cost (bench/figures.py).
+int vevPageReaders();
 // What a listener hears: one line of UTF-8 text, for the page's live region.
 void vevPageSpoken(const char* line);
 // The text grid as it is now: `rows` lines of UTF-8 text, trailing blanks

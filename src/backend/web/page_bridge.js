@@ -66,6 +66,10 @@ mergeInto(LibraryManager.library, {
     Module['vevPage'].recorded(HEAPU8.subarray(items, items + length));
   },
 
+  vevPageReaders: function () {
+    return Module['vevPage'].readers;
+  },
+
   vevPageSpoken: function (line) {
     Module['vevPage'].spoken(UTF8ToString(line));
   },

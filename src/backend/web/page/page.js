@@ -111,6 +111,13 @@ function recordedScript() {
   return recording.script(program.pendingPolls(recording.received));
 }
 
+// The program's readers of its screen (page_bridge.h): the announcer and the
+// screen's text, always; bench/figures.py alone turns them off, to measure
+// what they cost, by setting window.vevBenchReaders before the page starts.
+function readers() {
+  return Number.isInteger(window.vevBenchReaders) ? window.vevBenchReaders : 3;
+}
+
 // replay: the bytes of a shared link's session, or null; query: the
 // parameters for the program.
 function start(replay, query) {
@@ -125,7 +132,7 @@ function start(replay, query) {
     }, 3000);
     return;
   }
-  program.start(query, replay);
+  program.start(query, replay, readers());
   if (replay) replayBar.show({ played: 0, steps: 0, state: 'replaying' });
 }
 

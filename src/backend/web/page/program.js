@@ -15,8 +15,8 @@ export class Program {
   }
 
   // `query`: the parameters for the program; `replay`: the bytes of a
-  // shared link's session, or null.
-  start(query, replay) {
+  // shared link's session, or null; `readers`: vevPageReaders's (page_bridge.h).
+  start(query, replay, readers) {
     this.shared = new Shared();
     this.worker = new Worker('worker.js', { type: 'module' });
     // The worker sends its news in batches (see worker.js).
@@ -24,7 +24,7 @@ export class Program {
       for (const news of event.data) this.dispatch(news);
     };
     this.worker.onerror = (event) => this.listener.failed(event.message || 'the program could not be loaded');
-    const { message, transfer } = startMessage(this.shared, query, replay);
+    const { message, transfer } = startMessage(this.shared, query, replay, readers);
     this.worker.postMessage(message, transfer);
   }
 

@@ -43,8 +43,8 @@ const SHARED_BYTES = RECORD_AT + 16;
 // The page's start message to the worker: `query` is the address's
 // parameters for the program, `replay` the bytes of a shared link's session
 // or null.
-export function startMessage(shared, query, replay) {
-  return { message: { shared: shared.buffer, query, replay }, transfer: replay ? [replay.buffer] : [] };
+export function startMessage(shared, query, replay, readers) {
+  return { message: { shared: shared.buffer, query, replay, readers }, transfer: replay ? [replay.buffer] : [] };
 }
 
 // The memory the page and the worker share, from either side.

@@ -62,11 +62,12 @@ class Outbox {
 
 // What page_bridge.js calls, in JavaScript values: it copies in and out of
 // the program's memory, this turns calls into the page's messages.
-function pageSide(shared, replay) {
+function pageSide(shared, replay, readers) {
   const outbox = new Outbox();
   let bellEnds = -Infinity;
   return {
     shared,
+    readers,
     now: () => {
       outbox.sendIfDue();
       return performance.now() / 1000;
@@ -131,8 +132,8 @@ function onHeap(program, text) {
 
 self.onmessage = (event) => {
   self.onmessage = null;
-  const { shared, query, replay } = event.data;
-  const vevPage = pageSide(new Shared(shared), replay || null);
+  const { shared, query, replay, readers } = event.data;
+  const vevPage = pageSide(new Shared(shared), replay || null, readers);
   createVev({ vevPage }).then((program) => {
     self.postMessage([{ type: News.started }]);
     try {
