@@ -4,6 +4,7 @@ xdotool, its pixels grabbed, asked to close."""
 import os
 import random
 import select
+import signal
 import subprocess
 import time
 
@@ -56,14 +57,18 @@ def start_xvfb(tries=10):
     Several test runs share the machine. Left to pick its own number, every
     Xvfb starts from :0, and a server ending there removes the socket file a
     new one has just made; so each try takes a number of its own at random,
-    and the server is tried with a connection before use."""
+    and the server is tried with a connection before use.
+
+    The keyboard does not repeat (-r): xdotool presses and releases a key
+    in two requests, which a busy machine can hold apart for longer than
+    the repeat delay, and the server then typed the key again."""
     for _ in range(tries):
         wanted = random.randint(100, 4000)
         if os.path.exists(f"/tmp/.X{wanted}-lock"):
             continue
         read_end, write_end = os.pipe()
         server = subprocess.Popen(["Xvfb", f":{wanted}", "-displayfd", str(write_end), "-screen", "0",
-                                   "1280x1024x24", "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+                                   "1280x1024x24", "-nolisten", "tcp", "-noreset", "-r"], pass_fds=[write_end],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         ready, _, _ = select.select([read_end], [], [], 20)
@@ -92,6 +97,16 @@ def window_env(display_name=None, base=None):
     return env
 
 
+def default_stop_signals():
+    """For a child to run before it starts vev (Popen's preexec_fn): the
+    stop signals handled as a terminal gives them. Tests started in the
+    background or under nohup inherit SIGINT or SIGHUP ignored, and vev
+    keeps a signal it finds ignored, so Ctrl+C would not end it. Popen
+    restores SIGPIPE itself."""
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def grab_window(window, width, height, top=0):
     """The window's pixels from row `top` on, as a Picture (ZPixmap, 32 bits a pixel, BGRX)."""
     raw = window.get_image(0, top, width, height - top, X.ZPixmap, 0xFFFFFFFF).data
@@ -103,13 +118,14 @@ def grab_window(window, width, height, top=0):
 
 
 class Window:
-    """vev run by `command` (in `cwd`), once its window titled Vev shows a
-    picture and has the focus; `first_picture` is the seconds that took."""
+    """vev run by `command` (in `cwd`), once its window shows a picture and
+    has the focus; `first_picture` is the seconds that took."""
 
     def __init__(self, command, env, display_name, cwd=None):
         self.started = time.monotonic()
         self.process = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        preexec_fn=default_stop_signals)
         self.display = xdisplay.Display(display_name)
         self.env = env
         try:
@@ -136,6 +152,11 @@ class Window:
             raise Failure(f"cannot focus the window: {focus.stderr.strip()}") from None
 
     def _find(self):
+        """This run's window, shown: the one whose _NET_WM_PID (which SDL
+        sets) is the process's, with a title that begins Vev (a replay that
+        stopped says so after it). A title alone could also find an earlier
+        run's window that the X server has not yet taken down."""
+        pid_atom = self.display.intern_atom("_NET_WM_PID")
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -143,12 +164,15 @@ class Window:
                               f"{self.process.stderr.read().decode().strip()}")
             for child in self.display.screen().root.query_tree().children:
                 try:
-                    if child.get_wm_name() == "Vev" and child.get_attributes().map_state == X.IsViewable:
+                    pid = child.get_full_property(pid_atom, X.AnyPropertyType)
+                    if pid is not None and list(pid.value[:1]) == [self.process.pid] and \
+                            (child.get_wm_name() or "").startswith("Vev") and \
+                            child.get_attributes().map_state == X.IsViewable:
                         return child
                 except Exception:
                     pass
             time.sleep(0.002)
-        raise Failure("no window titled Vev appeared")
+        raise Failure(f"no window of process {self.process.pid} titled Vev appeared")
 
     def _first_picture(self):
         """Seconds from the start to the first frame with something on it (the banner row)."""
