@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "output/write_all.h"
 #include "picture/scaling.h"
 
 namespace vev {
@@ -26,20 +27,6 @@ int64_t hundredthsOf(double seconds)
     constexpr double longestFilm = 1e9;
     if (!(seconds > 0)) return 0;
     return std::llround(std::min(seconds, longestFilm) * 100.0);
-}
-
-bool writeAll(int fd, const uint8_t* bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t done = ::write(fd, bytes, length);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += done;
-        length -= static_cast<size_t>(done);
-    }
-    return true;
 }
 
 } // namespace

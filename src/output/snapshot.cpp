@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "output/write_all.h"
+
 namespace vev {
 
 namespace {
@@ -21,27 +23,13 @@ std::runtime_error fileError(const std::filesystem::path& file, const std::strin
     return std::runtime_error("cannot write " + file.string() + ": " + why);
 }
 
-bool writeAll(int fd, const char* bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t done = ::write(fd, bytes, size);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
 // A file that exists but is no regular file (a device, a pipe) is written in
 // place: it cannot be replaced, and it keeps nothing to lose.
 void writeInPlace(const std::filesystem::path& file, const void* data, size_t size)
 {
     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw fileError(file, std::strerror(errno));
-    const bool written = writeAll(fd, static_cast<const char*>(data), size);
+    const bool written = writeAll(fd, data, size);
     const int error = errno;
     if (::close(fd) != 0 && written) throw fileError(file, std::strerror(errno));
     if (!written) throw fileError(file, std::strerror(error));
@@ -73,7 +61,7 @@ void writeFile(const std::filesystem::path& file, const void* data, size_t size)
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) throw fileError(file, std::strerror(errno));
-    bool written = writeAll(fd, static_cast<const char*>(data), size);
+    bool written = writeAll(fd, data, size);
     int failure = errno;
     if (written && exists) (void)::fchmod(fd, existing.st_mode & 07777);
     if (::close(fd) != 0 && written) {
