@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +13,7 @@
 #include "output/gif_film.h"
 #include "gif_reader.h"
 #include "picture/picture.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 #include "test_console.h"
 
@@ -211,18 +210,11 @@ TEST(GifFilm, AFullDiskEndsTheFilmAfterItsLastWholeFrame)
 {
     test::TempFolder folder;
     const auto file = folder.path() / "film.gif";
-    // A file size limit stands in for a full disk: writes past it fail.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     constexpr rlim_t limit = 30'000;
-    rlimit small = saved;
-    small.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
     std::string message;
     int framesBefore = 0;
     {
+        const test::FileSizeLimit fullDisk(limit);
         GifFilm film(openNew(file), file.string());
         IndexedImage picture = blankPicture(320, 200);
         try {
@@ -239,9 +231,6 @@ TEST(GifFilm, AFullDiskEndsTheFilmAfterItsLastWholeFrame)
             film.finish(30.0); // ends the file; reports nothing new
         }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
     EXPECT_NE(message.find(file.string()), std::string::npos) << message;
     EXPECT_LE(std::filesystem::file_size(file), limit);
     const Film film = readFilm(file);

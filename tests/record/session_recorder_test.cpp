@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +12,7 @@
 #include "script/screen_check.h"
 #include "record/session_recorder.h"
 #include "script_checks.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 #include "test_console.h"
 
@@ -105,15 +104,9 @@ TEST_F(RecorderFixture, KeysAStoppingErrorDiscardsAreNotRecorded)
 
 TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
 {
-    // A file size limit stands in for a full disk.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 80;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     {
+        const test::FileSizeLimit fullDisk(80);
         SessionRecorder recorder(openNew(file), file.string(), "h");
         console.addObserver(recorder);
         try {
@@ -125,8 +118,6 @@ TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
             message = error.what();
         }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_NE(message.find(file.string()), std::string::npos) << message;
     // 80 bytes hold the heading and two lines after their checks (30 bytes
@@ -177,14 +168,9 @@ TEST_F(RecorderFixture, ALongRunOfKeysWithoutEnterIsCutIntoLinesThatTypeNothing)
     EXPECT_GE(lines, 25u);
 
     // Cut by a full disk: whole lines only, still a script of the same moves.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 2000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
     {
+        const test::FileSizeLimit fullDisk(2000);
         SessionRecorder recorder(openNew(file), file.string(), "h");
         test::TestConsole session;
         try {
@@ -193,8 +179,6 @@ TEST_F(RecorderFixture, ALongRunOfKeysWithoutEnterIsCutIntoLinesThatTypeNothing)
             failed = true;
         }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     ASSERT_TRUE(failed);
     const std::string cut = fileText(file);
     EXPECT_GT(cut.size(), 1800u) << "at most a line is lost";

@@ -59,6 +59,14 @@ def start_run(vev, env, work, session):
     return server, process, trace
 
 
+def end_run(process, server):
+    """However a test ends, it leaves neither vev nor its server running."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+    server.kill()
+
+
 def one_run(vev, env, work, session, delay):
     server, process, trace = start_run(vev, env, work, session)
     try:
@@ -86,10 +94,7 @@ def one_run(vev, env, work, session, delay):
             raise Failure(f"{what}: the trace is cut in the middle of a line")
         return took, lines[0]
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        server.kill()
+        end_run(process, server)
 
 
 def test_server_killed(vev, bare_env, work, pytestconfig):
@@ -124,10 +129,7 @@ def test_hangup(vev, bare_env, work, session):
     except subprocess.TimeoutExpired:
         raise Failure(f"SIGHUP at the {session}: vev did not end within {END_LIMIT} s")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        server.kill()
+        end_run(process, server)
     print(f"SIGHUP at the {session}: status 129, one line, the trace whole")
 
 
@@ -156,8 +158,5 @@ def test_closed_trace_pipe(vev, bare_env, work):
     except subprocess.TimeoutExpired:
         raise Failure(f"a closed trace pipe: vev did not end within {END_LIMIT} s")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        server.kill()
+        end_run(process, server)
     print("a closed trace pipe under the window: status 141, one line, the film whole")
