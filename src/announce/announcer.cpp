@@ -41,6 +41,14 @@ bool sameCells(const Console& console, int row, const std::string& cells)
 
 bool blank(const std::string& cells) { return cells.find_first_not_of(' ') == std::string::npos; }
 
+// Looked at without copying the row: the display loop blanks many rows.
+bool blankRow(const Console& console, int row)
+{
+    for (int column = 1; column <= console.columns(); ++column)
+        if (console.cell(row, column).character != ' ') return false;
+    return true;
+}
+
 // A typed line as it was typed, but for the blanks at its ends.
 std::string typedText(std::string_view text)
 {
@@ -92,10 +100,10 @@ bool Announcer::tellChangedRows(const Console& console)
     for (int row = 1; row <= gridRows; ++row) {
         std::string& heard = heard_[static_cast<size_t>(row - 1)];
         if (sameCells(console, row, heard)) continue;
-        std::string cells = cellsOf(console, row);
         // A status row that the loop blanked for a moment keeps what it said,
         // so that the same text written again is not heard again.
-        if (polling() && blank(cells)) continue;
+        if (polling() && blankRow(console, row)) continue;
+        std::string cells = cellsOf(console, row);
         tellRow(console, row);
         told = told || !blank(cells);
         heard = std::move(cells);
@@ -120,8 +128,6 @@ void Announcer::keyboardRead(const Console& console, Read read)
     case Read::Poll: {
         ++polls_;
         const bool enteringLoop = previous != Read::Poll;
-        if (timing_.realTime && !enteringLoop && ++pollsSinceClock_ < timing_.pollsPerClockRead) return;
-        pollsSinceClock_ = 0;
         const double at = now();
         // A hair of slack, so that a headless poll count lands on the second.
         const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };

@@ -19,10 +19,10 @@ namespace vev {
 // How the announcer keeps time for its one limit, status lines at most every
 // `statusSeconds`. A window follows the real time; a headless run has none, so
 // each of its polls takes 1/pollsPerSecond of a second, and a test runs the
-// same every time. Following the real time, the clock is read only once in
-// pollsPerClockRead polls: a clock read costs more than a poll of the display
-// loop (on the page a call out of the program), and the announcer's pace is
-// a second.
+// same every time. Following the real time, the announcer hears of only one
+// poll in pollsPerClockRead, and reads the clock then: a clock read costs
+// more than a poll of the display loop (on the page a call out of the
+// program), and the announcer's pace is a second.
 struct AnnounceTiming {
     static constexpr int64_t defaultPollsPerClockRead = 32;
     bool realTime = false;
@@ -49,6 +49,7 @@ public:
 
     Announcer(Hear hear, AnnounceTiming timing);
 
+    Listening listening() const override { return {timing_.realTime ? timing_.pollsPerClockRead : 1, false}; }
     void keyboardRead(const Console& console, Read read) override;
     void screenClearing(const Console& console) override;
     void windowScrolling(const Console& console) override;
@@ -66,8 +67,7 @@ private:
 
     Hear hear_;
     AnnounceTiming timing_;
-    int64_t polls_ = 0;
-    int64_t pollsSinceClock_ = 0; // following the real time
+    int64_t polls_ = 0; // not following the real time
     double realStart_ = 0;
     // Each row's cells as last heard (their characters), empty for none.
     std::array<std::string, gridRows> heard_{};

@@ -45,15 +45,15 @@ public:
 
     explicit ScreenTextSender(int64_t pollsPerClockRead) : pollsPerClockRead_(pollsPerClockRead) {}
 
+    // The page's clock is a call out of the program: while the program polls,
+    // it is looked at only once in so many polls.
+    Listening listening() const override { return {pollsPerClockRead_, false}; }
+
     void keyboardRead(const Console& console, Read read) override
     {
         if (read == Read::Typing) return send(console);
         if (console.pictureVersion() == checkedVersion_) return;
         if (read == Read::Poll) {
-            // The page's clock is a call out of the program: looked at only
-            // once in so many polls of a changing picture.
-            if (++pollsSinceClock_ < pollsPerClockRead_) return;
-            pollsSinceClock_ = 0;
             const double now = vevPageNow();
             if (now - sentAt_ < pollSeconds) return;
             sentAt_ = now;
@@ -75,7 +75,6 @@ private:
 
     int64_t pollsPerClockRead_;
     uint64_t checkedVersion_ = ~uint64_t{0};
-    int64_t pollsSinceClock_ = 0;
     double sentAt_ = -1e9;
     std::string sent_ = "-";
 };

@@ -29,6 +29,8 @@ public:
 
     FilmCapture(std::unique_ptr<GifFilm> film, FilmTiming timing);
 
+    // Every read, for a headless film's time goes on at each; no keys.
+    Listening listening() const override { return {1, false}; }
     void keyboardRead(const Console& console, Read read) override;
     void runEnding(const Console& console) override;
 

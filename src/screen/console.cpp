@@ -463,19 +463,39 @@ Key Console::nextKey(SessionObserver::Read read)
     // The program may wait for a person now: the file has every line. A poll
     // hands over nothing, for the display loop polls at every step.
     if (blocking) flushTrace();
-    for (SessionObserver* observer : observers_) observer->keyboardRead(*this, read);
+    tellKeyboardRead(read);
     for (;;) {
         backend_.keyboardRead(*this, blocking);
         if (!keyQueue_.empty()) {
             const Key key = keyQueue_.front();
             keyQueue_.pop_front();
-            for (SessionObserver* observer : observers_) observer->keyTaken(key);
+            for (SessionObserver* observer : keyListeners_) observer->keyTaken(key);
             return key;
         }
         if (!blocking) {
-            for (SessionObserver* observer : observers_) observer->emptyPoll();
+            for (SessionObserver* observer : keyListeners_) observer->emptyPoll();
             return {};
         }
+    }
+}
+
+void Console::addObserver(SessionObserver& observer)
+{
+    observers_.push_back(&observer);
+    const SessionObserver::Listening listening = observer.listening();
+    readListeners_.push_back({&observer, std::max<int64_t>(listening.pollStride, 1), 0});
+    if (listening.keys) keyListeners_.push_back(&observer);
+}
+
+// A run of polls is heard at its first poll, then at each listener's stride.
+void Console::tellKeyboardRead(SessionObserver::Read read)
+{
+    const bool pollsGoOn = read == SessionObserver::Read::Poll && polling_;
+    polling_ = read == SessionObserver::Read::Poll;
+    for (ReadListener& listener : readListeners_) {
+        if (pollsGoOn && listener.pollsToSkip-- > 0) continue;
+        listener.pollsToSkip = listener.pollStride - 1;
+        listener.observer->keyboardRead(*this, read);
     }
 }
 

@@ -103,8 +103,9 @@ public:
     uint64_t pictureVersion() const { return pictureVersion_; }
     RandomGenerator& random() { return random_; }
 
-    // Observers of the session (recording, filming), told in the order added.
-    void addObserver(SessionObserver& observer) { observers_.push_back(&observer); }
+    // Observers of the session (recording, filming), told in the order added,
+    // each of as much of the keyboard as its listening() asks for.
+    void addObserver(SessionObserver& observer);
     // A back end saved a screenshot `name` (without its extension): the
     // observers hear of it.
     void screenshotSaved(const std::string& name);
@@ -153,6 +154,7 @@ private:
     std::string editLine(std::string_view prompt);
     void eraseEditedCharacter();
     Key nextKey(SessionObserver::Read read);
+    void tellKeyboardRead(SessionObserver::Read read);
     void changed() { ++pictureVersion_; }
     void printLine(std::string_view text, std::string_view operation);
 
@@ -312,6 +314,16 @@ private:
     std::ostream* trace_ = nullptr;
     TraceBatch traceBatch_;
     std::vector<SessionObserver*> observers_;
+    // Those that hear of keyboard reads, with the polls each is yet to skip
+    // in the present run of polls; and those that hear of keys and empty polls.
+    struct ReadListener {
+        SessionObserver* observer;
+        int64_t pollStride;
+        int64_t pollsToSkip;
+    };
+    std::vector<ReadListener> readListeners_;
+    std::vector<SessionObserver*> keyListeners_;
+    bool polling_ = false; // the last keyboard read was a poll
 };
 
 // Quotes a text for the trace: double quotes, \" \\ and \xHH escapes.

@@ -27,6 +27,20 @@ public:
         Typing, // a further key of a typed line
     };
 
+    // How much of the keyboard an observer needs to hear of, asked once, as
+    // it is added. A recording needs every read and every key; a reader of
+    // the screen only a look now and then while the program polls on and on:
+    // the display loop polls about a million times a second, and on the page
+    // a call to each observer at each poll costs more than the poll itself.
+    struct Listening {
+        // Of a run of polls, keyboardRead hears of the first and then of one
+        // in `pollStride`. Every read that is not a poll is heard.
+        int64_t pollStride = 1;
+        // Whether keyTaken and emptyPoll are heard.
+        bool keys = true;
+    };
+    virtual Listening listening() const { return {}; }
+
     // The program is about to read the keyboard (before the back end types
     // or presents anything).
     virtual void keyboardRead(const Console& /*console*/, Read /*read*/) {}

@@ -424,6 +424,44 @@ TEST(WaitKey, DiscardsOneKey)
     EXPECT_EQ(t.console.pollKey(), 'b');
 }
 
+// Writes down what it hears of the keyboard: A (an answer), T (typing), P
+// (a poll), K (a key taken), E (an empty poll).
+class Listener : public SessionObserver {
+public:
+    explicit Listener(Listening listening) : listening_(listening) {}
+    Listening listening() const override { return listening_; }
+    void keyboardRead(const Console&, Read read) override
+    {
+        heard += read == Read::Poll ? 'P' : read == Read::Answer ? 'A' : 'T';
+    }
+    void keyTaken(const Key&) override { heard += 'K'; }
+    void emptyPoll() override { heard += 'E'; }
+    std::string heard;
+
+private:
+    Listening listening_;
+};
+
+// A run of polls is heard at its first poll and then at each stride, counted
+// afresh after any other read; keys only by those that ask for them.
+TEST(Observers, HearAsMuchOfTheKeyboardAsTheyAsk)
+{
+    TestConsole t;
+    Listener everything({1, true});
+    Listener glances({4, false});
+    Listener never({1'000'000, false});
+    for (Listener* listener : {&everything, &glances, &never}) t.console.addObserver(*listener);
+    t.backend.play("a{wait 5}b{wait 3}cd{wait 2}ef");
+    t.console.waitKey();
+    for (int poll = 0; poll < 10; ++poll) t.console.pollKey();
+    t.console.waitKey();
+    for (int poll = 0; poll < 3; ++poll) t.console.pollKey();
+    t.console.waitKey();
+    EXPECT_EQ(everything.heard, "AK" "PEPEPEPEPE" "PK" "PEPEPE" "PK" "AK" "PEPE" "PK" "AK");
+    EXPECT_EQ(glances.heard, "A" "PPP" "A" "P" "A");
+    EXPECT_EQ(never.heard, "A" "P" "A" "P" "A");
+}
+
 // ---- stopping error ----
 
 TEST(StoppingErrorScreen, MessageNoteEmptyRowAndPrompt)
