@@ -43,7 +43,9 @@ from vevtest.runner import CLOCK, display_loop_script, paced_run  # noqa: E402
 PACED_STEPS, PACED_SPEED = 1000, 500
 BUSY_POLLS, BUSY_ROUNDS = 1_000_000, 7  # presenting's cost: display-loop steps, timed runs a side
 CAPTURE_POLLS = 1_000_000
-LOOP_STEPS, FACE_MOVES = 2_000_000, 100  # the page against the native run
+# The page against the native run: steps of the display loop natively, and
+# on the page (long enough for several windows of its steady rate), tries.
+LOOP_STEPS, PAGE_LOOP_STEPS, STEADY_TRIES, FACE_MOVES = 2_000_000, 6_000_000, 5, 100
 TEXTURED_SETUP = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
 # The README's film: the textured display, shots at the screens that wait.
 FILM_SCRIPT = ("3{enter}10{enter}{shot menu}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}{shot view}"
@@ -240,7 +242,7 @@ def page_figures(vev, page_dir):
         page = browser.Browser(options=["--js-flags=--no-liftoff"])
         try:
             page_speed(vev, lambda script: page_run_seconds(page, server, script),
-                       lambda script, readers: page_run_with(page, server, script, readers))
+                       lambda steps, readers: page_steady_seconds(page, server, steps, readers))
         finally:
             page.close()
     finally:
@@ -276,13 +278,10 @@ def thread_cpu(task):
         return int(stat.read().split()[0]) / 1e9  # nanoseconds on a CPU
 
 
-def page_run_with(page, server, script, readers):
-    """The CPU seconds the program's worker used to run `script` on the page,
-    with only some of the page's readers of the screen (the page's own switch
-    for this measurement, checked afterwards: a switch that did nothing would
-    make the figure a lie). The worker's thread's own time, which other work
-    on a busy machine leaves alone, as vev's CPU time in the window's
-    figures; its wall time would not."""
+def open_with_readers(page, server, script, readers):
+    """Starts `script` on the page with only some of its readers of the
+    screen (the page's own switch for this measurement); the program's
+    worker thread's /proc folder, once it runs."""
     from vevtest.page import open_page
     page.navigate("about:blank")
     page.wait_for("location.href === 'about:blank'", 10, "a blank page")
@@ -291,18 +290,57 @@ def page_run_with(page, server, script, readers):
                       source=f"window.vevBenchReaders = {readers};")["identifier"]
     try:
         open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK)
-        page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 120, "the end of the script")
-        workers = worker_threads(page) - before
-        if len(workers) != 1:
-            raise Failure(f"the page has {len(workers)} new workers, not the program's one")
-        seconds = thread_cpu(workers.pop())
-        spoken, text = page.evaluate("[document.querySelectorAll('#spoken p').length, "
-                                     "document.getElementById('screen-text').textContent.length]")
-        if bool(spoken) != bool(readers & 1) or bool(text) != bool(readers & 2):
-            raise Failure(f"the page with readers {readers} said {spoken} lines and showed {text} characters")
-        return seconds
+        deadline = time.monotonic() + 30
+        while not (workers := worker_threads(page) - before):
+            if time.monotonic() > deadline:
+                raise Failure("the page started no worker")
+            time.sleep(0.01)
     finally:
         page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+    if len(workers) != 1:
+        raise Failure(f"the page has {len(workers)} new workers, not the program's one")
+    return workers.pop()
+
+
+def check_readers(page, readers):
+    """A switch that did nothing would make the figure a lie."""
+    spoken, text = page.evaluate("[document.querySelectorAll('#spoken p').length, "
+                                 "document.getElementById('screen-text').textContent.length]")
+    if bool(spoken) != bool(readers & 1) or bool(text) != bool(readers & 2):
+        raise Failure(f"the page with readers {readers} said {spoken} lines and showed {text} characters")
+
+
+# The polls the session has made so far, as the page's Share would record
+# them: the recording's waits and its polls not sent yet.
+POLLS_SO_FAR = ("(() => { const script = new TextDecoder().decode(vevPage.recordedScript()); let polls = 0; "
+                "for (const wait of script.matchAll(/\\{wait (\\d+)\\}/g)) polls += Number(wait[1]); return polls; })()")
+RATE_WINDOW = 0.3  # seconds of the worker's CPU time
+
+
+def page_steady_seconds(page, server, steps, readers):
+    """The CPU seconds the program's worker takes for a million steps of the
+    display loop once it runs: samples of the worker thread's own time and of
+    the polls done while the loop runs, the best window of RATE_WINDOW
+    seconds. Its start (compiling the WebAssembly, a second of CPU that
+    varies by a quarter) stays out of it, as does whatever else the machine
+    does: the thread's own time, not the wall clock."""
+    worker = open_with_readers(page, server, display_loop_script(steps, counts="3"), readers)
+    samples = []
+    while page.evaluate("document.getElementById('screen').dataset.state") != "ended":
+        before = thread_cpu(worker)
+        polls = page.evaluate(POLLS_SO_FAR)
+        samples.append(((before + thread_cpu(worker)) / 2, polls))
+        time.sleep(0.05)
+    check_readers(page, readers)
+    best = None
+    for i, (cpu, polls) in enumerate(samples):
+        later = next(((c, p) for c, p in samples[i + 1:] if c - cpu >= RATE_WINDOW), None)
+        if polls > 0 and later and later[1] > polls:
+            rate = (later[0] - cpu) / (later[1] - polls) * 1e6
+            best = rate if best is None else min(best, rate)
+    if best is None:
+        raise Failure(f"{steps} steps on the page ran too short to measure")
+    return best
 
 
 def page_download(page_dir):
@@ -337,27 +375,40 @@ def best_differences(sides, tries=5):
     return best
 
 
-def page_speed(vev, in_page, in_page_with):
+def native_steady_seconds(vev, steps, runs=3):
+    """vev's CPU seconds for a million steps of the display loop: a long run
+    less a run of one step (its start is a hundredth of a second), the best
+    of a few, as the page's rate is the best of the windows of its run."""
+    run = lambda n: child_cpu([vev, "--headless", "--keys", display_loop_script(n, counts="3"),  # noqa: E731
+                               "--clock", CLOCK], None)
+    return min(run(steps) - run(1) for _ in range(runs)) / steps * 1e6
+
+
+def page_speed(vev, in_page, steady_on_page):
     native = lambda script: native_run_seconds(vev, script)  # noqa: E731
-    loop = lambda steps: display_loop_script(steps, counts="3")  # noqa: E731
     face = lambda moves: TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + \
         "4{wait 2600}6{wait 2600}" * moves + "q11{enter}  "  # noqa: E731
-    readers = lambda count: lambda script: in_page_with(script, count)  # noqa: E731
+    # Each side's best over the tries, the sides taking turns: a busy
+    # machine, or a virtual one whose processors run slower for seconds at a
+    # time, slows every side alike within a try.
+    steady = {}
+    for _ in range(STEADY_TRIES):
+        for name, measure in [("native", lambda: native_steady_seconds(vev, LOOP_STEPS)),
+                              *[(count, lambda count=count: steady_on_page(PAGE_LOOP_STEPS, count))
+                                for count in READERS]]:
+            seconds = measure()
+            steady[name] = min(steady.get(name, seconds), seconds)
+    figure("page: display loop, the CPU time of a million steps once running",
+           f"native {steady['native']:.3f} s, page {steady[ALL_READERS]:.3f} s: "
+           f"{steady['native'] / steady[ALL_READERS]:.2f} x the native step rate", "at least 0.9 x")
+    for count, name in READERS.items():
+        seconds = steady[count]
+        figure(f"page: display loop {name}", f"{seconds:.3f} s a million steps, {1 / seconds:.2f} million steps a "
+               f"second, {steady[0] / seconds:.2f} x the rate without them", "none, said for reading")
     best = best_differences({
-        "native loop": (native, loop(LOOP_STEPS), loop(1)),
-        "page loop": (in_page, loop(LOOP_STEPS), loop(1)),
-        **{f"page loop, readers {count}": (readers(count), loop(LOOP_STEPS), loop(1)) for count in READERS},
         "native face": (native, face(FACE_MOVES), face(0)),
         "page face": (in_page, face(FACE_MOVES), face(0)),
     })
-    figure(f"page: display loop, {LOOP_STEPS} steps", f"native {best['native loop']:.3f} s, page "
-           f"{best['page loop']:.3f} s: {best['native loop'] / best['page loop']:.2f} x the native step rate",
-           "at least 0.5 x")
-    for count, name in READERS.items():
-        seconds = best[f"page loop, readers {count}"]
-        figure(f"page: display loop {name} ({LOOP_STEPS} steps, the worker's CPU time)",
-               f"{seconds:.3f} s, {LOOP_STEPS / seconds / 1e6:.2f} million steps a second, "
-               f"{best['page loop, readers 0'] / seconds:.2f} x the rate without them", "none, said for reading")
     native_face, page_face = best["native face"] / (2 * FACE_MOVES), best["page face"] / (2 * FACE_MOVES)
     figure("page: the textured face", f"native {native_face * 1000:.2f} ms, page {page_face * 1000:.2f} ms: "
            f"{page_face / native_face:.2f} x the native time", "under 3 x")
