@@ -23,11 +23,19 @@ public:
     // when neither the script nor a fixed clock sets it.
     virtual double realTimeOfDay() = 0;
 
+    // Whether the platform paces polls (pacePoll holds them back), and of
+    // how many of the keyboard reads the script plays it needs to hear
+    // (scriptPlayed): both asked once, as the session starts. An unpaced
+    // display loop polls millions of times a second, and on the page each
+    // call costs more than the poll itself.
+    virtual bool pacesPolls() const { return false; }
+    virtual int readsPerLook() const { return 1; }
+
     // A poll (a keyboard read that does not block), before the script plays
     // at it: a platform that paces polls holds it back here.
     virtual void pacePoll(SessionRunner& /*session*/, Console& /*console*/) {}
-    // The script typed a key or waited a poll at this keyboard read: the
-    // platform may show the picture and look at its events.
+    // The script typed a key or waited a poll at this keyboard read, one in
+    // readsPerLook(): the platform may show the picture and look at its events.
     virtual void scriptPlayed(SessionRunner& /*session*/, Console& /*console*/) {}
     // The script is used up (at the keyboard read that found so).
     virtual void scriptUsedUp(SessionRunner& /*session*/) {}

@@ -47,6 +47,18 @@ public:
     // written) passes through. Throws CheckFailed at a {check} that does not
     // hold, before anything more is played.
     Read keyboardRead(Console& console);
+    // What keyboardRead does at a poll within a wait that goes on after it,
+    // where nothing else can be due, so that the display loop's millions of
+    // such polls cost a count: true when the poll was such a one, and counted.
+    bool waitGoesOn()
+    {
+        if (next_ == script_.size() || script_.kind(next_) != ScriptStep::Kind::Wait ||
+            waitedPolls_ + 1 >= script_.count(next_))
+            return false;
+        ++waitedPolls_;
+        ++played_;
+        return true;
+    }
 
     // The run ends: compares the checks due at its very end. Throws
     // CheckFailed at one that does not hold, or when checks are left that

@@ -1,5 +1,6 @@
 #include "session/session_runner.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "screen/console.h"
@@ -13,7 +14,9 @@ SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> p
       takeShot_(std::move(options.takeShot)),
       finalSnapshot_(options.finalSnapshot),
       clock_(options.clock),
-      stopSignal_(options.stopSignal)
+      stopSignal_(options.stopSignal),
+      pacesPolls_(platform_->pacesPolls()),
+      readsPerLook_(std::max(platform_->readsPerLook(), 1))
 {
 }
 
@@ -23,6 +26,12 @@ void SessionRunner::keyboardRead(Console& console, bool blocking)
     if (stopSignal_ != nullptr && *stopSignal_ != 0) {
         const int signal = *stopSignal_;
         endRun(console, exitStatusOfSignal(signal), signal);
+    }
+    // The display loop's polls through a long wait: a count, when the
+    // platform is due no look (which may end the run, below).
+    if (!blocking && playing_ && !pacesPolls_ && readsSinceLook_ + 1 < readsPerLook_ && player_.waitGoesOn()) {
+        ++readsSinceLook_;
+        return;
     }
     // A platform that ends the run (its window closed) ends it here, as every
     // run ends; the final snapshot is taken outside the catch, so that the
@@ -41,7 +50,7 @@ void SessionRunner::keyboardRead(Console& console, bool blocking)
 
 bool SessionRunner::playRead(Console& console, bool blocking)
 {
-    if (!blocking) platform_->pacePoll(*this, console);
+    if (!blocking && pacesPolls_) platform_->pacePoll(*this, console);
     if (playing_) {
         ScriptPlayer::Read read = ScriptPlayer::Read::UsedUp;
         try {
@@ -54,13 +63,20 @@ bool SessionRunner::playRead(Console& console, bool blocking)
             return platform_->keyboardRead(*this, console, blocking);
         }
         if (read != ScriptPlayer::Read::UsedUp) {
-            platform_->scriptPlayed(*this, console);
+            scriptPlayed(console);
             return true;
         }
         endScript(console);
         platform_->scriptUsedUp(*this);
     }
     return platform_->keyboardRead(*this, console, blocking);
+}
+
+void SessionRunner::scriptPlayed(Console& console)
+{
+    if (++readsSinceLook_ < readsPerLook_) return;
+    readsSinceLook_ = 0;
+    platform_->scriptPlayed(*this, console);
 }
 
 double SessionRunner::timeOfDay()

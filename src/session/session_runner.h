@@ -78,6 +78,7 @@ public:
 private:
     // One keyboard read: false when the platform has nobody left to type.
     bool playRead(Console& console, bool blocking);
+    void scriptPlayed(Console& console);
     [[noreturn]] void endRun(const Console& console, int exitStatus, int signal);
 
     std::unique_ptr<Platform> platform_;
@@ -87,6 +88,9 @@ private:
     std::optional<double> clock_;
     std::optional<double> realClock_; // the real clock as read since the last keyboard read
     const volatile std::sig_atomic_t* stopSignal_;
+    bool pacesPolls_;
+    int readsPerLook_;
+    int readsSinceLook_ = 0;
     bool playing_ = true;
     bool endedAtRead_ = false; // the run ended at a keyboard read: by the platform, a signal, or a used-up script
     bool differed_ = false;    // a check of the script did not hold

@@ -25,6 +25,9 @@ public:
         realClock += tick;
         return now;
     }
+    bool pacesPolls() const override { return paces; }
+    int readsPerLook() const override { return lookEvery; }
+    void pacePoll(SessionRunner&, Console&) override { ++pacedPolls; }
     void scriptPlayed(SessionRunner&, Console&) override { ++scriptReads; }
     void scriptUsedUp(SessionRunner&) override { ++usedUp; }
     bool keyboardRead(SessionRunner& session, Console& console, bool) override
@@ -47,7 +50,10 @@ public:
     std::vector<Key> keys;
     std::vector<Key> typedAhead;
     std::optional<int> closeAtRead; // the platform's own end, at this read after the script
+    bool paces = false;
+    int lookEvery = 1;
     int reads = 0;
+    int pacedPolls = 0;
     int scriptReads = 0;
     int usedUp = 0;
     int finished = 0;
@@ -130,6 +136,37 @@ TEST(SessionRunner, TheRealClockHoldsBetweenKeyboardReadsSoThatARecordingReplays
 
 // Keys typed on the platform while the script plays come after it, in
 // order; keys typed ahead are collected at once, the held ones with them.
+// An unpaced poll costs the platform no call, and a platform that looks at
+// its events only now and then is told of that many reads.
+TEST(SessionRunner, ThePlatformHearsOfTheReadsItAsksFor)
+{
+    struct Case {
+        bool paces;
+        int lookEvery;
+        int pacedPolls;
+        int scriptReads;
+    };
+    for (const Case c : {Case{false, 1, 0, 9}, Case{true, 1, 8, 9}, Case{false, 3, 0, 3}, Case{true, 4, 8, 2}}) {
+        auto owned = std::make_unique<ListPlatform>();
+        ListPlatform& platform = *owned;
+        platform.paces = c.paces;
+        platform.lookEvery = c.lookEvery;
+        std::vector<std::string> shots;
+        SessionOptions options;
+        options.script = parseKeyScript("a{wait 7}{shot s}b");
+        options.takeShot = [&](const Console&, const std::string& name) { shots.push_back(name); };
+        SessionRunner session(std::move(options), std::move(owned));
+        Console console(session);
+        console.waitKey();
+        for (int poll = 0; poll < 7; ++poll) EXPECT_EQ(console.pollKey(), Key{});
+        EXPECT_TRUE(shots.empty());
+        EXPECT_EQ(console.pollKey(), 'b');
+        EXPECT_EQ(shots, std::vector<std::string>{"s"});
+        EXPECT_EQ(platform.pacedPolls, c.pacedPolls) << c.paces << " " << c.lookEvery;
+        EXPECT_EQ(platform.scriptReads, c.scriptReads) << c.paces << " " << c.lookEvery;
+    }
+}
+
 TEST(SessionRunner, ThePlatformsKeysWaitForTheScript)
 {
     ScriptedRun run("ab");

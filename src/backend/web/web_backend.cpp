@@ -27,6 +27,9 @@ public:
     explicit WebPlatform(const PageOptions& options);
 
     double realTimeOfDay() override { return systemTimeOfDay(); }
+    bool pacesPolls() const override { return loop_.paced(); }
+    // A look at the page calls out of the program: one in so many reads.
+    int readsPerLook() const override { return pollsPerLook; }
     void pacePoll(SessionRunner& session, Console& console) override;
     void scriptPlayed(SessionRunner& session, Console& console) override { lookAtPage(session, console); }
     // The page's keys wait in the ring until the script is used up.
@@ -89,18 +92,19 @@ void WebPlatform::bell()
 
 bool WebPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
 {
-    if (blocking && console.queuedKeys() == 0)
+    if (blocking && console.queuedKeys() == 0) {
         waitForKeys(session, console);
-    else
+    } else if (++pollsSinceLook_ >= pollsPerLook) {
+        pollsSinceLook_ = 0;
         lookAtPage(session, console);
+    }
     return true;
 }
 
-// While the program runs: now and then the keys, and a frame when one is due.
+// While the program runs, one read in pollsPerLook: the keys, and a frame
+// when one is due.
 void WebPlatform::lookAtPage(SessionRunner& session, Console& console)
 {
-    if (++pollsSinceLook_ < pollsPerLook) return;
-    pollsSinceLook_ = 0;
     if (!session.scriptPlaying())
         takeKeys(session, console);
     else if (replay_)

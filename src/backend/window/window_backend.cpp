@@ -46,6 +46,7 @@ public:
     WindowPlatform& operator=(const WindowPlatform&) = delete;
 
     double realTimeOfDay() override { return systemTimeOfDay(); }
+    bool pacesPolls() const override { return loop_.paced(); }
     void pacePoll(SessionRunner& session, Console& console) override;
     void scriptPlayed(SessionRunner& session, Console& console) override;
     bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
