@@ -239,10 +239,21 @@ def page_figures(vev, page_dir):
         # the start (no baseline tier), as it does after about the first
         # second of a run; otherwise, on a loaded machine, the measurement
         # would time the baseline code while the optimising compiler waits.
-        page = browser.Browser(options=["--js-flags=--no-liftoff"])
+        options = ["--js-flags=--no-liftoff"]
+
+        def steady(steps, readers):
+            # A browser of its own: each page run leaves its WebAssembly
+            # memory's address space to the collector, and a renderer that
+            # has run many may give the next one slower code.
+            fresh = browser.Browser(options=options)
+            try:
+                return page_steady_seconds(fresh, server, steps, readers)
+            finally:
+                fresh.close()
+
+        page = browser.Browser(options=options)
         try:
-            page_speed(vev, lambda script: page_run_seconds(page, server, script),
-                       lambda steps, readers: page_steady_seconds(page, server, steps, readers))
+            page_speed(vev, lambda script: page_run_seconds(page, server, script), steady)
         finally:
             page.close()
     finally:
