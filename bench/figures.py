@@ -332,9 +332,9 @@ def page_steady_seconds(page, server, steps, readers):
     """The CPU seconds the program's worker takes for a million steps of the
     display loop once it runs: samples of the worker thread's own time and of
     the polls done while the loop runs, the best window of RATE_WINDOW
-    seconds. Its start (compiling the WebAssembly, a second of CPU that
-    varies by a quarter) stays out of it, as does whatever else the machine
-    does: the thread's own time, not the wall clock."""
+    seconds. Its start (compiling the WebAssembly, about half a second of
+    CPU that varies by more than a tenth) stays out of it, as does whatever
+    else the machine does: the thread's own time, not the wall clock."""
     worker = open_with_readers(page, server, display_loop_script(steps, counts="3"), readers)
     samples = []
     while page.evaluate("document.getElementById('screen').dataset.state") != "ended":

@@ -29,7 +29,7 @@ void SessionRunner::keyboardRead(Console& console, bool blocking)
     }
     // The display loop's polls through a long wait: a count, when the
     // platform is due no look (which may end the run, below).
-    if (!blocking && playing_ && !pacesPolls_ && readsSinceLook_ + 1 < readsPerLook_ && player_.waitGoesOn()) {
+    if (!blocking && playing_ && !pacesPolls_ && !lookDue() && player_.waitGoesOn()) {
         ++readsSinceLook_;
         return;
     }
@@ -74,7 +74,10 @@ bool SessionRunner::playRead(Console& console, bool blocking)
 
 void SessionRunner::scriptPlayed(Console& console)
 {
-    if (++readsSinceLook_ < readsPerLook_) return;
+    if (!lookDue()) {
+        ++readsSinceLook_;
+        return;
+    }
     readsSinceLook_ = 0;
     platform_->scriptPlayed(*this, console);
 }

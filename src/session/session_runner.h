@@ -79,6 +79,8 @@ private:
     // One keyboard read: false when the platform has nobody left to type.
     bool playRead(Console& console, bool blocking);
     void scriptPlayed(Console& console);
+    // The platform looks at this read of the script's (one in readsPerLook_).
+    bool lookDue() const { return readsSinceLook_ + 1 >= readsPerLook_; }
     [[noreturn]] void endRun(const Console& console, int exitStatus, int signal);
 
     std::unique_ptr<Platform> platform_;

@@ -134,8 +134,6 @@ TEST(SessionRunner, TheRealClockHoldsBetweenKeyboardReadsSoThatARecordingReplays
     EXPECT_EQ(clocksRead(replayed), live) << recorder.text;
 }
 
-// Keys typed on the platform while the script plays come after it, in
-// order; keys typed ahead are collected at once, the held ones with them.
 // An unpaced poll costs the platform no call, and a platform that looks at
 // its events only now and then is told of that many reads.
 TEST(SessionRunner, ThePlatformHearsOfTheReadsItAsksFor)
@@ -167,6 +165,8 @@ TEST(SessionRunner, ThePlatformHearsOfTheReadsItAsksFor)
     }
 }
 
+// Keys typed on the platform while the script plays come after it, in
+// order; keys typed ahead are collected at once, the held ones with them.
 TEST(SessionRunner, ThePlatformsKeysWaitForTheScript)
 {
     ScriptedRun run("ab");
