@@ -113,7 +113,7 @@ struct Speech::Shared {
     std::condition_variable changed;
     std::deque<std::string> lines;
     bool closing = false; // the run's end: the speaker says what is queued, then ends
-    bool gone = false;
+    bool gone = false; // given up on, or ended: nothing more is said or told
     bool toldBehind = false;
     bool speakerEnded = false;
     // The voice's call in progress (0: none), numbered, since when, and
