@@ -97,10 +97,17 @@ def expect_picture(window, folder, name, keep, grab=None, where=None, kept_as=No
 
 
 def idle_cpu(window, seconds=3.0):
+    """Per cent of a core that vev's own thread used, and the whole process.
+    SDL's OpenGL renderer on a machine without a GPU (Mesa's software
+    rasteriser, as under Xvfb) draws each frame on a thread per core, so the
+    whole process's share grows with the machine's cores; the program's
+    thread, which sleeps on the events and presents, is what a prompt that
+    spins would show on any machine."""
     time.sleep(0.5)  # let the last echo settle
-    before, start = window.cpu_seconds(), time.monotonic()
+    before, start = (window.cpu_seconds(main_thread=True), window.cpu_seconds()), time.monotonic()
     time.sleep(seconds)
-    return 100.0 * (window.cpu_seconds() - before) / (time.monotonic() - start)
+    after, took = (window.cpu_seconds(main_thread=True), window.cpu_seconds()), time.monotonic() - start
+    return tuple(100.0 * (a - b) / took for a, b in zip(after, before))
 
 
 def test_session_typed_shows_the_headless_pictures(vev, env, server, shots, keep):
@@ -322,8 +329,9 @@ def test_idle_at_a_prompt(figures, sanitized):
     of the close request above)."""
     if "idle cpu" not in figures:
         raise Failure("the window tests above measured nothing")
-    cpu = figures["idle cpu"]
-    print(f"idle CPU at the menu prompt: {cpu:.2f} % of a core (limit {IDLE_CPU_LIMIT} %)")
+    cpu, whole = figures["idle cpu"]
+    print(f"idle CPU at the menu prompt: {cpu:.2f} % of a core on vev's thread (limit {IDLE_CPU_LIMIT} %), "
+          f"{whole:.2f} % with the renderer's threads")
     if sanitized:
         print("a sanitizer build: the CPU time is not held to its limit")
     elif cpu >= IDLE_CPU_LIMIT:

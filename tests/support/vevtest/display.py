@@ -82,12 +82,12 @@ def start_xvfb(tries=10):
 
 
 def window_env(display_name=None, base=None):
-    """The environment for vev's window on `display_name`: SDL's software
-    renderer (Xvfb has no GPU, and SDL's default there is a software OpenGL
-    with a thread per core), no other video driver, and for a vev built with
-    the sanitizers the leak that SDL's D-Bus connection is (it lives to the
-    end)."""
-    env = dict(os.environ if base is None else base, SDL_RENDER_DRIVER="software")
+    """The environment for vev's window on `display_name`: SDL's own choice
+    of renderer, as a user gets it (none named in SDL_RENDER_DRIVER), no
+    other video driver, and for a vev built with the sanitizers the leak
+    that SDL's D-Bus connection is (it lives to the end)."""
+    env = dict(os.environ if base is None else base)
+    env.pop("SDL_RENDER_DRIVER", None)
     if display_name:
         env["DISPLAY"] = display_name
     env.pop("SDL_VIDEODRIVER", None)
@@ -223,8 +223,10 @@ class Window:
         covers them), or only the rectangle `place` (x, y, width, height) of it."""
         return grab_area(self.display.screen().root, *(place or (0, 0) + self.screen_size()))
 
-    def cpu_seconds(self):
-        with open(f"/proc/{self.process.pid}/stat") as f:
+    def cpu_seconds(self, main_thread=False):
+        """The CPU time vev used, all its threads or only the first (the program's)."""
+        pid = self.process.pid
+        with open(f"/proc/{pid}/task/{pid}/stat" if main_thread else f"/proc/{pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
