@@ -133,7 +133,7 @@ def test_hangup(vev, bare_env, work, session):
     print(f"SIGHUP at the {session}: status 129, one line, the trace whole")
 
 
-def test_closed_trace_pipe(vev, bare_env, work):
+def test_closed_trace_pipe(vev, bare_env, work, sanitized):
     """A trace into a pipe that closes (`vev --trace /dev/stdout | head -2`)
     ends the window's run as it ends a headless one: status 141, one line, the
     film finished. The SIGPIPE of a dead X connection is not taken for it (the
@@ -141,7 +141,14 @@ def test_closed_trace_pipe(vev, bare_env, work):
     server = start_xvfb()
     film = os.path.join(work, "pipe.gif")
     command = [vev, "--trace", "/dev/stdout", "--capture", film, "--keys", SESSIONS["display"]]
-    process = subprocess.Popen(command, env=dict(bare_env, DISPLAY=server.name), stdin=subprocess.DEVNULL,
+    env = dict(bare_env, DISPLAY=server.name)
+    if sanitized:
+        # The sanitizers' leak check at the end of this run (a film made, a
+        # pipe closed) crashes on SDL's OpenGL renderer ("Tracer caught
+        # signal 11", in a block of dynamic TLS it reads) and turns the
+        # status into 1; it does not with the software renderer.
+        env["SDL_RENDER_DRIVER"] = "software"
+    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
         process.stdout.readline()

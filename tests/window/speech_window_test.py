@@ -52,7 +52,7 @@ LEFT_UNSAID_END = " lines within 1 s of the end; they are not said"
 
 
 @pytest.fixture
-def speech_env(env, tmp_path):
+def speech_env(env, tmp_path, sanitized):
     """The window's environment with a speech-dispatcher configuration of
     the test's own: the runtime folder (its socket), the configuration and a
     home with libao's null driver all in `tmp_path`."""
@@ -76,6 +76,11 @@ def speech_env(env, tmp_path):
     speech = dict(env, HOME=str(home), XDG_CONFIG_HOME=str(tmp_path / "config"), XDG_RUNTIME_DIR=str(runtime))
     # Under the sanitizers: the unwinder that finds libspeechd's own leak.
     speech["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
+    if sanitized:
+        # That unwinder would unwind each of the many allocations of SDL's
+        # OpenGL renderer (Mesa compiles its shaders with LLVM): the run did
+        # not end within two minutes. The software renderer allocates little.
+        speech["SDL_RENDER_DRIVER"] = "software"
     speech.pop("SPEECHD_ADDRESS", None)
     yield speech, said
     # The service vev started ends by itself once idle; end it now if not.
