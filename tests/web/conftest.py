@@ -40,13 +40,18 @@ def server(page_dir):
 
 @pytest.fixture(scope="module")
 def page(server):
+    """The browser; once a file's tests are done, whatever the server's
+    Content-Security-Policy blocked in any of them fails the file."""
     require(modules=["python3-websocket"])
     page = browser.Browser()
     yield page
     messages = page.console_messages()
+    blocked = page.policy_violations()
     page.close()
     if messages:
         print("the page's console:\n  " + "\n  ".join(messages[-20:]))
+    if blocked:
+        pytest.fail("the Content-Security-Policy blocked:\n  " + "\n  ".join(blocked[:20]))
 
 
 def scratch_folder(prefix):
