@@ -131,22 +131,28 @@ LAYOUT_PROBLEMS = """(() => {
 
 # The page at the browser's zoom: Ctrl+plus makes CSS pixels larger, so the
 # viewport holds fewer of them and the device more pixels per one.
-ZOOMS = (1.5, 2.0)
-
-
+ZOOMS = (1.5, 2.0, 4.0)
 # The screen where its text is 40 columns over the picture.
 GRAPHICS_MENU = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}y{enter} "
+# The screen's size on the display, in device pixels.
+SCREEN_ON_DISPLAY = """(() => {
+  const box = document.getElementById('screen').getBoundingClientRect();
+  return [box.width * devicePixelRatio, box.height * devicePixelRatio];
+})()"""
 
 
 @contextlib.contextmanager
-def zoomed(page, zoom):
-    """The browser's window as at the zoom `zoom` (1.5 for 150 %)."""
+def zoomed(page, zoom, at_100=False):
+    """The browser's window as at the zoom `zoom` (1.5 for 150 %); with
+    `at_100`, the window of the same device pixels at 100 %."""
     page.send("Emulation.clearDeviceMetricsOverride")
     page.navigate("about:blank")
     page.wait_for("location.href === 'about:blank'", 10, "a blank page")
     width, height = page.evaluate("[innerWidth, innerHeight]")
-    page.send("Emulation.setDeviceMetricsOverride", width=round(width / zoom), height=round(height / zoom),
-              deviceScaleFactor=zoom, mobile=False)
+    width, height = round(width / zoom), round(height / zoom)
+    if at_100:
+        width, height, zoom = round(width * zoom), round(height * zoom), 1
+    page.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=zoom, mobile=False)
     try:
         yield
     finally:
@@ -158,21 +164,54 @@ def scroll_tap(page, selector):
     tap(page, selector)
 
 
+def zoom_states(page, server, check):
+    """The states the zoom test looks at, `check(state, columns)` in each:
+    the main menu, with the on-screen keys and the share panel open (whose
+    keys then type), the menu over the picture and a refusal notice."""
+    open_page(page, server.url + "?keys=3%7Benter%7D10%7Benter%7D&clock=" + CLOCK)
+    page.wait_for("document.getElementById('screen-text').textContent.includes('Faites Voitre Choix:')", 10,
+                  "the main menu")
+    check("main menu", 80)
+    scroll_tap(page, "#keypad-toggle")
+    page.wait_for("!document.getElementById('keypad').hidden", 5, "the on-screen keys")
+    scroll_tap(page, "#share")
+    page.wait_for("document.getElementById('share-link').value !== ''", 10, "the shared link")
+    check("on-screen keys and share panel", 80)
+    # The menu's choice 11 and Enter on the on-screen keys: the turtle.
+    for code in (49, 49, 13):
+        scroll_tap(page, f"#keypad button[data-key='{code}']")
+    page.wait_for("document.getElementById('screen-text').textContent.includes('Behold the turtle')", 10,
+                  "the turtle")
+    open_page(page, server.url + "?keys=" + GRAPHICS_MENU.replace(" ", "%20") + "&clock=" + CLOCK)
+    page.wait_for("document.getElementById('screen').width === 320 && document.getElementById('screen-text')"
+                  ".textContent.includes('Faites Voitre Choix:')", 20, "the menu over the picture")
+    check("menu over the picture", 40)
+    open_link(page, server.url + "?speed=fast")
+    page.wait_for("!document.getElementById('notice').hidden", 20, "the refusal")
+    check("refusal notice", 80)
+
+
 def test_zoom(page, server, axe_source):
-    """At 150 % and 200 % zoom every control is in view, the page does not
-    scroll sideways, the screen keeps its 4:3 and its text layer's characters
-    lie over their cells, with the on-screen keys and the share panel open
-    too, in 80 and in 40 columns; the keys type, and axe-core finds no
-    violation"""
+    """At 150 %, 200 % and 400 % zoom the screen is at least as large on the
+    display as at 100 % (the page scrolls down to the controls instead),
+    every control is in view, the page does not scroll sideways, the screen
+    keeps its 4:3 and its text layer's characters lie over their cells, with
+    the on-screen keys and the share panel open too, in 80 and in 40
+    columns; the keys type, and axe-core finds no violation"""
     for zoom in ZOOMS:
+        at_100 = {}
+        with zoomed(page, zoom, at_100=True):
+            zoom_states(page, server, lambda state, columns: at_100.__setitem__(state, page.evaluate(SCREEN_ON_DISPLAY)))
         with zoomed(page, zoom):
             problems = {}
-            open_page(page, server.url + "?keys=3%7Benter%7D10%7Benter%7D&clock=" + CLOCK)
-            page.wait_for("document.getElementById('screen-text').textContent.includes('Faites Voitre Choix:')", 10,
-                          "the main menu")
 
             def check(state, columns):
-                found = page.evaluate(LAYOUT_PROBLEMS)
+                # Within a device pixel: the zoomed window's CSS pixels are whole.
+                shown = page.evaluate(SCREEN_ON_DISPLAY)
+                found = [f"the screen is {shown[0]:.1f} x {shown[1]:.1f} device pixels, at 100 % "
+                         f"{at_100[state][0]:.1f} x {at_100[state][1]:.1f}"] \
+                    if any(now < then - 1 for now, then in zip(shown, at_100[state])) else []
+                found += page.evaluate(LAYOUT_PROBLEMS)
                 miss, where = page.evaluate(TEXT_OVER_CELLS % columns)
                 if miss > 0.25:
                     found.append(f"the text layer's {where} is {miss:.2f} cells off its cell")
@@ -180,24 +219,7 @@ def test_zoom(page, server, axe_source):
                 if found:
                     problems[state] = found
 
-            check("main menu", 80)
-            scroll_tap(page, "#keypad-toggle")
-            page.wait_for("!document.getElementById('keypad').hidden", 5, "the on-screen keys")
-            scroll_tap(page, "#share")
-            page.wait_for("document.getElementById('share-link').value !== ''", 10, "the shared link")
-            check("on-screen keys and share panel", 80)
-            # The menu's choice 11 and Enter on the on-screen keys: the turtle.
-            for code in (49, 49, 13):
-                scroll_tap(page, f"#keypad button[data-key='{code}']")
-            page.wait_for("document.getElementById('screen-text').textContent.includes('Behold the turtle')", 10,
-                          "the turtle")
-            open_page(page, server.url + "?keys=" + GRAPHICS_MENU.replace(" ", "%20") + "&clock=" + CLOCK)
-            page.wait_for("document.getElementById('screen').width === 320 && document.getElementById('screen-text')"
-                          ".textContent.includes('Faites Voitre Choix:')", 20, "the menu over the picture")
-            check("menu over the picture", 40)
-            open_link(page, server.url + "?speed=fast")
-            page.wait_for("!document.getElementById('notice').hidden", 20, "the refusal")
-            check("refusal notice", 80)
+            zoom_states(page, server, check)
             if problems:
                 raise Failure(f"at {zoom * 100:.0f} %: " + "; ".join(f"{state}: {', '.join(found)}"
                                                                      for state, found in problems.items()))
