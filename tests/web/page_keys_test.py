@@ -11,6 +11,8 @@ has built the page; alone:
 TEXT). The fixtures are in conftest.py beside this file.
 """
 
+import re
+
 from vevtest import Failure
 from vevtest.page import ALT, CTRL, ENTER, SESSION, expect_picture, open_link, open_page, tap
 from vevtest.runner import CLOCK
@@ -94,3 +96,31 @@ def test_shortcuts(page, server):
         wrong = [f"{w[0]} (modifiers {m[4]}) {'taken' if w[1] else 'left to the browser'}"
                  for w, s, m in zip(wanted, seen, SHORTCUTS) if w != s]
         raise Failure(f"keys not handled as they should be: {', '.join(wrong) or seen}")
+
+
+# A name a screen reader says whatever its punctuation setting: letters and
+# digits, in words.
+SAID = re.compile(r"[A-Za-z0-9]+( [A-Za-z0-9]+)*")
+
+
+def accessible_names(page, selector):
+    """The accessible name of each element `selector` finds, as the browser
+    computes it for a screen reader."""
+    document = page.send("DOM.getDocument", depth=0)["root"]["nodeId"]
+    names = []
+    for node in page.send("DOM.querySelectorAll", nodeId=document, selector=selector)["nodeIds"]:
+        tree = page.send("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"]
+        names.append(tree[0].get("name", {}).get("value", "") if tree else "")
+    return names
+
+
+def test_on_screen_key_names(page, server):
+    """Every on-screen key has a name of its own that a screen reader says:
+    a letter, a digit or words, not a sign it may say as nothing"""
+    open_page(page, server.url + "?clock=" + CLOCK)
+    if page.evaluate("document.getElementById('keypad').hidden"):
+        tap(page, "#keypad-toggle")
+    names = accessible_names(page, "#keypad button")
+    unsaid = [name for name in names if not SAID.fullmatch(name)]
+    if unsaid or len({name.lower() for name in names}) != len(names):
+        raise Failure(f"on-screen keys named {unsaid or names}")
