@@ -122,9 +122,13 @@ class Served:
     def stop(self):
         """SIGTERM; what the server printed after its first line, and its errors."""
         self.process.terminate()
-        printed, errors = self.process.stdout.read(), self.process.stderr.read()
-        self.process.wait(10)
-        return printed, errors
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError("the server did not end within 10 s of SIGTERM")
+        return self.process.stdout.read(), self.process.stderr.read()
 
 
 @pytest.fixture(scope="module")
