@@ -5,6 +5,7 @@
 import { AddressError, programQuery, readFragment, sharedSpeed, withoutRefused } from './address.js';
 import { download, saveScreenshot } from './files.js';
 import { isFullscreenKey, keyNumber } from './keys.js';
+import { ScreenSize } from './layout.js';
 import { makeLink, readLink } from './links.js';
 import { Program } from './program.js';
 import { Recording } from './recording.js';
@@ -255,5 +256,6 @@ keypad.addEventListener('pointerdown', (event) => {
   typeKey(Number(key.dataset.key));
 });
 if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) keypad.hidden = false;
+new ScreenSize(document.getElementById('stage'));
 canvas.focus();
 boot();
