@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t traceBufferBytes = 65536;
-
 // Opens `file` for writing without changing it: a file that exists as it is
 // (a device, a pipe and a symbolic link's target too), a missing one created
 // where a write would reach it, never one that appeared meanwhile. The
@@ -103,8 +101,7 @@ bool OutputFiles::giveUp()
 {
     watchForClosedPipes({});
     session_.discard();
-    trace_.reset();
-    traceBuffer_.reset(); // closes its file
+    trace_.reset(); // closes its file
     for (Opened& opened : opened_) {
         if (opened.fd >= 0) ::close(opened.fd);
         opened.fd = -1;
@@ -180,10 +177,8 @@ bool OutputFiles::open(const Options& options, std::ostream& err)
     session_.startListening(options, opened_[3].fd, err);
     opened_[3].fd = -1; // the announcer's now
     if (opened_[0].fd >= 0) {
-        traceBuffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(opened_[0].fd, std::ios::out, traceBufferBytes);
-        opened_[0].fd = -1; // the buffer's now
-        trace_ = std::make_unique<std::ostream>(traceBuffer_.get());
-        traceFile_ = options.traceFile;
+        trace_ = std::make_unique<TraceFile>(opened_[0].fd, "--trace " + options.traceFile->string());
+        opened_[0].fd = -1; // the trace's now
     }
     watchForClosedPipes(fds);
     return true;
@@ -193,12 +188,9 @@ int OutputFiles::close(int status, std::ostream& err, bool quiet)
 {
     status = session_.close(status, err);
     if (trace_) {
-        trace_->flush();
-        const bool whole = static_cast<bool>(*trace_) && traceBuffer_->close() != nullptr;
-        trace_.reset();
-        traceBuffer_.reset();
-        if (!whole && !quiet) {
-            err << "vev: --trace " << traceFile_->string() << ": the file could not be written whole\n";
+        const std::optional<std::string> complaint = trace_->finish();
+        if (complaint && !quiet) {
+            err << "vev: " << *complaint << '\n';
             if (status == 0) status = exitRunFailed;
         }
     }

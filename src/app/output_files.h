@@ -17,7 +17,6 @@
 #include <sys/types.h>
 
 #include <array>
-#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +24,7 @@
 #include <string>
 
 #include "app/session_outputs.h"
+#include "app/trace_file.h"
 
 namespace vev {
 
@@ -51,7 +51,7 @@ public:
     bool open(const Options& options, std::ostream& err);
 
     // The trace stream for the console, or nullptr without --trace.
-    std::ostream* trace() { return trace_.get(); }
+    std::ostream* trace() { return trace_ ? &trace_->stream() : nullptr; }
 
     // Lets the recording and the film watch `console`.
     void observe(Console& console) { session_.observe(console); }
@@ -76,9 +76,7 @@ private:
 
     std::array<Opened, 4> opened_; // the trace, the recording, the film, the announcer's lines
     std::optional<std::filesystem::path> madeFolder_;
-    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> traceBuffer_;
-    std::unique_ptr<std::ostream> trace_;
-    std::optional<std::filesystem::path> traceFile_;
+    std::unique_ptr<TraceFile> trace_;
     SessionOutputs session_;
 };
 

@@ -138,7 +138,8 @@ TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
     for (int i = 0; i < 200; ++i) longSession += "6\n"; // menu 6 asks nothing more
     longSession += "11\n  ";
 
-    const RunResult recording = runVev(folder, {"--headless", "--keys", longSession, "--record", "session.keys"}, 200);
+    const RunResult recording = runVev(
+        folder, {"--headless", "--keys", longSession, "--record", "session.keys", "--trace", "run.trace"}, 200);
     EXPECT_EQ(recording.status, 3);
     EXPECT_NE(recording.err.find("vev: --record session.keys: cannot write the file"), std::string::npos)
         << recording.err;
@@ -147,6 +148,13 @@ TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
     EXPECT_LE(script.size(), 200u);
     EXPECT_EQ(script.back(), '\n') << "the script ends with its last whole line";
     EXPECT_EQ(runVev(folder, {"--headless", "--keys-file", "session.keys"}).status, 0);
+    // The trace of the same run, cut by the same disk, keeps whole lines too.
+    EXPECT_NE(recording.err.find("vev: --trace run.trace: cannot write the file"), std::string::npos)
+        << recording.err;
+    const std::string trace = fileText(folder / "run.trace");
+    ASSERT_GT(trace.size(), 100u);
+    EXPECT_LE(trace.size(), 200u);
+    EXPECT_EQ(trace.back(), '\n') << "the trace ends with its last whole line: ..." << trace.substr(trace.size() - 30);
 
     const RunResult filming = runVev(folder, {"--headless", "--keys", longSession, "--capture", "film.gif"}, 30'000);
     EXPECT_EQ(filming.status, 3);
