@@ -29,8 +29,9 @@ public:
     // cannot take it; after that the file writes nothing more.
     void write(std::string_view line);
     // Closes the file; does nothing the second time. Throws AnnounceWriteError
-    // when the file could not be closed (a line that could not be written has
-    // thrown already).
+    // when the file could not be closed, or was given up at a stop (see
+    // writer/output_writer.h); a line that could not be written has thrown
+    // already.
     void finish();
 
 private:
@@ -40,6 +41,7 @@ private:
     std::string fileName_;
     off_t wholeLines_ = 0; // bytes up to the end of the last line written whole
     bool failed_ = false;
+    bool givenUp_ = false; // a stop came while the file took nothing
 };
 
 } // namespace vev

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <csignal>
@@ -70,19 +71,25 @@ int runOnConsole(SessionRunner& session, OutputFiles& outputs)
 }
 
 // What a run ended by a signal has finished, as the end of its line says:
-// the files the command line asked for, each written whole. After a closed
-// pipe, not the outputs that were pipes: one of them was closed.
-std::string finishedOutputs(const Options& options, bool leavePipesOut)
+// the files the command line asked for that were written whole (one given
+// up at the stop, or that failed, has said so itself). After a closed pipe,
+// not the outputs that were pipes: one of them was closed.
+std::string finishedOutputs(const std::vector<OutputReport>& reports, bool snapshots, bool leavePipesOut)
 {
     const auto intoPipe = [&](const std::filesystem::path& file) {
         struct stat status {};
         return leavePipesOut && ::stat(file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
     };
+    const auto whole = [&](OutputReport::Output output) {
+        return std::any_of(reports.begin(), reports.end(), [&](const OutputReport& report) {
+            return report.output == output && report.whole && !intoPipe(report.file);
+        });
+    };
     std::vector<std::string> names;
-    if (options.traceFile && !intoPipe(*options.traceFile)) names.emplace_back("the trace");
-    if (options.snapshotsWritten) names.emplace_back("the snapshots");
-    if (options.recordFile && !intoPipe(*options.recordFile)) names.emplace_back("the recording");
-    if (options.captureFile && !intoPipe(*options.captureFile)) names.emplace_back("the film");
+    if (whole(OutputReport::Output::trace)) names.emplace_back("the trace");
+    if (snapshots) names.emplace_back("the snapshots");
+    if (whole(OutputReport::Output::recording)) names.emplace_back("the recording");
+    if (whole(OutputReport::Output::film)) names.emplace_back("the film");
     if (names.empty()) return "";
     std::string list = names.front();
     for (size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
@@ -152,7 +159,12 @@ int runVev(int argc, const char* const argv[])
 
     // The run is known to start: only now are its files made.
     OutputFiles outputs;
-    if (!outputs.open(options, std::cerr)) return exitBadCommandLine;
+    if (!outputs.open(options, std::cerr)) {
+        if (!outputs.stoppedBeforeRun()) return exitBadCommandLine;
+        // The window's library had the signal: it ends a run as a closed window.
+        const int signal = *stopSignalFlag();
+        return signal != 0 ? exitStatusOfSignal(signal) : exitOk;
+    }
 
     int status = 0;
     try {
@@ -178,7 +190,7 @@ int runVev(int argc, const char* const argv[])
     if (signal != 0 && status == exitStatusOfSignal(signal))
         std::cerr << "vev: ended by " << signalName(signal)
                   << (signal == SIGPIPE ? " (a pipe it wrote to was closed)" : "")
-                  << finishedOutputs(options, signal == SIGPIPE) << '\n';
+                  << finishedOutputs(outputs.reports(), options.snapshotsWritten, signal == SIGPIPE) << '\n';
     return status;
 }
 

@@ -114,33 +114,23 @@ void SessionOutputs::observe(Console& console)
     if (announcer_) console.addObserver(*announcer_);
 }
 
-int SessionOutputs::close(int status, std::ostream& err)
+int SessionOutputs::close(int status, std::ostream& err, std::vector<OutputReport>& reports)
 {
-    const auto failed = [&](const std::exception& error) {
-        err << "vev: " << error.what() << '\n';
-        if (status == 0) status = exitRunFailed;
+    // Runs `finish`; the report says whether it wrote the output whole.
+    const auto closeOne = [&](OutputReport::Output output, auto finish) {
+        OutputReport report{output, true, {}};
+        try {
+            finish();
+        } catch (const std::runtime_error& error) {
+            err << "vev: " << error.what() << '\n';
+            if (status == 0) status = exitRunFailed;
+            report.whole = false;
+        }
+        reports.push_back(std::move(report));
     };
-    if (recorder_) {
-        try {
-            recorder_->finish();
-        } catch (const RecordWriteError& error) {
-            failed(error);
-        }
-    }
-    if (capture_) {
-        try {
-            capture_->finish();
-        } catch (const FilmWriteError& error) {
-            failed(error);
-        }
-    }
-    if (announceFile_) {
-        try {
-            announceFile_->finish();
-        } catch (const AnnounceWriteError& error) {
-            failed(error);
-        }
-    }
+    if (recorder_) closeOne(OutputReport::Output::recording, [&] { recorder_->finish(); });
+    if (capture_) closeOne(OutputReport::Output::film, [&] { capture_->finish(); });
+    if (announceFile_) closeOne(OutputReport::Output::announcer, [&] { announceFile_->finish(); });
     return status;
 }
 

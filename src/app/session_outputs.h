@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vev {
 
@@ -24,6 +25,14 @@ class FilmCapture;
 class Speech;
 class SessionRecorder;
 struct Options;
+
+// What became of an output of the run once it was closed.
+struct OutputReport {
+    enum class Output { trace, recording, film, announcer };
+    Output output;
+    bool whole = false; // written whole; else its complaint has been told
+    std::filesystem::path file;
+};
 
 // Whether `file` could be created for writing, found out without creating
 // anything: the complaint, if any.
@@ -52,9 +61,9 @@ public:
     // Lets the recording and the film watch `console`.
     void observe(Console& console);
 
-    // Finishes and closes both. Returns `status`, or 3 when one could not be
-    // written whole (after one line on `err`).
-    int close(int status, std::ostream& err);
+    // Finishes and closes them all, adding to `reports`. Returns `status`, or
+    // 3 when one could not be written whole (after one line on `err`).
+    int close(int status, std::ostream& err, std::vector<OutputReport>& reports);
 
 private:
     void hear(std::string_view line);

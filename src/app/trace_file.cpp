@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "writer/output_writer.h"
+
 namespace vev {
 
 namespace {
@@ -98,22 +100,21 @@ private:
         return size == 0 || write(bytes_.data(), size);
     }
 
-    // Writes `size` bytes into the file; after a failure nothing more.
+    // Writes `size` bytes into the file; after a failure nothing more. A
+    // pipe given up at a stop keeps what its reader has read.
     bool write(const char* text, size_t size)
     {
         if (failed_ || fd_ < 0) return false;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t wrote = ::write(fd_, text + done, size - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) {
-                fail(wrote < 0 ? errno : EIO);
-                return false;
-            }
-            written(text + done, static_cast<size_t>(wrote));
-            done += static_cast<size_t>(wrote);
+        const OutputWrite write = writeOutput(fd_, text, size);
+        written(text, write.written);
+        if (write.end == OutputWrite::End::whole) return true;
+        if (write.end == OutputWrite::End::givenUp) {
+            failed_ = true;
+            complaint_ = name_ + ": " + givenUpText();
+        } else {
+            fail(write.error);
         }
-        return true;
+        return false;
     }
 
     void written(const char* text, size_t size)

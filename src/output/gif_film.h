@@ -55,6 +55,9 @@ public:
 
     // Frames written to the file so far.
     int framesWritten() const { return framesWritten_; }
+    // A stop came while the file took nothing (writer/output_writer.h): it
+    // writes no more, and finish() throws to say so.
+    bool givenUp() const { return givenUp_; }
 
 private:
     struct Rect {
@@ -79,6 +82,7 @@ private:
     std::vector<uint8_t> opaqueBytes_, transparentBytes_;
     off_t committed_ = 0;  // bytes of whole frames in the file
     bool failed_ = false;
+    bool givenUp_ = false; // a stop came while the file took nothing
     bool finished_ = false;
 
     std::vector<uint8_t> canvas_;   // what a viewer shows after the frames written

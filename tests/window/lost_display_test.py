@@ -9,16 +9,22 @@ inside SDL, and SDL's teardown would wait for ever on the dead connection;
 a version that gets it right three runs in four is not done, so it is tried
 many times. SIGHUP (the terminal closed) must end the window's run as it
 ends a headless one: status 129, one line, the trace whole; and so must a
-closed trace pipe (141), which a dead X connection's SIGPIPE is not.
+closed trace pipe (141), which a dead X connection's SIGPIPE is not. A trace
+into a FIFO whose reader stopped reading keeps no signal from ending the
+window's run within a second, SIGTERM (which the window's library answers)
+as much as SIGHUP.
 
 Run by CTest (window_lost_display); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/lost_display_test.py --vev build/src/vev [--runs N]
 """
 
+import array
+import fcntl
 import os
 import random
 import signal
 import subprocess
+import termios
 import time
 
 import pytest
@@ -160,3 +166,53 @@ def test_closed_trace_pipe(vev, bare_env, work):
     finally:
         end_run(process, server)
     print("a closed trace pipe under the window: status 141, one line, the film whole")
+
+
+STOPS = {"SIGTERM": (signal.SIGTERM, 3, ""), "SIGHUP": (signal.SIGHUP, 128 + signal.SIGHUP, "vev: ended by SIGHUP\n")}
+
+
+@pytest.mark.parametrize("name", STOPS)
+def test_stop_with_a_stalled_trace_reader(vev, bare_env, work, name):
+    """The window's SIGTERM closes it as a closed window does (status 3 here:
+    the trace could not be written whole), SIGHUP ends it as a headless run;
+    either way the trace into a stalled reader is given up, not waited for."""
+    stop, expected, ended = STOPS[name]
+    fifo = os.path.join(work, f"stalled-{name}")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)  # opened, never read
+    server = start_xvfb()
+    command = [vev, "--trace", fifo, "--keys", SESSIONS["display"]]
+    process = subprocess.Popen(command, env=dict(bare_env, DISPLAY=server.name), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        # Blocked: the pipe holds bytes and vev waits for it in poll().
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and process.poll() is None:
+            with open(f"/proc/{process.pid}/wchan") as f:
+                if f.read().strip() == "do_sys_poll" and pipe_holds(reader):
+                    break
+            time.sleep(0.005)
+        time.sleep(0.1)
+        sent = time.monotonic()
+        process.send_signal(stop)
+        status = process.wait(timeout=END_LIMIT)
+        took = time.monotonic() - sent
+        err = process.stderr.read().decode(errors="replace")
+        given_up = f"vev: --trace {fifo}: given up as the run was stopped: it took nothing more\n"
+        if status != expected or err != given_up + ended:
+            raise Failure(f"{name} with a stalled trace reader: status {status}, stderr {err!r}")
+        if took >= 1.0:
+            raise Failure(f"{name} with a stalled trace reader: vev took {took:.3f} s to end")
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{name} with a stalled trace reader: vev did not end within {END_LIMIT} s")
+    finally:
+        end_run(process, server)
+        os.close(reader)
+    print(f"{name} with a stalled trace reader under the window: status {status} after {took:.3f} s")
+
+
+def pipe_holds(reader):
+    """Whether the pipe that `reader` reads holds bytes."""
+    held = array.array("i", [0])
+    fcntl.ioctl(reader, termios.FIONREAD, held)
+    return held[0] > 0
