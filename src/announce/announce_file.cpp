@@ -44,6 +44,7 @@ void AnnounceFile::write(std::string_view line)
     }
     if (write.end == OutputWrite::End::failed) fail(std::string("cannot write the file: ") + std::strerror(write.error));
     wholeLines_ += static_cast<off_t>(text.size());
+    ++lines_;
 }
 
 void AnnounceFile::finish()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ public:
     // already.
     void finish();
 
+    // The lines written whole; whether a write failed or was given up.
+    int64_t lines() const { return lines_; }
+    bool failed() const { return failed_; }
+
 private:
     [[noreturn]] void fail(const std::string& why);
 
@@ -42,6 +47,7 @@ private:
     off_t wholeLines_ = 0; // bytes up to the end of the last line written whole
     bool failed_ = false;
     bool givenUp_ = false; // a stop came while the file took nothing
+    int64_t lines_ = 0;
 };
 
 } // namespace vev

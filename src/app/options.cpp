@@ -44,6 +44,7 @@ struct RawOptions {
     std::optional<std::string> link;
     std::string base{defaultLinkBase};
     std::optional<std::string> verify;
+    bool quiet = false;
 };
 
 const char* const description =
@@ -59,7 +60,7 @@ const char* const rules =
     "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen, --mute and --speak need the window, "
     "not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
-    "(the replay's pace); --verify takes nothing else. The manual page (man vev) says more.";
+    "(the replay's pace); --verify takes only --quiet. The manual page (man vev) says more.";
 
 // Keeps the text of every refusal in one form: "vev: WHAT: WHY".
 struct Refusal {
@@ -151,6 +152,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     app.add_option("--announce", raw.announce, "The lines a listener hears, as they come")
         ->type_name("FILE")
         ->group(files);
+    app.add_flag("--quiet", raw.quiet, "Nothing said of the files written, nor of progress")->group(files);
     auto* link = app.add_option("--link", raw.link, "Print the page's link that replays the recording FILE")
                      ->type_name("FILE")
                      ->group(links);
@@ -172,6 +174,8 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     }
     verify->excludes(link);
     verify->excludes("--speed");
+    // A link is all --link says; --verify's progress is quieted.
+    link->excludes("--quiet");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
     for (auto* windowOnly : {scale, fullscreen, mute, speak}) windowOnly->excludes("--headless");
@@ -285,6 +289,7 @@ CommandLine verifyCommandLine(const RawOptions& raw, const Refusal& refuse)
     Options options;
     options.verify = true;
     options.headless = true;
+    options.quiet = raw.quiet;
     const bool link = given.starts_with("http://") || given.starts_with("https://") || given.starts_with("#r=") ||
                       given.starts_with("r=");
     if (link && !fs::exists(given)) {
@@ -348,6 +353,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     if (raw.record) options.recordFile = *raw.record;
     if (raw.announce) options.announceFile = *raw.announce;
     options.speak = raw.speak;
+    options.quiet = raw.quiet;
     if (options.headless && app.count("--speed") > 0 && !options.captureFile)
         return refuse("--speed", "without the window it sets only the pace of a film: give --capture too");
 

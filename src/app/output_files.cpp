@@ -223,7 +223,7 @@ int OutputFiles::close(int status, std::ostream& err, bool quiet)
             err << "vev: " << *complaint << '\n';
             if (status == 0) status = exitRunFailed;
         }
-        reports_.push_back({OutputReport::Output::trace, !complaint, {}});
+        reports_.push_back({OutputReport::Output::trace, !complaint, counted(trace_->lines(), "operation"), {}});
     }
     status = session_.close(status, err, reports_);
     for (OutputReport& report : reports_) report.file = files_[static_cast<size_t>(report.output)];

@@ -47,15 +47,35 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
     return platform;
 }
 
+// The snapshots a run wrote, for the line that says so at its end.
+struct SnapshotCount {
+    int64_t count = 0;
+    bool failed = false; // one could not be written, which ended the run with its own line
+};
+
+// Writes the snapshots as files, counting them into `written`.
+ScriptPlayer::ShotTaker countedSnapshotFiles(const std::filesystem::path& directory, SnapshotCount& written)
+{
+    return [take = snapshotFiles(directory), &written](const Console& console, const std::string& name) {
+        try {
+            take(console, name);
+        } catch (...) {
+            written.failed = true;
+            throw;
+        }
+        ++written.count;
+    };
+}
+
 // The script with its snapshots as files; "final" is written headless only,
 // where --snapshots asks for it.
-SessionOptions sessionOptions(Options& options)
+SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
 {
     SessionOptions session;
     session.script = std::move(options.script);
     // --verify only checks: it writes no file.
     session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const Console&, const std::string&) {})
-                                      : snapshotFiles(options.snapshotDirectory);
+                                      : countedSnapshotFiles(options.snapshotDirectory, snapshots);
     session.finalSnapshot = options.headless && options.snapshotsGiven;
     session.clock = options.clock;
     session.stopSignal = stopSignalFlag();
@@ -94,6 +114,28 @@ std::string finishedOutputs(const std::vector<OutputReport>& reports, bool snaps
     std::string list = names.front();
     for (size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
     return "; " + list + (names.size() == 1 ? " is" : " are") + " complete";
+}
+
+// One line for each output the run wrote whole: where it went and what it
+// holds. An output that was not has said why.
+void tellWhatWasWritten(const Options& options, const std::vector<OutputReport>& reports,
+                        const SnapshotCount& snapshots, std::ostream& err)
+{
+    const auto tell = [&](OutputReport::Output output, const char* verb) {
+        for (const OutputReport& report : reports)
+            if (report.output == output && report.whole)
+                err << "vev: " << verb << ' ' << report.file.string() << " (" << report.contents << ")\n";
+    };
+    tell(OutputReport::Output::trace, "traced");
+    if (options.snapshotsWritten && !options.verify && !snapshots.failed) {
+        std::string folder = options.snapshotDirectory.string();
+        if (!folder.ends_with('/')) folder += '/';
+        err << "vev: wrote " << (snapshots.count == 0 ? "no snapshots" : counted(snapshots.count, "snapshot"))
+            << " into " << folder << '\n';
+    }
+    tell(OutputReport::Output::recording, "recorded");
+    tell(OutputReport::Output::film, "filmed");
+    tell(OutputReport::Output::announcer, "announced");
 }
 
 std::string runFailure(const std::exception& error)
@@ -153,7 +195,8 @@ int runVev(int argc, const char* const argv[])
     const size_t checks = options.script.checks();
     std::unique_ptr<Platform> platform = makePlatform(options);
     if (!platform) return exitBadCommandLine;
-    SessionRunner session(sessionOptions(options), std::move(platform));
+    SnapshotCount snapshots;
+    SessionRunner session(sessionOptions(options, snapshots), std::move(platform));
     // After the back end: the window's library answers SIGINT and SIGTERM itself.
     catchStopSignals();
 
@@ -191,6 +234,7 @@ int runVev(int argc, const char* const argv[])
         std::cerr << "vev: ended by " << signalName(signal)
                   << (signal == SIGPIPE ? " (a pipe it wrote to was closed)" : "")
                   << finishedOutputs(outputs.reports(), options.snapshotsWritten, signal == SIGPIPE) << '\n';
+    if (!options.quiet) tellWhatWasWritten(options, outputs.reports(), snapshots, std::cerr);
     return status;
 }
 

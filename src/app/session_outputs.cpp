@@ -25,6 +25,11 @@ namespace {
 
 } // namespace
 
+std::string counted(int64_t count, const std::string& noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::optional<std::string> checkNewFile(const fs::path& file)
 {
     std::error_code error;
@@ -116,11 +121,15 @@ void SessionOutputs::observe(Console& console)
 
 int SessionOutputs::close(int status, std::ostream& err, std::vector<OutputReport>& reports)
 {
-    // Runs `finish`; the report says whether it wrote the output whole.
-    const auto closeOne = [&](OutputReport::Output output, auto finish) {
-        OutputReport report{output, true, {}};
+    // Runs `finish`, then asks `contents` what the output holds: nothing
+    // when a write failed during the run (which has said so).
+    const auto closeOne = [&](OutputReport::Output output, auto finish, auto contents) {
+        OutputReport report{output, true, {}, {}};
         try {
             finish();
+            const std::optional<std::string> held = contents();
+            report.whole = held.has_value();
+            report.contents = held.value_or("");
         } catch (const std::runtime_error& error) {
             err << "vev: " << error.what() << '\n';
             if (status == 0) status = exitRunFailed;
@@ -128,9 +137,24 @@ int SessionOutputs::close(int status, std::ostream& err, std::vector<OutputRepor
         }
         reports.push_back(std::move(report));
     };
-    if (recorder_) closeOne(OutputReport::Output::recording, [&] { recorder_->finish(); });
-    if (capture_) closeOne(OutputReport::Output::film, [&] { capture_->finish(); });
-    if (announceFile_) closeOne(OutputReport::Output::announcer, [&] { announceFile_->finish(); });
+    if (recorder_)
+        closeOne(OutputReport::Output::recording, [&] { recorder_->finish(); }, [&]() -> std::optional<std::string> {
+            if (recorder_->failed()) return std::nullopt;
+            return counted(recorder_->keysRecorded(), "key") + ", " + counted(recorder_->checksRecorded(), "check");
+        });
+    if (capture_)
+        closeOne(OutputReport::Output::film, [&] { capture_->finish(); }, [&]() -> std::optional<std::string> {
+            if (capture_->failed()) return std::nullopt;
+            const int64_t tenths = (capture_->hundredths() + 5) / 10;
+            return counted(capture_->frames(), "frame") + ", " + std::to_string(tenths / 10) + "." +
+                   std::to_string(tenths % 10) + " s";
+        });
+    if (announceFile_)
+        closeOne(OutputReport::Output::announcer, [&] { announceFile_->finish(); },
+                 [&]() -> std::optional<std::string> {
+                     if (announceFile_->failed()) return std::nullopt;
+                     return counted(announceFile_->lines(), "line");
+                 });
     return status;
 }
 

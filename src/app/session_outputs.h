@@ -8,6 +8,7 @@
 // always a script up to its last whole line and a film a GIF that ends
 // properly.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,9 +31,13 @@ struct Options;
 struct OutputReport {
     enum class Output { trace, recording, film, announcer };
     Output output;
-    bool whole = false; // written whole; else its complaint has been told
+    bool whole = false;     // written whole; else its complaint has been told
+    std::string contents;   // how much it holds: "312 keys, 41 checks"
     std::filesystem::path file;
 };
+
+// "1 key", "312 keys".
+std::string counted(int64_t count, const std::string& noun);
 
 // Whether `file` could be created for writing, found out without creating
 // anything: the complaint, if any.

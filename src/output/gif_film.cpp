@@ -241,6 +241,7 @@ void GifFilm::writePending(int64_t delay)
         std::memcpy(canvas_.data() + row, pending_.data() + row, static_cast<size_t>(rect.w));
     }
     ++framesWritten_;
+    hundredthsWritten_ += std::clamp<int64_t>(delay, 0, longestDelay);
 }
 
 void GifFilm::closeGif()

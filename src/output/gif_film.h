@@ -53,8 +53,12 @@ public:
     // the file as well as it can) when the file cannot be written.
     void finish(double seconds);
 
-    // Frames written to the file so far.
+    // Frames written to the file so far, and how long they are shown in
+    // hundredths; whether a write failed (or was given up), so that the film
+    // ends after its last whole frame.
     int framesWritten() const { return framesWritten_; }
+    int64_t hundredthsWritten() const { return hundredthsWritten_; }
+    bool failed() const { return failed_; }
     // A stop came while the file took nothing (writer/output_writer.h): it
     // writes no more, and finish() throws to say so.
     bool givenUp() const { return givenUp_; }
@@ -95,6 +99,7 @@ private:
     bool hasPending_ = false;
     int64_t pendingStart_ = 0; // hundredths
     int framesWritten_ = 0;
+    int64_t hundredthsWritten_ = 0;
 };
 
 } // namespace vev

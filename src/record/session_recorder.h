@@ -34,6 +34,8 @@ public:
     // Throws RecordWriteError when the file could not be written whole (or
     // was given up at a stop: see writer/output_writer.h).
     void finish();
+    // A write failed, or the file was given up: it is not whole.
+    bool failed() const { return failed_; }
 
 private:
     void add(const std::string& items) override;

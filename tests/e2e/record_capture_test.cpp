@@ -23,6 +23,7 @@
 #include "temp_folder.h"
 #include "script_checks.h"
 #include "vev_process.h"
+#include "written_lines.h"
 
 namespace {
 
@@ -173,7 +174,9 @@ TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
                                      "session.keys", "--capture", "film.gif"},
                                     0, SignalWhen{SIGTERM, folder / "session.keys", "} "}); // the space after 8's check
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
-    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the recording and the film are complete\n");
+    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the recording and the film are complete\n" +
+                              vev::test::recordedLine(folder / "session.keys", "session.keys") +
+                              vev::test::filmedLine(folder / "film.gif", "film.gif"));
     const vev::test::Film film = vev::test::readFilm(folder / "film.gif");
     ASSERT_FALSE(film.frames.empty());
     EXPECT_EQ(film.frames.back().canvas[static_cast<size_t>(240) * 640 + 320], 100)
@@ -189,6 +192,43 @@ TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
     for (size_t i = 0; i < rest.size(); i = rest.find('}', i) + 1)
         onlyWaits = onlyWaits && rest.compare(i, 6, "{wait ") == 0 && rest.find('}', i) != std::string::npos;
     EXPECT_TRUE(onlyWaits) << script;
+}
+
+// At its end a run says where each output went and what it holds, one line
+// each (counted here from the files); an output that could not be written
+// says why instead; --quiet says nothing of them.
+TEST_F(RecordFixture, ARunSaysWhereEachOutputWentUnlessQuiet)
+{
+    const std::vector<std::string> outputs = {"--trace",   "run.trace", "--snapshots", "shots",     "--record",
+                                              "run.keys",  "--capture", "run.gif",     "--announce", "heard.txt"};
+    std::vector<std::string> arguments = {"--headless", "--keys", clockSession};
+    arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+    const RunResult told = runVev(folder, arguments);
+    EXPECT_EQ(told.status, 0) << told.err;
+    using namespace vev::test;
+    EXPECT_EQ(told.err, tracedLine(folder / "run.trace", "run.trace") + snapshotsLine(folder / "shots", "shots/") +
+                            recordedLine(folder / "run.keys", "run.keys") + filmedLine(folder / "run.gif", "run.gif") +
+                            announcedLine(folder / "heard.txt", "heard.txt"));
+    EXPECT_EQ(told.err.substr(0, told.err.find('\n')).rfind("vev: traced run.trace (", 0), 0u) << told.err;
+    EXPECT_NE(told.err.find("vev: wrote 1 snapshot into shots/\n"), std::string::npos) << "{shot after}";
+
+    arguments.push_back("--quiet");
+    const RunResult quiet = runVev(folder, arguments);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+
+    // The announcer's lines into a device that takes none: its complaint
+    // ends the run, and the others still say where they went.
+    arguments.pop_back();
+    arguments.back() = "/dev/full"; // in the place of heard.txt
+    std::replace(arguments.begin(), arguments.end(), std::string("shots"), std::string("none")); // a folder that stays empty
+    const RunResult failed = runVev(folder, arguments);
+    EXPECT_EQ(failed.status, 3) << failed.err;
+    const std::string complaint = failed.err.substr(0, failed.err.find('\n') + 1);
+    EXPECT_EQ(complaint.rfind("vev: --announce /dev/full: cannot write the file: ", 0), 0u) << failed.err;
+    EXPECT_EQ(failed.err, complaint + tracedLine(folder / "run.trace", "run.trace") +
+                              "vev: wrote no snapshots into none/\n" + recordedLine(folder / "run.keys", "run.keys") +
+                              filmedLine(folder / "run.gif", "run.gif"));
 }
 
 // The picture at 4:3 as the film shows it.
@@ -309,10 +349,13 @@ TEST_F(RecordFixture, ARecordingVerifiesAndAChangedKeyStopsItsReplayAtTheNextChe
           std::vector<std::string>{"--verify", "bad.keys"}}) {
         const RunResult replayed = runVev(folder, arguments);
         EXPECT_EQ(replayed.status, 4) << arguments[0];
-        EXPECT_EQ(onlyLine(replayed.err).rfind("vev: " + arguments[arguments.size() == 2 ? 0 : 1] + " bad.keys: " + place, 0),
-                  0u)
+        // The difference, then (headless) where the trace went: whole up to the difference.
+        const std::string difference = replayed.err.substr(0, replayed.err.find('\n') + 1);
+        EXPECT_EQ(difference.rfind("vev: " + arguments[arguments.size() == 2 ? 0 : 1] + " bad.keys: " + place, 0), 0u)
             << replayed.err;
-        EXPECT_TRUE(replayed.err.ends_with(": the pixels differ\n")) << replayed.err;
+        EXPECT_TRUE(difference.ends_with(": the pixels differ\n")) << replayed.err;
+        EXPECT_EQ(replayed.err,
+                  difference + (arguments.size() == 2 ? "" : vev::test::tracedLine(folder / "bad.trace", "bad.trace")));
         EXPECT_TRUE(replayed.out.empty()) << replayed.out;
     }
 

@@ -15,6 +15,7 @@
 #include "screen_texts.h"
 #include "temp_folder.h"
 #include "vev_process.h"
+#include "written_lines.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(VevRun, MenuTurtleAndCredits)
     const RunResult result = run({"--headless", "--keys", "3{enter}8{enter}{shot menu}11{enter}{shot turtle} {shot credits} ",
                                   "--snapshots", "out"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "vev: wrote 3 snapshots into out/\n");
 
     // The menu: 17 lines from row 7, the prompt on row 24, all grey on black.
     const Snapshot menu = snapshot(folder / "out" / "menu.txt");
@@ -366,7 +367,7 @@ TEST_F(VevRun, AHeadlessRunWithNoKeyScriptSaysSo)
     const RunResult bare = run({"--headless", "--snapshots", "shots"});
     EXPECT_EQ(bare.status, 0);
     EXPECT_EQ(bare.err, "vev: no key script (--keys, --keys-file or --keys-link): the headless run ends at the first key it "
-                        "waits for\n");
+                        "waits for\nvev: wrote 1 snapshot into shots/\n");
     EXPECT_TRUE(fs::exists(folder / "shots" / "final.txt"));
     // An empty script given is a script.
     const RunResult empty = run({"--headless", "--keys", ""});
@@ -436,7 +437,9 @@ TEST_F(VevRun, AKeysLinkPlaysAsItsRecordingDoes)
         arguments.insert(arguments.end(), how.begin(), how.end());
         const RunResult result = run(arguments);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        const std::string trace = std::string(name) + ".trace";
+        EXPECT_EQ(result.err, vev::test::tracedLine(folder / trace, trace) +
+                                  vev::test::snapshotsLine(folder / name, std::string(name) + "/"));
     }
     EXPECT_EQ(fileText(folder / "link.trace"), fileText(folder / "file.trace"));
     for (const char* shot : {"moved.png", "moved.txt", "final.png", "final.txt"})

@@ -31,6 +31,7 @@
 #include "png_reader.h"
 #include "temp_folder.h"
 #include "vev_process.h"
+#include "written_lines.h"
 
 namespace {
 
@@ -177,6 +178,12 @@ void expectFinalSnapshot(const fs::path& folder, bool inTheDisplay)
     }
 }
 
+// The lines that say where the trace and the snapshots went.
+std::string tracedAndSnapshots(const fs::path& folder)
+{
+    return vev::test::tracedLine(folder / "trace.txt", "trace.txt") + vev::test::snapshotsLine(folder / "shots", "shots/");
+}
+
 struct SignalCase {
     int signal;
     const char* name;
@@ -202,7 +209,7 @@ TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
         const Killed result = runAndSignal(scratch.path(), c.signal, point);
         EXPECT_EQ(result.status, 128 + c.signal) << result.err;
         EXPECT_EQ(result.err, std::string("vev: ended by ") + (c.named ? c.named : c.name) +
-                                  "; the trace and the snapshots are complete\n");
+                                  "; the trace and the snapshots are complete\n" + tracedAndSnapshots(scratch.path()));
         expectWholeTrace(scratch.path() / "trace.txt");
         expectFinalSnapshot(scratch.path() / "shots", point.inTheDisplay);
         if (testing::Test::HasFailure()) return;
@@ -224,7 +231,8 @@ TEST(SignalledRun, ASigpipeFromNoOutputLeavesTheRunGoing)
     const vev::test::TempFolder scratch;
     const Killed result = runAndSignal(scratch.path(), SIGTERM, SignalPoint{true, 0us, SIGPIPE});
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
-    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the trace and the snapshots are complete\n");
+    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the trace and the snapshots are complete\n" +
+                              tracedAndSnapshots(scratch.path()));
     expectWholeTrace(scratch.path() / "trace.txt");
     expectFinalSnapshot(scratch.path() / "shots", true);
 }
@@ -330,8 +338,21 @@ TEST_P(BlockedRun, ASignalEndsItWithinASecondWithTheOtherOutputsWhole)
                 EXPECT_FALSE(fs::exists(folder / made)) << made;
             continue;
         }
+        // The others say where they went.
+        std::string written;
+        for (const OtherOutput& other : otherOutputs) {
+            if (std::string_view(other.option) == c.option) continue;
+            const std::string_view option = other.option;
+            const fs::path file = folder / other.file;
+            written += option == "--trace"    ? vev::test::tracedLine(file, other.file) +
+                                                 vev::test::snapshotsLine(folder / "shots", "shots/")
+                       : option == "--record"  ? vev::test::recordedLine(file, other.file)
+                       : option == "--capture" ? vev::test::filmedLine(file, other.file)
+                                               : vev::test::announcedLine(file, other.file);
+        }
+        if (std::string_view(c.option) == "--trace") written = vev::test::snapshotsLine(folder / "shots", "shots/") + written;
         EXPECT_EQ(exit.err, "vev: " + named + ": given up as the run was stopped: it took nothing more\nvev: ended by " +
-                                signal.name + "; " + c.finished + " complete\n");
+                                signal.name + "; " + c.finished + " complete\n" + written);
         expectFinalSnapshot(folder / "shots", true);
         if (std::string_view(c.option) != "--trace") expectWholeTrace(folder / "trace.txt");
         if (std::string_view(c.option) != "--record") {

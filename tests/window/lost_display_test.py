@@ -3,8 +3,8 @@
 Runs vev's window on a fresh virtual X display, kills the server at a random
 point (from a fixed seed) while the window waits at a prompt or steps the
 display loop, and checks that vev ends by itself within a few seconds with
-status 3 ("the run failed outside the program"), one line on standard error,
-and its trace whole. The X library's default would end it with status 1 from
+status 3 ("the run failed outside the program"), one line on standard error
+(and the one that says where the trace went), and its trace whole. The X library's default would end it with status 1 from
 inside SDL, and SDL's teardown would wait for ever on the dead connection;
 a version that gets it right three runs in four is not done, so it is tried
 many times. SIGHUP (the terminal closed) must end the window's run as it
@@ -22,6 +22,7 @@ import array
 import fcntl
 import os
 import random
+import re
 import signal
 import subprocess
 import termios
@@ -94,8 +95,10 @@ def one_run(vev, env, work, session, delay):
         what = f"{session}, server killed after {delay:.3f} s"
         if status != 3:
             raise Failure(f"{what}: status {status}, expected 3; stderr: {err.strip()}")
-        if len(lines) != 1 or "X server" not in lines[0]:
-            raise Failure(f"{what}: expected one line naming the X server, got {lines}")
+        # One line naming the X server, then where the trace went.
+        told = f"vev: traced {trace} ({len(text.splitlines())} operations)"
+        if len(lines) != 2 or "X server" not in lines[0] or lines[1] != told:
+            raise Failure(f"{what}: expected one line naming the X server and {told!r}, got {lines}")
         if not text or not text.endswith(b"\n"):
             raise Failure(f"{what}: the trace is cut in the middle of a line")
         return took, lines[0]
@@ -128,7 +131,8 @@ def test_hangup(vev, bare_env, work, session):
         err = process.stderr.read().decode(errors="replace")
         with open(trace, "rb") as f:
             text = f.read()
-        if status != 128 + signal.SIGHUP or err != "vev: ended by SIGHUP; the trace is complete\n":
+        told = f"vev: traced {trace} ({len(text.splitlines())} operations)\n"
+        if status != 128 + signal.SIGHUP or err != "vev: ended by SIGHUP; the trace is complete\n" + told:
             raise Failure(f"SIGHUP at the {session}: status {status}, stderr {err!r}")
         if not text.endswith(b"\n"):
             raise Failure(f"SIGHUP at the {session}: the trace is cut in the middle of a line")
@@ -155,8 +159,9 @@ def test_closed_trace_pipe(vev, bare_env, work):
         process.stdout.close()
         status = process.wait(timeout=END_LIMIT)
         err = process.stderr.read().decode(errors="replace")
-        if status != 128 + signal.SIGPIPE or \
-                err != "vev: ended by SIGPIPE (a pipe it wrote to was closed); the film is complete\n":
+        filmed = rf"vev: filmed {re.escape(film)} \(\d+ frames?, \d+\.\d s\)\n"
+        if status != 128 + signal.SIGPIPE or not re.fullmatch(
+                r"vev: ended by SIGPIPE \(a pipe it wrote to was closed\); the film is complete\n" + filmed, err):
             raise Failure(f"a closed trace pipe: status {status}, stderr {err!r}")
         with open(film, "rb") as f:
             if not f.read().endswith(b";"):
