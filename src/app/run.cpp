@@ -10,12 +10,14 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/options.h"
 #include "app/output_files.h"
+#include "app/replay_progress.h"
 #include "app/stop_signals.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/web/page_query.h"
@@ -82,12 +84,26 @@ SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
     return session;
 }
 
-int runOnConsole(SessionRunner& session, OutputFiles& outputs)
+// A headless replay says how far it is, where a person reads standard error.
+int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& options)
 {
+    std::optional<ReplayProgress> progress; // outlives the console that calls it
     Console console(session);
     console.setTrace(outputs.trace());
     outputs.observe(console);
+    if (options.headless && !options.quiet && session.player().hasSteps() && standardErrorIsATerminal()) {
+        progress.emplace(session.player(), options.scriptOrigin, std::cerr);
+        console.addObserver(*progress);
+    }
     return session.play(console, runProgram);
+}
+
+// What --verify says when the replay showed what was recorded.
+std::string verified(const Options& options, size_t checks)
+{
+    return "vev: " + options.scriptOrigin + ": " +
+           (checks == 0 ? "it carries no checks, so nothing says it replays as recorded"
+                        : "all " + std::to_string(checks) + (checks == 1 ? " check holds" : " checks hold"));
 }
 
 // What a run ended by a signal has finished, as the end of its line says:
@@ -193,6 +209,11 @@ int runVev(int argc, const char* const argv[])
     if (options.link) return printLink(*options.link);
 
     const size_t checks = options.script.checks();
+    // Known once the file is read: a replay would only take its time.
+    if (options.verify && checks == 0) {
+        std::cout << verified(options, checks) << '\n';
+        return std::cout.flush() ? exitOk : exitRunFailed;
+    }
     std::unique_ptr<Platform> platform = makePlatform(options);
     if (!platform) return exitBadCommandLine;
     SnapshotCount snapshots;
@@ -211,12 +232,9 @@ int runVev(int argc, const char* const argv[])
 
     int status = 0;
     try {
-        status = runOnConsole(session, outputs);
+        status = runOnConsole(session, outputs, options);
         if (options.verify && status < exitStatusOfSignal(0)) {
-            std::cout << "vev: " << options.scriptOrigin << ": "
-                      << (checks == 0 ? "it carries no checks, so nothing says it replays as recorded"
-                                      : "all " + std::to_string(checks) + (checks == 1 ? " check holds" : " checks hold"))
-                      << '\n';
+            std::cout << verified(options, checks) << '\n';
             status = exitOk;
         }
     } catch (const CheckFailed& failed) {

@@ -15,11 +15,13 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "gif_reader.h"
 #include "png_reader.h"
+#include "script/key_script.h"
 #include "temp_folder.h"
 #include "script_checks.h"
 #include "vev_process.h"
@@ -370,14 +372,19 @@ TEST_F(RecordFixture, ARecordingVerifiesAndAChangedKeyStopsItsReplayAtTheNextChe
     }
 }
 
-// Old recordings have no checks: they replay as before, and say so when
-// verified. A check that cannot be read is refused before the run.
+// Old recordings have no checks: they replay as before, and say so at once
+// when verified, without the replay. A check that cannot be read is refused
+// before the run.
 TEST_F(RecordFixture, ARecordingWithoutChecksSaysSoAndABadCheckIsRefused)
 {
-    std::ofstream(folder / "old.keys", std::ios::binary) << vev::test::withoutChecks(clockSession);
+    // A trillion polls: a replay would take many minutes.
+    std::string endless = vev::test::withoutChecks(clockSession);
+    for (int wait = 0; wait < 1000; ++wait) endless += "{wait 1000000000}";
+    std::ofstream(folder / "old.keys", std::ios::binary) << endless;
     const RunResult old = runVev(folder, {"--verify", "old.keys"});
     EXPECT_EQ(old.status, 0) << old.err;
     EXPECT_EQ(onlyLine(old.out), "vev: --verify old.keys: it carries no checks, so nothing says it replays as recorded");
+    EXPECT_LT(old.cpuSeconds, 10.0) << "said at once, not after a replay";
 
     std::ofstream(folder / "short.keys", std::ios::binary) << "3\n{check 123}10\n";
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--verify", "short.keys"},
@@ -391,4 +398,87 @@ TEST_F(RecordFixture, ARecordingWithoutChecksSaysSoAndABadCheckIsRefused)
     EXPECT_EQ(runVev(folder, {"--verify", "#r=9.00000000.AA"}).err,
               "vev: --verify: the link's session was recorded by a newer version of vev; this one reads links of "
               "version 1 (#r=1.…)\n");
+}
+
+namespace {
+
+// What a replay shows on a terminal: every line after a carriage return,
+// blanks after it where a longer line stood before; the last of them blanks
+// alone, which clear the line.
+struct ShownProgress {
+    std::vector<std::string> lines;
+    bool cleared = false;
+};
+
+ShownProgress shownProgress(const std::string& err)
+{
+    ShownProgress shown;
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < err.size();) {
+        const size_t next = err.find('\r', at + 1);
+        pieces.push_back(err.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next == std::string::npos ? err.size() : next;
+    }
+    // "\r" + blanks + "\r" at the end: the last two pieces.
+    if (pieces.size() >= 2 && pieces.back() == "\r" &&
+        pieces[pieces.size() - 2].find_first_not_of(' ', 1) == std::string::npos) {
+        shown.cleared = true;
+        pieces.resize(pieces.size() - 2);
+    }
+    for (std::string& piece : pieces) {
+        if (!piece.starts_with('\r')) return {}; // something else was said meanwhile
+        piece.erase(0, 1);
+        piece.erase(piece.find_last_not_of(' ') + 1);
+        shown.lines.push_back(piece);
+    }
+    return shown;
+}
+
+} // namespace
+
+// A replay of a few seconds says how far it is where standard error is a
+// terminal: after a second, one line rewritten in place, cleared at the end
+// so that what the run says then stands alone. Nothing of it on a file, nor
+// with --quiet.
+TEST_F(RecordFixture, ALongReplayShowsHowFarItIsOnATerminalOnly)
+{
+    // Ten million polls in the display loop: a few seconds of replay.
+    ASSERT_EQ(runVev(folder, {"--headless", "--keys", "3\n10\n4\n1\nn\n8\n {wait 10000000}4{wait 100}q11\n  ",
+                              "--record", "long.keys", "--quiet"})
+                  .status,
+              0);
+    const vev::KeyScript script = vev::parseKeyScript(fileText(folder / "long.keys"));
+    const std::string verdict = "vev: --verify long.keys: all " + std::to_string(script.checks()) + " checks hold\n";
+    const vev::test::VevConditions terminal{0, {}, true};
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--verify", "long.keys"},
+                                                      std::vector<std::string>{"--headless", "--keys-file", "long.keys"}}) {
+        const std::string origin = arguments[arguments.size() - 2] + " long.keys";
+        SCOPED_TRACE(origin);
+        const RunResult replay = vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}}, terminal);
+        EXPECT_EQ(replay.status, 0) << replay.err;
+        EXPECT_EQ(replay.out, arguments[0] == "--verify" ? verdict : "");
+        const ShownProgress shown = shownProgress(replay.err);
+        ASSERT_FALSE(shown.lines.empty()) << replay.err;
+        EXPECT_TRUE(shown.cleared) << replay.err;
+        const std::regex form("vev: " + origin + R"(: (\d+)% \((\d+) of (\d+) keys and polls\))");
+        int64_t before = 0;
+        for (const std::string& line : shown.lines) {
+            std::smatch parts;
+            ASSERT_TRUE(std::regex_match(line, parts, form)) << line;
+            const int64_t played = std::stoll(parts[2]), steps = std::stoll(parts[3]);
+            EXPECT_GT(steps, 10'000'000);
+            EXPECT_EQ(std::stoll(parts[1]), played * 100 / steps) << line;
+            EXPECT_GT(played, before) << line;
+            before = played;
+        }
+    }
+    for (const bool quiet : {false, true}) {
+        std::vector<std::string> arguments{"--verify", "long.keys"};
+        if (quiet) arguments.emplace_back("--quiet");
+        const RunResult replay =
+            vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}}, quiet ? terminal : vev::test::VevConditions{});
+        EXPECT_EQ(replay.status, 0) << replay.err;
+        EXPECT_EQ(replay.out, verdict);
+        EXPECT_EQ(replay.err, "") << (quiet ? "--quiet on a terminal" : "standard error a file");
+    }
 }
