@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <string>
 #include <vector>
@@ -191,30 +195,42 @@ void defineOptions(CLI::App& app, RawOptions& raw)
 constexpr size_t longestScriptFile = longestLinkedScript;
 
 // The file's text, at most `longest` bytes of it: nothing when it cannot be
-// read, `tooLong` when it holds more.
+// read (`error` says why), `tooLong` when it holds more.
 struct FileText {
     std::optional<std::string> text;
     bool tooLong = false;
+    int error = 0;
 };
+
+// Read in blocks into a text that does not grow by doubling: a long
+// recorded session is tens of megabytes.
+FileText readOpenFile(int fd, size_t longest)
+{
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (sized && static_cast<uintmax_t>(status.st_size) > longest) return {std::nullopt, true, 0};
+    std::string text;
+    if (sized) text.reserve(static_cast<size_t>(status.st_size));
+    std::vector<char> block(65536);
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got == 0) return {std::move(text), false, 0};
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {std::nullopt, false, errno};
+        }
+        if (text.size() + static_cast<size_t>(got) > longest) return {std::nullopt, true, 0};
+        text.append(block.data(), static_cast<size_t>(got));
+    }
+}
 
 FileText readWholeFile(const fs::path& file, size_t longest)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    // Read in blocks into a text that does not grow by doubling: a long
-    // recorded session is tens of megabytes.
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (!error && size > longest) return {std::nullopt, true};
-    std::string text;
-    if (!error) text.reserve(static_cast<size_t>(size));
-    std::vector<char> block(65536);
-    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-        if (text.size() + static_cast<size_t>(in.gcount()) > longest) return {std::nullopt, true};
-        text.append(block.data(), static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) return {};
-    return {std::move(text), false};
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {std::nullopt, false, errno};
+    FileText read = readOpenFile(fd, longest);
+    ::close(fd);
+    return read;
 }
 
 // "line L, column C" of a 1-based character position, for scripts in files.
@@ -314,7 +330,12 @@ ScriptFile readScriptFile(const std::string& file)
     FileText text = readWholeFile(file, longestScriptFile);
     if (text.tooLong)
         return ScriptFile{{}, {}, "longer than a key script may be (" + std::to_string(longestScriptFile) + " bytes, 64 MiB)"};
-    if (!text.text) return ScriptFile{{}, {}, "cannot read the file"};
+    if (!text.text) {
+        // "-" is a name like any other here; standard input has its own.
+        const bool dash = file == "-" && text.error == ENOENT;
+        return ScriptFile{{}, {}, std::string("cannot read the file: ") + std::strerror(text.error) +
+                                      (dash ? " (standard input is read as /dev/stdin)" : "")};
+    }
     return parseScriptFile(std::move(*text.text));
 }
 

@@ -109,12 +109,13 @@ std::string verified(const Options& options, size_t checks)
 // What a run ended by a signal has finished, as the end of its line says:
 // the files the command line asked for that were written whole (one given
 // up at the stop, or that failed, has said so itself). After a closed pipe,
-// not the outputs that were pipes: one of them was closed.
-std::string finishedOutputs(const std::vector<OutputReport>& reports, bool snapshots, bool leavePipesOut)
+// not the outputs that were pipes: one of them was closed; and the others,
+// whole, hold the session only up to there, not to where it would have ended.
+std::string finishedOutputs(const std::vector<OutputReport>& reports, bool snapshots, bool closedPipe)
 {
     const auto intoPipe = [&](const std::filesystem::path& file) {
         struct stat status {};
-        return leavePipesOut && ::stat(file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+        return closedPipe && ::stat(file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
     };
     const auto whole = [&](OutputReport::Output output) {
         return std::any_of(reports.begin(), reports.end(), [&](const OutputReport& report) {
@@ -129,6 +130,7 @@ std::string finishedOutputs(const std::vector<OutputReport>& reports, bool snaps
     if (names.empty()) return "";
     std::string list = names.front();
     for (size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    if (closedPipe) return "; " + list + (names.size() == 1 ? " holds" : " hold") + " the session up to where the pipe closed";
     return "; " + list + (names.size() == 1 ? " is" : " are") + " complete";
 }
 

@@ -285,7 +285,8 @@ std::vector<OutputCase> outputCases()
          {"--keys", "3\n10\n4\n1\nn\n8\n {wait 100000000}", "--trace", "/dev/stdout", "--record", "r.keys",
           "--capture", "p.gif"},
          128 + SIGPIPE,
-         "vev: ended by SIGPIPE (a pipe it wrote to was closed); the recording and the film are complete",
+         "vev: ended by SIGPIPE (a pipe it wrote to was closed); the recording and the film hold the session up to where "
+         "the pipe closed\n",
          [](const fs::path& folder) {
              const std::string film = fileText(folder / "p.gif");
              ASSERT_FALSE(film.empty());

@@ -297,7 +297,13 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
         {{"--headless", "--keys", "12{wait 0}"}, "--keys: character 3:"},
         {{"--headless", "--keys", "1{shot a.b}"}, "--keys: character 2:"},
         {{"--headless", "--keys", "abc{enter"}, "--keys: character 4:"},
-        {{"--headless", "--keys-file", "missing.txt"}, "--keys-file missing.txt"},
+        {{"--headless", "--keys-file", "missing.txt"}, "--keys-file missing.txt: cannot read the file: No such file or directory\n"},
+        // "-" names a file, as everywhere on the command line; the message says how standard input is named.
+        {{"--headless", "--keys-file", "-"}, "--keys-file -: cannot read the file: No such file or directory (standard "
+                                             "input is read as /dev/stdin)\n"},
+        {{"--verify", "-"}, "--verify -: cannot read the file: No such file or directory (standard input is read as "
+                            "/dev/stdin)\n"},
+        {{"--verify", "missing.keys"}, "vev: --verify missing.keys: cannot read the file: No such file or directory\n"},
         {{"--headless", "--keys-file", "bad-keys.txt"}, "--keys-file bad-keys.txt: line 2, column 2 (character 4)"},
         {{"--headless", "--keys", "1", "--keys-file", "bad-keys.txt"}, "--keys"},
         {{"--headless", "--clock", "24:00:00.00"}, "--clock"},
@@ -472,8 +478,8 @@ TEST_F(VevRun, ALinkOfAMissingOrBadFileIsRefusedWithOneLine)
         noise << "}";
     }
     const std::vector<Refused> cases = {
-        {{"--link", "missing.keys"}, "vev: --link missing.keys: cannot read the file"},
-        {{"--link", "."}, "vev: --link .: cannot read the file"},
+        {{"--link", "missing.keys"}, "vev: --link missing.keys: cannot read the file: No such file or directory\n"},
+        {{"--link", "."}, "vev: --link .: cannot read the file: Is a directory\n"},
         {{"--link", "bad.keys"}, "vev: --link bad.keys: line 3, column 1 (character 6): "},
         {{"--link", "noise.keys"}, "vev: --link noise.keys: its link would be "},
         {{"--link", "good.keys", "--base", "127.0.0.1:8000"}, "vev: --base: expected the page's address"},

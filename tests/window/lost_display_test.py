@@ -161,7 +161,8 @@ def test_closed_trace_pipe(vev, bare_env, work):
         err = process.stderr.read().decode(errors="replace")
         filmed = rf"vev: filmed {re.escape(film)} \(\d+ frames?, \d+\.\d s\)\n"
         if status != 128 + signal.SIGPIPE or not re.fullmatch(
-                r"vev: ended by SIGPIPE \(a pipe it wrote to was closed\); the film is complete\n" + filmed, err):
+                r"vev: ended by SIGPIPE \(a pipe it wrote to was closed\); the film holds the session up to where the pipe "
+                r"closed\n" + filmed, err):
             raise Failure(f"a closed trace pipe: status {status}, stderr {err!r}")
         with open(film, "rb") as f:
             if not f.read().endswith(b";"):
