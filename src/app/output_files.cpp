@@ -63,7 +63,8 @@ std::optional<OpenFailure> openOutput(const fs::path& file, OutputFiles::Opened&
         opened.device = status.st_dev;
         opened.inode = status.st_ino;
         // A file takes its bytes at once: its writes need no wait.
-        if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     opened.fd = fd;
     return std::nullopt;

@@ -130,7 +130,8 @@ std::string finishedOutputs(const std::vector<OutputReport>& reports, bool snaps
     if (names.empty()) return "";
     std::string list = names.front();
     for (size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
-    if (closedPipe) return "; " + list + (names.size() == 1 ? " holds" : " hold") + " the session up to where the pipe closed";
+    if (closedPipe)
+        return "; " + list + (names.size() == 1 ? " holds" : " hold") + " the session up to where the pipe closed";
     return "; " + list + (names.size() == 1 ? " is" : " are") + " complete";
 }
 

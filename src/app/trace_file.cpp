@@ -137,7 +137,10 @@ private:
         }
     }
 
-    std::string cannotWrite(int error) const { return name_ + ": cannot write the file (" + std::strerror(error) + ")"; }
+    std::string cannotWrite(int error) const
+    {
+        return name_ + ": cannot write the file (" + std::strerror(error) + ")";
+    }
 
     int fd_;
     std::string name_;

@@ -475,8 +475,8 @@ TEST_F(RecordFixture, ALongReplayShowsHowFarItIsOnATerminalOnly)
     for (const bool quiet : {false, true}) {
         std::vector<std::string> arguments{"--verify", "long.keys"};
         if (quiet) arguments.emplace_back("--quiet");
-        const RunResult replay =
-            vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}}, quiet ? terminal : vev::test::VevConditions{});
+        const vev::test::VevConditions errTo = quiet ? terminal : vev::test::VevConditions{};
+        const RunResult replay = vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}}, errTo);
         EXPECT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(replay.out, verdict);
         EXPECT_EQ(replay.err, "") << (quiet ? "--quiet on a terminal" : "standard error a file");

@@ -297,7 +297,8 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
         {{"--headless", "--keys", "12{wait 0}"}, "--keys: character 3:"},
         {{"--headless", "--keys", "1{shot a.b}"}, "--keys: character 2:"},
         {{"--headless", "--keys", "abc{enter"}, "--keys: character 4:"},
-        {{"--headless", "--keys-file", "missing.txt"}, "--keys-file missing.txt: cannot read the file: No such file or directory\n"},
+        {{"--headless", "--keys-file", "missing.txt"},
+         "--keys-file missing.txt: cannot read the file: No such file or directory\n"},
         // "-" names a file, as everywhere on the command line; the message says how standard input is named.
         {{"--headless", "--keys-file", "-"}, "--keys-file -: cannot read the file: No such file or directory (standard "
                                              "input is read as /dev/stdin)\n"},

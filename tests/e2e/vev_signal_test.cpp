@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <optional>
 #include <sstream>
@@ -311,12 +312,15 @@ TEST_P(BlockedRun, ASignalEndsItWithinASecondWithTheOtherOutputsWhole)
         std::vector<std::string> arguments{"--headless", "--keys-file", "moves.keys", "--snapshots", "shots",
                                            c.option, c.name};
         for (const OtherOutput& other : otherOutputs)
-            if (std::string_view(other.option) != c.option) arguments.insert(arguments.end(), {other.option, other.file});
+            if (std::string_view(other.option) != c.option)
+                arguments.insert(arguments.end(), {other.option, other.file});
         const int reader = c.stalledReader ? open((folder / c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
         std::chrono::steady_clock::time_point sent;
         const auto whileRunning = [&](pid_t vev) {
             const auto giveUp = std::chrono::steady_clock::now() + 60s;
-            const auto ready = [&] { return c.stalledReader ? waitsOnAFullPipe(vev, reader) : catches(vev, signal.signal); };
+            const auto ready = [&] {
+                return c.stalledReader ? waitsOnAFullPipe(vev, reader) : catches(vev, signal.signal);
+            };
             while (!ready() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
             // Time to be deep in its wait.
             std::this_thread::sleep_for(100ms);
@@ -338,21 +342,19 @@ TEST_P(BlockedRun, ASignalEndsItWithinASecondWithTheOtherOutputsWhole)
                 EXPECT_FALSE(fs::exists(folder / made)) << made;
             continue;
         }
-        // The others say where they went.
+        // The others say where they went, in their order.
         std::string written;
-        for (const OtherOutput& other : otherOutputs) {
-            if (std::string_view(other.option) == c.option) continue;
-            const std::string_view option = other.option;
-            const fs::path file = folder / other.file;
-            written += option == "--trace"    ? vev::test::tracedLine(file, other.file) +
-                                                 vev::test::snapshotsLine(folder / "shots", "shots/")
-                       : option == "--record"  ? vev::test::recordedLine(file, other.file)
-                       : option == "--capture" ? vev::test::filmedLine(file, other.file)
-                                               : vev::test::announcedLine(file, other.file);
-        }
-        if (std::string_view(c.option) == "--trace") written = vev::test::snapshotsLine(folder / "shots", "shots/") + written;
-        EXPECT_EQ(exit.err, "vev: " + named + ": given up as the run was stopped: it took nothing more\nvev: ended by " +
-                                signal.name + "; " + c.finished + " complete\n" + written);
+        const auto tell = [&](std::string_view option, const std::function<std::string()>& line) {
+            if (option != c.option) written += line();
+        };
+        using namespace vev::test;
+        tell("--trace", [&] { return tracedLine(folder / "trace.txt", "trace.txt"); });
+        written += snapshotsLine(folder / "shots", "shots/");
+        tell("--record", [&] { return recordedLine(folder / "run.keys", "run.keys"); });
+        tell("--capture", [&] { return filmedLine(folder / "film.gif", "film.gif"); });
+        tell("--announce", [&] { return announcedLine(folder / "heard.txt", "heard.txt"); });
+        EXPECT_EQ(exit.err, "vev: " + named + ": given up as the run was stopped: it took nothing more\n" +
+                                "vev: ended by " + signal.name + "; " + c.finished + " complete\n" + written);
         expectFinalSnapshot(folder / "shots", true);
         if (std::string_view(c.option) != "--trace") expectWholeTrace(folder / "trace.txt");
         if (std::string_view(c.option) != "--record") {
