@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cstdio>
 #include <iostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -460,14 +460,21 @@ TEST_F(RecordFixture, ALongReplayShowsHowFarItIsOnATerminalOnly)
         const ShownProgress shown = shownProgress(replay.err);
         ASSERT_FALSE(shown.lines.empty()) << replay.err;
         EXPECT_TRUE(shown.cleared) << replay.err;
-        const std::regex form("vev: " + origin + R"(: (\d+)% \((\d+) of (\d+) keys and polls\))");
-        int64_t before = 0;
+        const std::string start = "vev: " + origin + ": ";
+        long long before = 0;
         for (const std::string& line : shown.lines) {
-            std::smatch parts;
-            ASSERT_TRUE(std::regex_match(line, parts, form)) << line;
-            const int64_t played = std::stoll(parts[2]), steps = std::stoll(parts[3]);
+            // "vev: ORIGIN: P% (PLAYED of STEPS keys and polls)"
+            long long percent = 0, played = 0, steps = 0;
+            int used = 0;
+            ASSERT_TRUE(line.starts_with(start)) << line;
+            const std::string rest = line.substr(start.size());
+            ASSERT_EQ(std::sscanf(rest.c_str(), "%lld%% (%lld of %lld keys and polls)%n", &percent, &played, &steps,
+                                  &used),
+                      3)
+                << line;
+            EXPECT_EQ(static_cast<size_t>(used), rest.size()) << line;
             EXPECT_GT(steps, 10'000'000);
-            EXPECT_EQ(std::stoll(parts[1]), played * 100 / steps) << line;
+            EXPECT_EQ(percent, played * 100 / steps) << line;
             EXPECT_GT(played, before) << line;
             before = played;
         }

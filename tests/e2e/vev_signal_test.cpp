@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <optional>
 #include <sstream>
@@ -333,6 +334,7 @@ TEST_P(BlockedRun, ASignalEndsItWithinASecondWithTheOtherOutputsWhole)
 
         EXPECT_EQ(exit.status, 128 + signal.signal) << exit.err;
         EXPECT_LT(took, 1.0) << "seconds from the signal to the end";
+        std::cout << signal.name << ": ended " << took << " s after the signal\n";
         const std::string named = std::string(c.option) + " " + c.name;
         if (!c.stalledReader) {
             EXPECT_EQ(exit.err, std::string("vev: ended by ") + signal.name + " before the run began: " + named +
