@@ -42,6 +42,11 @@ std::string speechNewsLine(SpeechNews news, std::string_view detail, const Speec
 
 } // namespace
 
+std::string counted(int64_t count, const std::string& noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::optional<std::string> checkNewFile(const fs::path& file)
 {
     std::error_code error;
@@ -132,33 +137,42 @@ void SessionOutputs::observe(Console& console)
     if (announcer_) console.addObserver(*announcer_);
 }
 
-int SessionOutputs::close(int status, std::ostream& err)
+int SessionOutputs::close(int status, std::ostream& err, std::vector<OutputReport>& reports)
 {
-    const auto failed = [&](const std::exception& error) {
-        err << "vev: " << error.what() << '\n';
-        if (status == 0) status = exitRunFailed;
+    // Runs `finish`, then asks `contents` what the output holds: nothing
+    // when a write failed during the run (which has said so).
+    const auto closeOne = [&](OutputReport::Output output, auto finish, auto contents) {
+        OutputReport report{output, true, {}, {}};
+        try {
+            finish();
+            const std::optional<std::string> held = contents();
+            report.whole = held.has_value();
+            report.contents = held.value_or("");
+        } catch (const std::runtime_error& error) {
+            err << "vev: " << error.what() << '\n';
+            if (status == 0) status = exitRunFailed;
+            report.whole = false;
+        }
+        reports.push_back(std::move(report));
     };
-    if (recorder_) {
-        try {
-            recorder_->finish();
-        } catch (const RecordWriteError& error) {
-            failed(error);
-        }
-    }
-    if (capture_) {
-        try {
-            capture_->finish();
-        } catch (const FilmWriteError& error) {
-            failed(error);
-        }
-    }
-    if (announceFile_) {
-        try {
-            announceFile_->finish();
-        } catch (const AnnounceWriteError& error) {
-            failed(error);
-        }
-    }
+    if (recorder_)
+        closeOne(OutputReport::Output::recording, [&] { recorder_->finish(); }, [&]() -> std::optional<std::string> {
+            if (recorder_->failed()) return std::nullopt;
+            return counted(recorder_->keysRecorded(), "key") + ", " + counted(recorder_->checksRecorded(), "check");
+        });
+    if (capture_)
+        closeOne(OutputReport::Output::film, [&] { capture_->finish(); }, [&]() -> std::optional<std::string> {
+            if (capture_->failed()) return std::nullopt;
+            const int64_t tenths = (capture_->hundredths() + 5) / 10;
+            return counted(capture_->frames(), "frame") + ", " + std::to_string(tenths / 10) + "." +
+                   std::to_string(tenths % 10) + " s";
+        });
+    if (announceFile_)
+        closeOne(OutputReport::Output::announcer, [&] { announceFile_->finish(); },
+                 [&]() -> std::optional<std::string> {
+                     if (announceFile_->failed()) return std::nullopt;
+                     return counted(announceFile_->lines(), "line");
+                 });
     if (speech_) speech_->finish();
     return status;
 }

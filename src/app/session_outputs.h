@@ -8,12 +8,14 @@
 // always a script up to its last whole line and a film a GIF that ends
 // properly.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vev {
 
@@ -24,6 +26,18 @@ class FilmCapture;
 class Speech;
 class SessionRecorder;
 struct Options;
+
+// What became of an output of the run once it was closed.
+struct OutputReport {
+    enum class Output { trace, recording, film, announcer };
+    Output output;
+    bool whole = false;     // written whole; else its complaint has been told
+    std::string contents;   // how much it holds: "312 keys, 41 checks"
+    std::filesystem::path file;
+};
+
+// "1 key", "312 keys".
+std::string counted(int64_t count, const std::string& noun);
 
 // Whether `file` could be created for writing, found out without creating
 // anything: the complaint, if any.
@@ -55,10 +69,10 @@ public:
     // Lets the recording and the film watch `console`.
     void observe(Console& console);
 
-    // Finishes and closes both, and gives the speech a moment to hand over
-    // its last lines. Returns `status`, or 3 when one could not be written
-    // whole (after one line on `err`).
-    int close(int status, std::ostream& err);
+    // Finishes and closes them all, adding to `reports`, and gives the speech
+    // a moment to hand over its last lines. Returns `status`, or
+    // 3 when one could not be written whole (after one line on `err`).
+    int close(int status, std::ostream& err, std::vector<OutputReport>& reports);
 
 private:
     void hear(std::string_view line);

@@ -60,6 +60,9 @@ void FilmCapture::runEnding(const Console& console)
 {
     if (finished_) return;
     if (console.pictureVersion() != takenVersion_) take(console, std::max(now(), takenAt_));
+    // A film given up at a stop says so once it is closed: the run ends by
+    // its signal, not by the film.
+    if (film_->givenUp()) return;
     finish();
 }
 

@@ -37,6 +37,11 @@ public:
     // Ends the film on its last picture; does nothing the second time. Throws
     // FilmWriteError when the file could not be written whole.
     void finish();
+    // Once finished: the frames of the film, how long they are shown in
+    // hundredths, and whether it was cut short by a write that failed.
+    int frames() const { return film_->framesWritten(); }
+    int64_t hundredths() const { return film_->hundredthsWritten(); }
+    bool failed() const { return film_->failed(); }
     // The film's time now, in seconds from its start.
     double now() const;
 

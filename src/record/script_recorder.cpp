@@ -55,6 +55,7 @@ void ScriptRecorder::addCheck(const Console& console)
     const uint64_t check = screenCheck(console);
     addWaits();
     put(checkItem(check));
+    ++checksRecorded_;
     lastCheck_ = check;
     checkedPicture_ = console.pictureVersion();
     readsSinceCheck_ = 0;
@@ -106,6 +107,7 @@ void ScriptRecorder::keyTaken(const Key& key)
     if (key == keys::enter) lineTyped_ = true;
     addWaits();
     put(keyItem(key));
+    ++keysRecorded_;
     itemsDone();
 }
 

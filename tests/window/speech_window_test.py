@@ -103,8 +103,8 @@ def run_window(vev, env, folder, *options):
 def test_speak_says_what_announce_writes(vev, speech_env, tmp_path):
     env, said = speech_env
     run = run_window(vev, env, tmp_path, "--speak", "--announce", "heard.txt")
-    assert run.stderr == ""
     heard = (tmp_path / "heard.txt").read_text().splitlines()
+    assert run.stderr == f"vev: announced heard.txt ({len(heard)} lines)\n"
     assert heard[:3] == ["the Rizudav Eroriv v1.0", "Number of Objects:", "3"]
     assert "Faites Voitre Choix:" in heard and heard[-1] == "Zevu Studios 2003"
     # The service says the queued lines on its own time, after vev has gone.
@@ -123,9 +123,11 @@ def test_without_a_speech_service_the_run_goes_on_after_one_line(vev, speech_env
     env = dict(env, SPEECHD_ADDRESS=f"unix_socket:{tmp_path / 'none.sock'}")
     run = run_window(vev, env, tmp_path, "--speak", "--announce", "heard.txt")
     lines = run.stderr.splitlines()
-    assert len(lines) == 1 and lines[0].startswith("vev: --speak: no speech service (") and \
+    heard = (tmp_path / "heard.txt").read_text().splitlines()
+    assert len(lines) == 2 and lines[0].startswith("vev: --speak: no speech service (") and \
         lines[0].endswith("); the run goes on without speech"), run.stderr
-    assert (tmp_path / "heard.txt").read_text().splitlines()[-1] == "Zevu Studios 2003"
+    assert lines[1] == f"vev: announced heard.txt ({len(heard)} lines)", run.stderr
+    assert heard[-1] == "Zevu Studios 2003"
     assert not said.exists()
 
 
