@@ -12,7 +12,7 @@
 #include "app/options.h"
 #include "app/output_paths.h"
 #include "app/stop_signals.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 
 namespace vev {
 

@@ -16,7 +16,7 @@
 #include "backend/web/web_backend.h"
 #include "record/page_recorder.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
 
@@ -67,10 +67,10 @@ private:
     {
         checkedVersion_ = console.pictureVersion();
         std::string text;
-        for (const std::string& line : screenLines(console)) text += line + '\n';
+        for (const std::string& line : screenLines(console.state())) text += line + '\n';
         if (text == sent_) return;
         sent_ = std::move(text);
-        vevPageText(sent_.c_str(), console.columns(), gridRows);
+        vevPageText(sent_.c_str(), console.state().columns, gridRows);
     }
 
     int64_t pollsPerClockRead_;

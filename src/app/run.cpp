@@ -21,7 +21,7 @@
 #include "backend/window/window_backend.h"
 #include "output/snapshot.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "script/session_link.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
@@ -53,7 +53,7 @@ SessionOptions sessionOptions(Options& options)
     SessionOptions session;
     session.script = std::move(options.script);
     // --verify only checks: it writes no file.
-    session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const Console&, const std::string&) {})
+    session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const ConsoleState&, const std::string&) {})
                                       : snapshotFiles(options.snapshotDirectory);
     session.finalSnapshot = options.headless && options.snapshotsGiven;
     session.clock = options.clock;

@@ -14,7 +14,7 @@
 #include "output/film_capture.h"
 #include "record/session_recorder.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 
 namespace vev {
 

@@ -34,7 +34,7 @@ double FilmCapture::now() const
 
 void FilmCapture::take(const Console& console, double at)
 {
-    renderIndexed(console, PictureOptions{}, picture_);
+    renderIndexed(console.state(), PictureOptions{}, picture_);
     film_->addPicture(picture_, at);
     takenVersion_ = console.pictureVersion();
     takenAt_ = at;

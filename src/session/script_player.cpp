@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "screen/trace_writer.h"
 #include "script/screen_check.h"
 
 namespace vev {
@@ -32,7 +33,7 @@ void ScriptPlayer::takeDueShots(const Console& console)
     for (; next_ < script_.size(); ++next_) {
         const ScriptStep::Kind kind = script_.kind(next_);
         if (kind == ScriptStep::Kind::Shot)
-            takeShot_(console, script_[next_].name);
+            takeShot_(console.state(), script_[next_].name);
         else if (kind == ScriptStep::Kind::Check)
             compare(console, next_);
         else if (kind == ScriptStep::Kind::Clock)
@@ -80,7 +81,7 @@ namespace {
 std::string rowText(const Console& console, int row)
 {
     std::string text;
-    for (int column = 1; column <= console.columns(); ++column) text += console.cell(row, column).character;
+    for (int column = 1; column <= console.state().columns; ++column) text += console.state().cell(row, column).character;
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
@@ -118,7 +119,7 @@ std::string ScriptPlayer::textDifference(const Console& console) const
 void ScriptPlayer::compare(const Console& console, size_t index)
 {
     const uint64_t recorded = script_.check(index);
-    const uint64_t replayed = screenCheck(console);
+    const uint64_t replayed = screenCheck(console.state());
     if (recorded != replayed) {
         std::string difference;
         if (checkMode(recorded) != checkMode(replayed))

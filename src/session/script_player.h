@@ -30,7 +30,7 @@ class ScriptPlayer {
 public:
     // Takes the snapshot NAME of a {shot NAME}: a back end writes files
     // (snapshotFiles() of present/snapshot.h), or hands the picture on.
-    using ShotTaker = std::function<void(const Console& console, const std::string& name)>;
+    using ShotTaker = std::function<void(const ConsoleState& state, const std::string& name)>;
 
     ScriptPlayer(KeyScript script, ShotTaker takeShot);
 

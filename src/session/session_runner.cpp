@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 
 namespace vev {
 
@@ -124,7 +124,7 @@ void SessionRunner::runEnding(const Console& console)
 void SessionRunner::endRun(const Console& console, int exitStatus, int signal)
 {
     endedAtRead_ = true;
-    if (finalSnapshot_) takeShot_(console, "final");
+    if (finalSnapshot_) takeShot_(console.state(), "final");
     throw RunEnded{exitStatus, signal};
 }
 

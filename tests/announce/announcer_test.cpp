@@ -243,11 +243,11 @@ TEST(ScreenText, IsTheGridAsLinesOfItsCharacters)
     t.console.printText("\xDA\xC4\xBF  r\x82sum\x82");
     t.console.printText("");
     t.console.printText("  two  blanks");
-    EXPECT_EQ(screenLines(t.console), (Lines{"\u250C\u2500\u2510  r\u00E9sum\u00E9", "", "  two  blanks"}));
-    EXPECT_EQ(screenRowText(t.console, 3).size(), size_t{graphicsColumns});
-    EXPECT_EQ(screenRowText(t.console, 3, 3), "two  blanks" + std::string(graphicsColumns - 13, ' '));
+    EXPECT_EQ(screenLines(t.console.state()), (Lines{"\u250C\u2500\u2510  r\u00E9sum\u00E9", "", "  two  blanks"}));
+    EXPECT_EQ(screenRowText(t.console.state(), 3).size(), size_t{graphicsColumns});
+    EXPECT_EQ(screenRowText(t.console.state(), 3, 3), "two  blanks" + std::string(graphicsColumns - 13, ' '));
     t.console.clearScreen();
-    EXPECT_TRUE(screenLines(t.console).empty());
+    EXPECT_TRUE(screenLines(t.console.state()).empty());
 }
 
 } // namespace

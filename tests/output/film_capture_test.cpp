@@ -48,9 +48,9 @@ TEST(FilmCapture, HeadlessFilmKeepsTimeByReadsAndPolls)
         console.drawLine(static_cast<int16_t>(step), 0, static_cast<int16_t>(step), 100, 14);
         console.pollKey();
     }
-    const IndexedImage last = renderIndexed(console);
+    const IndexedImage last = renderIndexed(console.state());
     console.endRun();                        // the last picture, then the screen clears
-    EXPECT_EQ(console.mode(), Mode::TextMode);
+    EXPECT_EQ(console.state().mode, Mode::TextMode);
 
     const test::Film film = test::readFilm(file);
     // The first poll of the graphics screen comes at 1.2 s; polls go on to

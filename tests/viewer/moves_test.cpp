@@ -157,7 +157,7 @@ TEST(EraseWireframe, ZeroStepStillPaintsTheOldLines)
     int16_t pointIndex = 0;
     moveActiveObject(t.console, scene, move('8'), activeAndStep(1, 0), pointIndex);
     EXPECT_EQ(scene.pointY(1, 1), 700.0f);
-    EXPECT_EQ(test::countPixels(t.console, 100), 0);
+    EXPECT_EQ(test::countPixels(t.console.state(), 100), 0);
 }
 
 TEST(EraseWireframe, LeavesOutASegmentWithAnEndOffTheSixteenBitRange)
