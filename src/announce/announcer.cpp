@@ -77,18 +77,16 @@ void Announcer::forgetScreen()
 
 void Announcer::tellRow(const Console& console, int row)
 {
-    std::string& heard = heard_[static_cast<size_t>(row - 1)];
     if (row == inputRow_) {
-        // The prompt was heard already: only what was typed after it is new.
+        inputRow_ = 0;
+        const std::string typed = typedText(typed_);
+        if (!typed.empty()) hear_(typed);
+        // The prompt was heard already: while the row still shows it, nothing
+        // else on it is new.
+        const std::string& heard = heard_[static_cast<size_t>(row - 1)];
         const size_t promptCells = static_cast<size_t>(inputColumn_ - 1);
         const std::string cells = cellsOf(console.state(), row);
-        if (heard.size() == cells.size() && heard.compare(0, promptCells, cells, 0, promptCells) == 0) {
-            const std::string typed = typedText(screenRowText(console.state(), row, inputColumn_));
-            if (!typed.empty()) hear_(typed);
-            inputRow_ = 0;
-            return;
-        }
-        inputRow_ = 0;
+        if (heard.size() == cells.size() && heard.compare(0, promptCells, cells, 0, promptCells) == 0) return;
     }
     const std::string text = heardText(screenRowText(console.state(), row));
     if (!text.empty()) hear_(text);
@@ -99,7 +97,8 @@ bool Announcer::tellChangedRows(const Console& console)
     bool told = false;
     for (int row = 1; row <= gridRows; ++row) {
         std::string& heard = heard_[static_cast<size_t>(row - 1)];
-        if (sameCells(console.state(), row, heard)) continue;
+        // An answer is heard even when it is what the row showed already.
+        if (row != inputRow_ && sameCells(console.state(), row, heard)) continue;
         // A status row that the loop blanked for a moment keeps what it said,
         // so that the same text written again is not heard again.
         if (polling() && blankRow(console.state(), row)) continue;
@@ -117,12 +116,17 @@ void Announcer::keyboardRead(const Console& console, Read read)
     const Read previous = std::exchange(lastRead_, read);
     switch (read) {
     case Read::Typing:
+        if (inputRow_ != 0) {
+            const bool onTheRow = console.state().cursorRow == inputRow_;
+            typed_ = screenRowText(console.state(), inputRow_, inputColumn_, onTheRow ? console.state().cursorColumn - 1 : console.state().columns);
+        }
         return;
     case Read::Answer:
         if (std::exchange(clearedWhilePolling_, false)) forgetScreen();
         tellChangedRows(console);
         inputRow_ = console.state().editingLine ? console.state().cursorRow : 0;
         inputColumn_ = console.state().cursorColumn;
+        typed_.clear();
         bellTold_ = false;
         return;
     case Read::Poll: {

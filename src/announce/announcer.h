@@ -77,9 +77,14 @@ private:
     bool clearedWhilePolling_ = false;
     double lastScan_ = -1e9;
     double lastStatus_ = -1e9;
-    // Where the line being typed starts (row 0: none).
+    // Where the line being typed starts (row 0: none), and what was typed on
+    // that row as of its last key: from its start to the cursor, or to the
+    // row's end when the line runs on. What follows the cursor was there
+    // before (a frame's side), and the program may write over the row before
+    // the answer is heard.
     int inputRow_ = 0;
     int inputColumn_ = 0;
+    std::string typed_;
     bool bellTold_ = false;
     bool ended_ = false;
 };

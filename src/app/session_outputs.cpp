@@ -22,6 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One line of standard error for what the speech has to say. It may come
+// from the speech's thread: std::cerr takes whole writes from any thread.
+std::string speechNewsLine(SpeechNews news, std::string_view detail, const SpeechLimits& limits)
+{
+    const auto seconds = [](double value) { return std::to_string(static_cast<int>(value)) + " s"; };
+    const std::string silent = "; the run goes on without speech";
+    switch (news) {
+    case SpeechNews::NoService: return "no speech service (" + std::string(detail) + ")" + silent;
+    case SpeechNews::WentAway: return "the speech service went away" + silent;
+    case SpeechNews::NoAnswer: return "the speech service did not answer within " + seconds(limits.answerSeconds) + silent;
+    case SpeechNews::Behind: return "speech is behind: the oldest lines not yet said are left out";
+    case SpeechNews::LeftUnsaid:
+        return "the speech service did not take the last " + std::string(detail) + " lines within " +
+               seconds(limits.drainSeconds) + " of the end; they are not said";
+    }
+    return {};
+}
 
 } // namespace
 
@@ -77,10 +94,14 @@ void SessionOutputs::startListening(const Options& options, int fd, std::ostream
 {
     if (fd >= 0) announceFile_ = std::make_unique<AnnounceFile>(fd, "--announce " + options.announceFile->string());
     if (options.speak) {
-        std::string why;
-        speech_ = Speech::open(why);
-        if (!speech_) err << "vev: --speak: no speech service (" << why << "); the run goes on without speech\n";
-        speechErr_ = &err;
+        const SpeechLimits limits;
+        speech_ = std::make_unique<Speech>(
+            speechDispatcher(limits),
+            [&err, limits](SpeechNews news, std::string_view detail) {
+                const std::string line = "vev: --speak: " + speechNewsLine(news, detail, limits) + '\n';
+                err.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
+            },
+            limits);
     }
     if (announceFile_ || speech_) {
         // A headless run keeps the time of its polls as its film does.
@@ -91,10 +112,7 @@ void SessionOutputs::startListening(const Options& options, int fd, std::ostream
 
 void SessionOutputs::hear(std::string_view line)
 {
-    if (speech_ && !speech_->say(line)) {
-        speech_.reset();
-        *speechErr_ << "vev: --speak: the speech service went away; the run goes on without speech\n";
-    }
+    if (speech_) speech_->say(line);
     if (announceFile_) announceFile_->write(line);
 }
 
@@ -141,6 +159,7 @@ int SessionOutputs::close(int status, std::ostream& err)
             failed(error);
         }
     }
+    if (speech_) speech_->finish();
     return status;
 }
 

@@ -43,8 +43,11 @@ public:
     bool startRecording(const Options& options, int fd, std::ostream& err);
     bool startFilm(const Options& options, int fd, std::ostream& err);
     // Starts the announcer when --announce (on `fd`, which it takes over) or
-    // --speak asks for it, connecting to the speech service for --speak
-    // (without one the run goes on silent, after one line on `err`).
+    // --speak asks for it, and for --speak the speech, which connects to the
+    // speech service on its own thread: the run never waits on the service.
+    // What the speech has to say (no service, one that stopped answering)
+    // comes as one line on `err`, which is std::cerr, from either thread;
+    // the run goes on silent then.
     void startListening(const Options& options, int fd, std::ostream& err);
     // Closes them all: the run does not begin after all.
     void discard();
@@ -52,8 +55,9 @@ public:
     // Lets the recording and the film watch `console`.
     void observe(Console& console);
 
-    // Finishes and closes both. Returns `status`, or 3 when one could not be
-    // written whole (after one line on `err`).
+    // Finishes and closes both, and gives the speech a moment to hand over
+    // its last lines. Returns `status`, or 3 when one could not be written
+    // whole (after one line on `err`).
     int close(int status, std::ostream& err);
 
 private:
@@ -63,7 +67,6 @@ private:
     std::unique_ptr<FilmCapture> capture_;
     std::unique_ptr<AnnounceFile> announceFile_;
     std::unique_ptr<Speech> speech_;
-    std::ostream* speechErr_ = nullptr; // where a lost speech service is told, once
     std::unique_ptr<Announcer> announcer_;
 };
 
