@@ -1,7 +1,5 @@
 #include "announce/announcer.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -14,14 +12,6 @@ namespace {
 // While the program polls, the screen is looked at this often at most: the
 // window's display loop polls about a million times a second.
 constexpr double scanSeconds = 0.1;
-
-double monotonicSeconds()
-{
-    // The coarse clock is cheap where there is one (not in the browser).
-    timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // A row's cells, their characters only.
 std::string cellsOf(const ConsoleState& state, int row)
@@ -59,14 +49,9 @@ std::string typedText(std::string_view text)
 
 } // namespace
 
-Announcer::Announcer(Hear hear, AnnounceTiming timing)
-    : hear_(std::move(hear)), timing_(timing), realStart_(monotonicSeconds())
+Announcer::Announcer(Hear hear, const SessionClock& clock, int64_t pollsPerLook)
+    : hear_(std::move(hear)), clock_(clock), pollsPerLook_(pollsPerLook)
 {
-}
-
-double Announcer::now() const
-{
-    return timing_.realTime ? monotonicSeconds() - realStart_ : static_cast<double>(polls_) / timing_.pollsPerSecond;
 }
 
 void Announcer::forgetScreen()
@@ -130,9 +115,8 @@ void Announcer::keyboardRead(const Console& console, Read read)
         bellTold_ = false;
         return;
     case Read::Poll: {
-        ++polls_;
         const bool enteringLoop = previous != Read::Poll;
-        const double at = now();
+        const double at = clock_.now();
         // A hair of slack, so that a headless poll count lands on the second.
         const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };
         if (!enteringLoop && (before(lastScan_, scanSeconds) || before(lastStatus_, statusSeconds))) return;

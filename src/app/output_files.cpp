@@ -88,7 +88,7 @@ fs::path outputParentFolder(const fs::path& directory)
     return folder.has_parent_path() ? folder.parent_path() : fs::path(".");
 }
 
-OutputFiles::OutputFiles() = default;
+OutputFiles::OutputFiles(const SessionClock& clock) : session_(clock) {}
 
 OutputFiles::~OutputFiles()
 {

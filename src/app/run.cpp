@@ -57,6 +57,7 @@ SessionOptions sessionOptions(Options& options)
                                       : snapshotFiles(options.snapshotDirectory);
     session.finalSnapshot = options.headless && options.snapshotsGiven;
     session.clock = options.clock;
+    session.pace = {!options.headless, options.speed > 0 ? options.speed : SessionClock::Pace{}.pollsPerSecond};
     session.stopSignal = stopSignalFlag();
     return session;
 }
@@ -151,7 +152,7 @@ int runVev(int argc, const char* const argv[])
     catchStopSignals();
 
     // The run is known to start: only now are its files made.
-    OutputFiles outputs;
+    OutputFiles outputs(session.clock());
     if (!outputs.open(options, std::cerr)) return exitBadCommandLine;
 
     int status = 0;

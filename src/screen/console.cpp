@@ -100,11 +100,13 @@ Key Console::nextKey(SessionObserver::Read read)
     // The program may wait for a person now: the file has every line. A poll
     // hands over nothing, for the display loop polls at every step.
     if (blocking) flushTrace();
+    // The observers hear of the read before it is counted: the session's
+    // time then is that of the reads before it (session/session_clock.h).
+    observers_.keyboardRead(read);
     ConsoleCounts& counts = state_.counts;
     if (read == SessionObserver::Read::Poll) ++counts.polls;
     else if (read == SessionObserver::Read::Answer) ++counts.answers;
     else ++counts.typing;
-    observers_.keyboardRead(read);
     for (;;) {
         backend_.keyboardRead(*this, blocking);
         if (!state_.keyQueue.empty()) {

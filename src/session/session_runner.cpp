@@ -10,6 +10,7 @@ namespace vev {
 
 SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> platform)
     : platform_(std::move(platform)),
+      sessionClock_(options.pace),
       player_(std::move(options.script), options.takeShot),
       takeShot_(std::move(options.takeShot)),
       finalSnapshot_(options.finalSnapshot),
@@ -130,6 +131,7 @@ void SessionRunner::endRun(const Console& console, int exitStatus, int signal)
 
 int SessionRunner::play(Console& console, const std::function<int(Console&)>& program)
 {
+    sessionClock_.follow(console.state());
     int status = exitOk;
     try {
         status = program(console);

@@ -24,9 +24,14 @@ using Lines = std::vector<std::string>;
 // timing at 500 polls a second.
 struct Heard {
     test::TestConsole t;
+    SessionClock clock{SessionClock::Pace{false, 500}};
     Lines lines;
-    Announcer announcer{[this](std::string_view line) { lines.emplace_back(line); }, AnnounceTiming{false, 500}};
-    Heard() { t.console.addObserver(announcer); }
+    Announcer announcer{[this](std::string_view line) { lines.emplace_back(line); }, clock};
+    Heard()
+    {
+        clock.follow(t.console.state());
+        t.console.addObserver(announcer);
+    }
 };
 
 // Polls `count` times, each step running `step(n)` after the poll as the

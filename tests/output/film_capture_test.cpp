@@ -38,7 +38,9 @@ TEST(FilmCapture, HeadlessFilmKeepsTimeByReadsAndPolls)
     const auto file = folder.path() / "film.gif";
     test::TestConsole t;
     Console& console = t.console;
-    FilmCapture capture(newFilm(file), FilmTiming{false, 500});
+    SessionClock clock({false, 500});
+    clock.follow(console.state());
+    FilmCapture capture(newFilm(file), clock);
     console.addObserver(capture);
 
     t.backend.type("ab\n");
@@ -72,7 +74,9 @@ TEST(FilmCapture, AWaitingScreenIsFilmedHoweverSoonAfterAFrame)
     const auto file = folder.path() / "film.gif";
     test::TestConsole t;
     Console& console = t.console;
-    FilmCapture capture(newFilm(file), FilmTiming{false, 500});
+    SessionClock clock({false, 500});
+    clock.follow(console.state());
+    FilmCapture capture(newFilm(file), clock);
     console.addObserver(capture);
 
     t.backend.type("   "); // the poll takes one
