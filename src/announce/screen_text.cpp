@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "fonts/font.h"
-#include "screen/console.h"
+#include "screen/console_state.h"
 
 namespace vev {
 
 namespace {
 
-const Font& fontOf(const Console& console)
+const Font& fontOf(const ConsoleState& state)
 {
-    return console.mode() == Mode::TextMode ? font8x16() : font8x8();
+    return state.mode == Mode::TextMode ? font8x16() : font8x8();
 }
 
 // The code point that starts at `text[at]`, and where the next one starts.
@@ -90,19 +90,19 @@ std::string_view trimmedEnd(std::string_view text)
 
 } // namespace
 
-std::string screenRowText(const Console& console, int row, int firstColumn, int lastColumn)
+std::string screenRowText(const ConsoleState& state, int row, int firstColumn, int lastColumn)
 {
-    const Font& font = fontOf(console);
+    const Font& font = fontOf(state);
     std::string text;
-    for (int column = std::max(firstColumn, 1); column <= std::min(lastColumn, console.columns()); ++column)
-        appendUtf8(text, font.character(static_cast<unsigned char>(console.cell(row, column).character)));
+    for (int column = std::max(firstColumn, 1); column <= std::min(lastColumn, state.columns); ++column)
+        appendUtf8(text, font.character(static_cast<unsigned char>(state.cell(row, column).character)));
     return text;
 }
 
-std::vector<std::string> screenLines(const Console& console)
+std::vector<std::string> screenLines(const ConsoleState& state)
 {
     std::vector<std::string> lines;
-    for (int row = 1; row <= gridRows; ++row) lines.emplace_back(trimmedEnd(screenRowText(console, row)));
+    for (int row = 1; row <= gridRows; ++row) lines.emplace_back(trimmedEnd(screenRowText(state, row)));
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }

@@ -11,15 +11,15 @@
 
 namespace vev {
 
-class Console;
+struct ConsoleState;
 
 // Row `row` (1-based) from `firstColumn` to `lastColumn` or the grid's last,
 // in UTF-8.
-std::string screenRowText(const Console& console, int row, int firstColumn = 1, int lastColumn = std::numeric_limits<int>::max());
+std::string screenRowText(const ConsoleState& state, int row, int firstColumn = 1, int lastColumn = std::numeric_limits<int>::max());
 
 // Every row with its trailing blanks trimmed, and no blank rows after the last
 // written one: the screen as lines to copy.
-std::vector<std::string> screenLines(const Console& console);
+std::vector<std::string> screenLines(const ConsoleState& state);
 
 // A row as a listener hears it: blanks at the ends trimmed and runs of blanks
 // inside made one, and the frame around it left out. The frame is the words

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "script/key_script.h"
 
 namespace vev {

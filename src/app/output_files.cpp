@@ -13,7 +13,7 @@
 #include "app/options.h"
 #include "app/output_paths.h"
 #include "app/stop_signals.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "writer/output_writer.h"
 
 namespace vev {
@@ -111,7 +111,7 @@ fs::path outputParentFolder(const fs::path& directory)
     return folder.has_parent_path() ? folder.parent_path() : fs::path(".");
 }
 
-OutputFiles::OutputFiles() = default;
+OutputFiles::OutputFiles(const SessionClock& clock) : session_(clock) {}
 
 OutputFiles::~OutputFiles()
 {

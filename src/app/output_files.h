@@ -30,6 +30,7 @@
 namespace vev {
 
 class Console;
+class SessionClock;
 struct Options;
 
 // The folder that holds `directory` ("out/" names the folder out).
@@ -37,7 +38,7 @@ std::filesystem::path outputParentFolder(const std::filesystem::path& directory)
 
 class OutputFiles {
 public:
-    OutputFiles();
+    explicit OutputFiles(const SessionClock& clock);
     ~OutputFiles();
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;

@@ -24,7 +24,7 @@
 #include "backend/window/window_backend.h"
 #include "output/snapshot.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "script/session_link.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
@@ -58,9 +58,9 @@ struct SnapshotCount {
 // Writes the snapshots as files, counting them into `written`.
 ScriptPlayer::ShotTaker countedSnapshotFiles(const std::filesystem::path& directory, SnapshotCount& written)
 {
-    return [take = snapshotFiles(directory), &written](const Console& console, const std::string& name) {
+    return [take = snapshotFiles(directory), &written](const ConsoleState& state, const std::string& name) {
         try {
-            take(console, name);
+            take(state, name);
         } catch (...) {
             written.failed = true;
             throw;
@@ -76,10 +76,11 @@ SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
     SessionOptions session;
     session.script = std::move(options.script);
     // --verify only checks: it writes no file.
-    session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const Console&, const std::string&) {})
+    session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const ConsoleState&, const std::string&) {})
                                       : countedSnapshotFiles(options.snapshotDirectory, snapshots);
     session.finalSnapshot = options.headless && options.snapshotsGiven;
     session.clock = options.clock;
+    session.pace = {!options.headless, options.speed > 0 ? options.speed : SessionClock::Pace{}.pollsPerSecond};
     session.stopSignal = stopSignalFlag();
     return session;
 }
@@ -225,7 +226,7 @@ int runVev(int argc, const char* const argv[])
     catchStopSignals();
 
     // The run is known to start: only now are its files made.
-    OutputFiles outputs;
+    OutputFiles outputs(session.clock());
     if (!outputs.open(options, std::cerr)) {
         if (!outputs.stoppedBeforeRun()) return exitBadCommandLine;
         // The window's library had the signal: it ends a run as a closed window.

@@ -14,7 +14,7 @@
 #include "output/film_capture.h"
 #include "record/session_recorder.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 
 namespace vev {
 
@@ -67,7 +67,7 @@ std::optional<std::string> checkNewFile(const fs::path& file)
     return std::nullopt;
 }
 
-SessionOutputs::SessionOutputs() = default;
+SessionOutputs::SessionOutputs(const SessionClock& clock) : clock_(clock) {}
 SessionOutputs::~SessionOutputs() = default;
 
 bool SessionOutputs::startRecording(const Options& options, int fd, std::ostream& err)
@@ -84,10 +84,9 @@ bool SessionOutputs::startRecording(const Options& options, int fd, std::ostream
 
 bool SessionOutputs::startFilm(const Options& options, int fd, std::ostream& err)
 {
-    const FilmTiming timing{!options.headless, options.speed > 0 ? options.speed : FilmTiming{}.pollsPerSecond};
     try {
         capture_ = std::make_unique<FilmCapture>(
-            std::make_unique<GifFilm>(fd, "--capture " + options.captureFile->string()), timing);
+            std::make_unique<GifFilm>(fd, "--capture " + options.captureFile->string()), clock_);
     } catch (const FilmWriteError& error) {
         err << "vev: " << error.what() << '\n';
         return false;
@@ -109,9 +108,7 @@ void SessionOutputs::startListening(const Options& options, int fd, std::ostream
             limits);
     }
     if (announceFile_ || speech_) {
-        // A headless run keeps the time of its polls as its film does.
-        const AnnounceTiming timing{!options.headless, options.speed > 0 ? options.speed : AnnounceTiming{}.pollsPerSecond};
-        announcer_ = std::make_unique<Announcer>([this](std::string_view line) { hear(line); }, timing);
+        announcer_ = std::make_unique<Announcer>([this](std::string_view line) { hear(line); }, clock_);
     }
 }
 

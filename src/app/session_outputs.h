@@ -24,6 +24,7 @@ class AnnounceFile;
 class Console;
 class FilmCapture;
 class Speech;
+class SessionClock;
 class SessionRecorder;
 struct Options;
 
@@ -45,7 +46,8 @@ std::optional<std::string> checkNewFile(const std::filesystem::path& file);
 
 class SessionOutputs {
 public:
-    SessionOutputs();
+    // The recording's film and announcer keep the session's time.
+    explicit SessionOutputs(const SessionClock& clock);
     ~SessionOutputs();
     SessionOutputs(const SessionOutputs&) = delete;
     SessionOutputs& operator=(const SessionOutputs&) = delete;
@@ -77,6 +79,7 @@ public:
 private:
     void hear(std::string_view line);
 
+    const SessionClock& clock_;
     std::unique_ptr<SessionRecorder> recorder_;
     std::unique_ptr<FilmCapture> capture_;
     std::unique_ptr<AnnounceFile> announceFile_;

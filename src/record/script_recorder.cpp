@@ -52,7 +52,7 @@ void ScriptRecorder::addWaits()
 // same read, before it types.
 void ScriptRecorder::addCheck(const Console& console)
 {
-    const uint64_t check = screenCheck(console);
+    const uint64_t check = screenCheck(console.state());
     addWaits();
     put(checkItem(check));
     ++checksRecorded_;
@@ -68,7 +68,7 @@ void ScriptRecorder::addCheck(const Console& console)
 bool ScriptRecorder::pictureChanged(const Console& console)
 {
     if (console.pictureVersion() == checkedPicture_) return false;
-    if (screenCheck(console) != lastCheck_) return true;
+    if (screenCheck(console.state()) != lastCheck_) return true;
     checkedPicture_ = console.pictureVersion();
     return false;
 }

@@ -24,9 +24,14 @@ using Lines = std::vector<std::string>;
 // timing at 500 polls a second.
 struct Heard {
     test::TestConsole t;
+    SessionClock clock{SessionClock::Pace{false, 500}};
     Lines lines;
-    Announcer announcer{[this](std::string_view line) { lines.emplace_back(line); }, AnnounceTiming{false, 500}};
-    Heard() { t.console.addObserver(announcer); }
+    Announcer announcer{[this](std::string_view line) { lines.emplace_back(line); }, clock};
+    Heard()
+    {
+        clock.follow(t.console.state());
+        t.console.addObserver(announcer);
+    }
 };
 
 // Polls `count` times, each step running `step(n)` after the poll as the
@@ -370,11 +375,11 @@ TEST(ScreenText, IsTheGridAsLinesOfItsCharacters)
     t.console.printText("\xDA\xC4\xBF  r\x82sum\x82");
     t.console.printText("");
     t.console.printText("  two  blanks");
-    EXPECT_EQ(screenLines(t.console), (Lines{"\u250C\u2500\u2510  r\u00E9sum\u00E9", "", "  two  blanks"}));
-    EXPECT_EQ(screenRowText(t.console, 3).size(), size_t{graphicsColumns});
-    EXPECT_EQ(screenRowText(t.console, 3, 3), "two  blanks" + std::string(graphicsColumns - 13, ' '));
+    EXPECT_EQ(screenLines(t.console.state()), (Lines{"\u250C\u2500\u2510  r\u00E9sum\u00E9", "", "  two  blanks"}));
+    EXPECT_EQ(screenRowText(t.console.state(), 3).size(), size_t{graphicsColumns});
+    EXPECT_EQ(screenRowText(t.console.state(), 3, 3), "two  blanks" + std::string(graphicsColumns - 13, ' '));
     t.console.clearScreen();
-    EXPECT_TRUE(screenLines(t.console).empty());
+    EXPECT_TRUE(screenLines(t.console.state()).empty());
 }
 
 } // namespace

@@ -191,7 +191,7 @@ def test_a_silent_service_leaves_the_session_at_its_pace(vev, env, silent_env, t
     as long as without speech, but for the end's bounded wait for the queue;
     one line says the speech was given up on."""
     _, plain = timed_run(vev, env, tmp_path)
-    run, speaking = timed_run(vev, silent_env, tmp_path, "--speak", "--announce", "heard.txt")
+    run, speaking = timed_run(vev, silent_env, tmp_path, "--speak", "--announce", "heard.txt", "--quiet")
     print(f"the session: {plain:.2f} s without speech, {speaking:.2f} s with a silent service")
     lines = run.stderr.splitlines()
     # Which line depends on whether the run outlasts ANSWER_SECONDS.
@@ -211,7 +211,7 @@ def stderr_line(process, seconds):
 def test_a_silent_service_never_holds_the_first_prompt_or_a_key(vev, server, silent_env, tmp_path):
     """The window shows its first prompt before the service is given up on,
     says so once, answers the keys typed then, and ends at once."""
-    window = Window([vev, "--speak", "--announce", "heard.txt"], silent_env, server.name, cwd=tmp_path)
+    window = Window([vev, "--speak", "--announce", "heard.txt", "--quiet"], silent_env, server.name, cwd=tmp_path)
     try:
         assert stderr_line(window.process, 0) is None, "the first prompt came after the speech was given up on"
         print(f"  the first prompt in {window.first_picture:.2f} s")

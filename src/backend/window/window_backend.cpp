@@ -145,9 +145,9 @@ void WindowPlatform::scriptPlayed(SessionRunner& session, Console& console) { lo
 
 bool WindowPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
 {
-    if (blocking && console.queuedKeys() == 0) {
+    if (blocking && console.state().keyQueue.size() == 0) {
         pumpEvents(session, console);
-        if (console.queuedKeys() == 0) sleepOnEvents(session, console, wakeTime(console, now()));
+        if (console.state().keyQueue.size() == 0) sleepOnEvents(session, console, wakeTime(console, now()));
         return true;
     }
     lookAtEvents(session, console);
@@ -235,7 +235,7 @@ void WindowPlatform::presentBlank()
 
 void WindowPlatform::present(const Console& console, const Look& look)
 {
-    renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}, indexed_);
+    renderIndexed(console.state(), PictureOptions{look.blinkOn, look.cursorOn}, indexed_);
     SDL_Texture* texture = indexed_.width == screenWidth ? sdl_.graphicsTexture.get() : sdl_.textTexture.get();
     void* pixels = nullptr;
     int pitch = 0;
@@ -303,7 +303,7 @@ void WindowPlatform::saveScreenshot(Console& console)
     }
     try {
         const Look look = loop_.lookOf(console, now());
-        writeScreenshot(file, renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}));
+        writeScreenshot(file, renderIndexed(console.state(), PictureOptions{look.blinkOn, look.cursorOn}));
         std::cerr << "vev: screenshot saved as " << std::filesystem::absolute(file).string() << '\n';
         showTitle(std::string(windowTitle) + " - screenshot saved as " + file.string(), titleNoticeSeconds);
     } catch (const std::exception& error) {
