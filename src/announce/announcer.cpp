@@ -115,15 +115,48 @@ void Announcer::keyboardRead(const Console& console, Read read)
         bellTold_ = false;
         return;
     case Read::Poll: {
-        const bool enteringLoop = previous != Read::Poll;
         const double at = clock_.now();
-        // A hair of slack, so that a headless poll count lands on the second.
-        const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };
-        if (!enteringLoop && (before(lastScan_, scanSeconds) || before(lastStatus_, statusSeconds))) return;
-        lastScan_ = at;
-        if (tellChangedRows(console)) lastStatus_ = at;
+        if (previous == Read::Poll && !lookDue(at)) return;
+        pollAt(console, at);
         return;
     }
+    }
+}
+
+bool Announcer::lookDue(double at) const
+{
+    // A hair of slack, so that a headless poll count lands on the second.
+    const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };
+    return !before(lastScan_, scanSeconds) && !before(lastStatus_, statusSeconds);
+}
+
+void Announcer::pollAt(const Console& console, double at)
+{
+    lastScan_ = at;
+    if (tellChangedRows(console)) lastStatus_ = at;
+}
+
+void Announcer::pollsPassed(const Console& console, const PassedPolls& passed)
+{
+    if (ended_ || passed.firstHeard >= passed.polls) return;
+    if (clock_.realTime()) {
+        // Real time went by: one look at its end stands for them all.
+        const double at = clock_.now();
+        if (lookDue(at)) pollAt(console, at);
+        return;
+    }
+    // The first due look tells what changed; after it nothing changes, and
+    // each later look only moves lastScan_ on, found by the clock's own
+    // arithmetic.
+    const auto due = [&](int64_t poll) { return lookDue(clock_.nowAfterPolls(poll)); };
+    bool told = false;
+    for (int64_t k = passed.firstDue(0, due); k < passed.heard(); k = passed.firstDue(k + 1, due)) {
+        const double at = clock_.nowAfterPolls(passed.poll(k));
+        if (!told)
+            pollAt(console, at);
+        else
+            lastScan_ = at;
+        told = true;
     }
 }
 

@@ -43,8 +43,14 @@ public:
 
     Announcer(Hear hear, const SessionClock& clock, int64_t pollsPerLook = defaultPollsPerLook);
 
-    Listening listening() const override { return {clock_.realTime() ? pollsPerLook_ : 1, false}; }
+    Listening listening() const override
+    {
+        return {clock_.realTime() ? pollsPerLook_ : 1, false, Listening::Passing::StillPicture};
+    }
     void keyboardRead(const Console& console, Read read) override;
+    // The screen stands still through them: the first look due among them
+    // tells what changed since the last, the others only keep the pace.
+    void pollsPassed(const Console& console, const PassedPolls& passed) override;
     void screenClearing(const Console& console) override;
     void windowScrolling(const Console& console) override;
     void bellRung() override;
@@ -57,6 +63,10 @@ private:
     void tellRow(const Console& console, int row);
     void forgetScreen();
     bool polling() const { return lastRead_ == Read::Poll; }
+    // A poll heard at the session's time `at`, in a run of polls.
+    void pollAt(const Console& console, double at);
+    // Whether a look is due at `at`.
+    bool lookDue(double at) const;
 
     Hear hear_;
     const SessionClock& clock_;

@@ -49,6 +49,7 @@ struct RawOptions {
     std::string base{defaultLinkBase};
     std::optional<std::string> verify;
     bool quiet = false;
+    bool everyPoll = false;
 };
 
 const char* const description =
@@ -64,7 +65,7 @@ const char* const rules =
     "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen, --mute and --speak need the window, "
     "not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
-    "(the replay's pace); --verify takes only --quiet. The manual page (man vev) says more.";
+    "(the replay's pace); --verify takes only --quiet and --every-poll. The manual page (man vev) says more.";
 
 // Keeps the text of every refusal in one form: "vev: WHAT: WHY".
 struct Refusal {
@@ -157,6 +158,8 @@ void defineOptions(CLI::App& app, RawOptions& raw)
         ->type_name("FILE")
         ->group(files);
     app.add_flag("--quiet", raw.quiet, "Nothing said of the files written, nor of progress")->group(files);
+    app.add_flag("--every-poll", raw.everyPoll, "Run a still scene's every pass, none skipped")
+        ->group(files);
     auto* link = app.add_option("--link", raw.link, "Print the page's link that replays the recording FILE")
                      ->type_name("FILE")
                      ->group(links);
@@ -180,6 +183,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     verify->excludes("--speed");
     // A link is all --link says; --verify's progress is quieted.
     link->excludes("--quiet");
+    link->excludes("--every-poll");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
     for (auto* windowOnly : {scale, fullscreen, mute, speak}) windowOnly->excludes("--headless");
@@ -306,6 +310,7 @@ CommandLine verifyCommandLine(const RawOptions& raw, const Refusal& refuse)
     options.verify = true;
     options.headless = true;
     options.quiet = raw.quiet;
+    options.everyPoll = raw.everyPoll;
     const bool link = given.starts_with("http://") || given.starts_with("https://") || given.starts_with("#r=") ||
                       given.starts_with("r=");
     if (link && !fs::exists(given)) {
@@ -375,6 +380,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     if (raw.announce) options.announceFile = *raw.announce;
     options.speak = raw.speak;
     options.quiet = raw.quiet;
+    options.everyPoll = raw.everyPoll;
     if (options.headless && app.count("--speed") > 0 && !options.captureFile)
         return refuse("--speed", "without the window it sets only the pace of a film: give --capture too");
 

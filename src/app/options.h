@@ -40,6 +40,7 @@ struct Options {
     std::string scriptOrigin;                        // where the script came from, as messages name it
     bool verify = false;                             // --verify: replay to check, write nothing, say how it went
     bool quiet = false;                              // --quiet: nothing said of what the run wrote, nor how far it is
+    bool everyPoll = false;                          // --every-poll: a still loop's passes are run, not skipped
 };
 
 // Either the options to run with, or the status to exit with at once (after

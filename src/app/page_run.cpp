@@ -50,17 +50,16 @@ public:
 
     // The page's clock is a call out of the program: while the program polls,
     // it is looked at only once in so many polls.
-    Listening listening() const override { return {pollsPerClockRead_, false}; }
+    // Polls that go by unrun leave the text as it is.
+    Listening listening() const override { return {pollsPerClockRead_, false, Listening::Passing::StillPicture}; }
 
     void keyboardRead(const Console& console, Read read) override
     {
         if (read == Read::Typing) return send(console);
+        // The time first: the picture's version costs a comparison.
+        if (read == Read::Poll && clock_.now() - sentAt_ < pollSeconds) return;
         if (console.pictureVersion() == checkedVersion_) return;
-        if (read == Read::Poll) {
-            const double now = clock_.now();
-            if (now - sentAt_ < pollSeconds) return;
-            sentAt_ = now;
-        }
+        if (read == Read::Poll) sentAt_ = clock_.now();
         send(console);
     }
     void runEnding(const Console& console) override { send(console); }

@@ -28,7 +28,7 @@ public:
     ReplayProgress& operator=(const ReplayProgress&) = delete;
 
     // A look now and then is enough: the display loop polls a million times a second.
-    Listening listening() const override { return {4096, false}; }
+    Listening listening() const override { return {4096, false, Listening::Passing::Any}; }
     void keyboardRead(const Console& console, Read read) override;
 
     // Clears the line, if shown; shows nothing more.

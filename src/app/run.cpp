@@ -82,6 +82,7 @@ SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
     session.clock = options.clock;
     session.pace = {!options.headless, options.speed > 0 ? options.speed : SessionClock::Pace{}.pollsPerSecond};
     session.stopSignal = stopSignalFlag();
+    session.skipStillPasses = !options.everyPoll;
     return session;
 }
 

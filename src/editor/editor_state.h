@@ -21,6 +21,8 @@ struct EditorState {
     int16_t pointerColumn = 100; // the pointer cross, in pixels
     int16_t pointerRow = 100;
     int16_t activePoint = 1;  // first slot of the marked segment of activeObject
+
+    bool operator==(const EditorState&) const = default;
 };
 
 // One way of laying the scene flat: which coordinate runs across the screen,

@@ -14,6 +14,7 @@
 
 #include "editor/point_entry.h"
 #include "numbers/numbers.h"
+#include "screen/still_passes.h"
 #include "screen/text_blocks.h"
 
 namespace vev {
@@ -206,6 +207,14 @@ void advanceToNextSegment(const Scene& scene, int16_t& objectIndex, int16_t& poi
     if (objectIndex >= scene.objectCount + 1) objectIndex = 1;
 }
 
+// What a pass of the editor reads besides the console.
+struct PassInputs {
+    uint64_t sceneStores;
+    Settings settings;
+    EditorState state;
+    bool operator==(const PassInputs&) const = default;
+};
+
 } // namespace
 
 bool runEditorStep(Console& console, Scene& scene, Settings& settings, EditorState& state, int16_t& objectIndex,
@@ -258,8 +267,11 @@ void pointEditor(Console& console, Scene& scene, Settings& settings, int16_t& ob
     if (runEntryDialogue(console, settings, state)) {
         objectIndex = 1;
         pointIndex = 1;
-        while (!runEditorStep(console, scene, settings, state, objectIndex, pointIndex)) {
-        }
+        StillPasses<PassInputs> still(console);
+        do {
+            // A pass starts where the segments start again.
+            if (objectIndex == 1 && pointIndex == 1) still.passStarts({scene.stores(), settings, state});
+        } while (!runEditorStep(console, scene, settings, state, objectIndex, pointIndex));
     }
     console.setMode(Mode::TextMode);
     console.setColours(7, 0);

@@ -25,13 +25,21 @@ void FilmCapture::take(const Console& console, double at)
 void FilmCapture::keyboardRead(const Console& console, Read read)
 {
     if (finished_) return;
-    if (console.pictureVersion() != takenVersion_) {
-        const double at = now();
-        // A screen that waits is always filmed, however soon after a frame.
-        // A hair of slack, so that a headless session's polls land on the
-        // frame's time.
-        if (read != Read::Poll || at - takenAt_ >= frameSeconds - 1e-9) take(console, at);
-    }
+    // A screen that waits is always filmed, however soon after a frame; a
+    // poll only once a frame's time is up (the time first: the picture's
+    // version costs a comparison after each drawing). A hair of slack, so
+    // that a headless session's polls land on the frame's time.
+    const double at = now();
+    if (read == Read::Poll && at - takenAt_ < frameSeconds - 1e-9) return;
+    if (console.pictureVersion() != takenVersion_) take(console, at);
+}
+
+void FilmCapture::pollsPassed(const Console& console, const PassedPolls& passed)
+{
+    if (finished_ || console.pictureVersion() == takenVersion_) return;
+    const auto due = [&](int64_t poll) { return clock_.nowAfterPolls(poll) - takenAt_ >= frameSeconds - 1e-9; };
+    const int64_t k = passed.firstDue(0, due);
+    if (k < passed.heard()) take(console, clock_.nowAfterPolls(passed.poll(k)));
 }
 
 void FilmCapture::runEnding(const Console& console)

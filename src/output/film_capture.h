@@ -22,7 +22,10 @@ public:
     FilmCapture(std::unique_ptr<GifFilm> film, const SessionClock& clock);
 
     // Every read, for any may be the first one a frame later; no keys.
-    Listening listening() const override { return {1, false}; }
+    // Polls that go by unrun show the picture the film has.
+    Listening listening() const override { return {1, false, Listening::Passing::StillPicture}; }
+    // A picture not yet filmed is filmed where its frame's time comes.
+    void pollsPassed(const Console& console, const PassedPolls& passed) override;
     void keyboardRead(const Console& console, Read read) override;
     void runEnding(const Console& console) override;
 

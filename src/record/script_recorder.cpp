@@ -118,6 +118,26 @@ void ScriptRecorder::emptyPoll()
     ++emptyPolls_;
 }
 
+// Only the reads at which a check could be due are made: between them a poll
+// only counts.
+void ScriptRecorder::pollsPassed(const Console& console, const PassedPolls& passed)
+{
+    int64_t left = passed.polls;
+    while (left > 0) {
+        const int64_t counted = lineTyped_ ? 0 : std::min(left, std::max<int64_t>(checkInterval_ - readsSinceCheck_, 0));
+        if (counted > 0) {
+            checkedThisRead_ = false;
+            readsSinceCheck_ += counted;
+            emptyPolls_ += counted;
+            left -= counted;
+            continue;
+        }
+        keyboardRead(console, Read::Poll);
+        emptyPoll();
+        --left;
+    }
+}
+
 void ScriptRecorder::clockRead(int64_t hundredths)
 {
     if (clock_ == hundredths) return;

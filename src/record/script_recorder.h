@@ -34,6 +34,10 @@ public:
     void keyboardRead(const Console& console, Read read) override;
     void keyTaken(const Key& key) override;
     void emptyPoll() override;
+    // Polls gone by unrun are recorded as waited, with the checks a poll at a
+    // time would have made among them.
+    Listening listening() const override { return {1, true, Listening::Passing::StillPicture}; }
+    void pollsPassed(const Console& console, const PassedPolls& passed) override;
     void clockRead(int64_t hundredths) override;
     void runEnding(const Console& console) override;
 

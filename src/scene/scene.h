@@ -27,6 +27,7 @@ public:
     // Stores the value; a store outside the table is dropped. No reference to
     // an element is ever handed out, so nothing can keep one past a store.
     void set(int i, int j, float value) {
+        ++stores_;
         if (contains(i, j)) values_[index(i, j)] = value;
     }
     void set(int i, float value) { set(i, 0, value); }
@@ -34,6 +35,9 @@ public:
     bool contains(int i, int j = 0) const { return i >= 0 && i < rows_ && j >= 0 && j < columns_; }
     int upper1() const { return rows_ - 1; }
     int upper2() const { return columns_ - 1; }
+    // Stores so far, dropped ones too: a loop that stored nothing left the
+    // table as it was.
+    uint64_t stores() const { return stores_; }
 
 private:
     size_t index(int i, int j) const { return static_cast<size_t>(i) * columns_ + static_cast<size_t>(j); }
@@ -41,6 +45,7 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     std::vector<float> values_;
+    uint64_t stores_ = 0;
 };
 
 struct Scene {
@@ -55,6 +60,13 @@ struct Scene {
     Table textureMap;   // [0..50][0..50]
     Table faceTextured; // [object 0..objectCount][slot 0..lineCount]
     Table textureDrawn; // [object 0..objectCount]
+
+    // Stores into any of its tables so far.
+    uint64_t stores() const
+    {
+        return pointX.stores() + pointY.stores() + pointZ.stores() + lineColour.stores() + pointCount.stores() +
+               textureMap.stores() + faceTextured.stores() + textureDrawn.stores();
+    }
 };
 
 // The point tables hold rows 0 to objectCount + 1, but only 0 to objectCount

@@ -11,6 +11,8 @@ struct Settings {
     int16_t clippingOn = 0;   // 1: stop drawing an object at a segment below screen y 201
     int16_t activeObject = 0; // the object the move keys act on and the editor marks
     int16_t texturesOn = 0;   // 1: the display loop draws textured faces and no wireframe
+
+    bool operator==(const Settings&) const = default;
 };
 
 } // namespace vev

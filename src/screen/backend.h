@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vev {
 
 class Console;
@@ -35,6 +37,18 @@ public:
     // handed over, so that they are discarded too. A script's keys are not
     // typed ahead and stay where they are.
     virtual void collectTypedKeys(Console& /*console*/) {}
+
+    // How many of the program's next polls the back end knows will find no
+    // key (a replay's wait; a window nobody types into: as many as may be);
+    // 0 when it knows of none. Asked once a pass by a loop that may be still
+    // (screen/still_passes.h), so that it looks for a still pass only where
+    // one could be skipped.
+    virtual int64_t quietPolls() { return 0; }
+    // The program's loop is still: each further pass of `passPolls` polls,
+    // while no key comes, is the pass that just ran. Returns how many polls
+    // (whole passes, at most `mostPolls`) go by without being run: a
+    // replay's wait skips them, a window may rest until a key comes. 0: none.
+    virtual int64_t stillPolls(Console& /*console*/, int64_t /*passPolls*/, int64_t /*mostPolls*/) { return 0; }
 
     // The run is about to end (after the session's observers heard of it,
     // before the console returns to its start mode): a replay compares what

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "numbers/numbers.h"
 #include "screen/painter.h"
@@ -46,6 +48,92 @@ void Console::setTrace(std::ostream* trace)
     tracing_.reset(); // hands over what it gathered
     if (trace != nullptr) tracing_ = std::make_unique<TraceWriter>(*trace);
 }
+
+uint64_t Console::pictureVersion() const
+{
+    if (drawings_ != drawingsAsked_) {
+        drawingsAsked_ = drawings_;
+        if (!versioned_.taken || !versioned_.state.samePicture(state_)) {
+            copyPicture(state_, versioned_.state);
+            versioned_.taken = true;
+            ++pictureVersion_;
+        }
+    }
+    return pictureVersion_;
+}
+
+// ---- still passes ----
+
+int64_t Console::quietPolls()
+{
+    if (observers_.passing() == SessionObserver::Listening::Passing::No) return 0;
+    return backend_.quietPolls();
+}
+
+void Console::stillPassesFromNextPoll(int64_t passPolls, std::string passTrace)
+{
+    still_.duePassPolls = passPolls;
+    still_.passTrace = std::move(passTrace);
+    still_.hooked = true;
+    keepTrace(); // the lines before the first poll
+}
+
+void Console::watchPicture(bool watch)
+{
+    still_.watching = watch;
+    still_.pictureTaken = false;
+    still_.moved = false;
+    still_.hooked = watch || still_.duePassPolls > 0;
+}
+
+void Console::endStillPasses()
+{
+    if (still_.duePassPolls > 0) takeTraceKept();
+    still_ = {};
+}
+
+void Console::atHookedPoll()
+{
+    if (still_.duePassPolls > 0) letStillPassesGo();
+    if (still_.watching) {
+        if (!still_.pictureTaken) {
+            copyPicture(state_, still_.picture);
+            still_.pictureTaken = true;
+        } else if (!still_.moved) {
+            still_.moved = !state_.samePicture(still_.picture);
+        }
+    }
+    still_.hooked = still_.watching;
+}
+
+void Console::letStillPassesGo()
+{
+    const int64_t passPolls = std::exchange(still_.duePassPolls, 0);
+    const std::string trace = std::move(still_.passTrace);
+    // The pass's lines from its first poll on, then those before it.
+    const std::string before = takeTraceKept();
+    if (trace.compare(0, before.size(), before) != 0) return; // not the pass it was: nothing is skipped
+    const std::string fromPoll = trace.substr(before.size()) + before;
+    // A traced pass is written again for each pass skipped: a few MiB at a
+    // time, so that a stop signal or a window's events are heard between.
+    constexpr int64_t mostTraceBytes = 4 << 20;
+    const int64_t mostPasses = tracing_ != nullptr && !fromPoll.empty()
+                                   ? std::max<int64_t>(1, mostTraceBytes / static_cast<int64_t>(fromPoll.size()))
+                                   : std::numeric_limits<int64_t>::max() / passPolls;
+    const int64_t polls = backend_.stillPolls(*this, passPolls, mostPasses * passPolls);
+    if (polls <= 0) return;
+    observers_.pollsPassed(polls);
+    state_.counts.polls += polls;
+    pollsLetGo_ += polls;
+    if (tracing_ != nullptr) tracing_->repeat(fromPoll, polls / passPolls);
+}
+
+void Console::keepTrace()
+{
+    if (tracing_ != nullptr) tracing_->keep();
+}
+
+std::string Console::takeTraceKept() { return tracing_ != nullptr ? tracing_->takeKept() : std::string(); }
 
 // ---- text ----
 
@@ -102,6 +190,8 @@ Key Console::nextKey(SessionObserver::Read read)
     if (blocking) flushTrace();
     // The observers hear of the read before it is counted: the session's
     // time then is that of the reads before it (session/session_clock.h).
+    if (still_.hooked && read == SessionObserver::Read::Poll) [[unlikely]]
+        atHookedPoll();
     observers_.keyboardRead(read);
     ConsoleCounts& counts = state_.counts;
     if (read == SessionObserver::Read::Poll) ++counts.polls;

@@ -61,10 +61,42 @@ public:
     // which clears the screen; does nothing when they are unchanged.
     void endRun();
 
+    // ---- still passes (screen/still_passes.h) ----
+    // How many of the next polls the back end knows will find no key; 0
+    // when none, or when an observer cannot hear polls go by unrun.
+    int64_t quietPolls();
+    // What the observers need of polls that go by unrun.
+    SessionObserver::Listening::Passing passing() const { return observers_.passing(); }
+    // A loop's pass of `passPolls` polls is still, and its trace lines, from
+    // its top, were `passTrace`: at the pass's first poll, before anyone
+    // hears of it, the back end lets as many whole passes go by as it may,
+    // each counted, heard by the observers and traced as if it had run. The
+    // first poll is where they go: the picture there is what every poll of
+    // a still pass shows, as the top of a pass need not be.
+    void stillPassesFromNextPoll(int64_t passPolls, std::string passTrace);
+    // The polls let go by so far.
+    int64_t pollsLetGo() const { return pollsLetGo_; }
+    // From now on the trace lines are kept as well as written, until
+    // takeTraceKept() hands them over.
+    void keepTrace();
+    std::string takeTraceKept();
+    // While watched, the polls' pictures are compared with the first's:
+    // pictureMoved() says whether one differed (observers that need the
+    // picture to stand still through a pass that is to be skipped).
+    void watchPicture(bool watch);
+    bool pictureMoved() const { return still_.moved; }
+    // The loop is left: no pass is watched or due.
+    void endStillPasses();
+
     // ---- what it shows and holds ----
     const ConsoleState& state() const { return state_; }
-    // Grows whenever anything visible changes.
-    uint64_t pictureVersion() const { return pictureVersion_; }
+    // Grows when the picture (screen/console_state.h: samePicture) differs
+    // from what it was when last asked, and only then: a pass that redraws
+    // what the screen shows already, or a store of the byte already there,
+    // leaves it as it was. Drawing only notes that something was drawn; the
+    // picture is compared when someone asks after a drawing, so a reader
+    // that asks at every poll pays a comparison each time (ask seldom).
+    uint64_t pictureVersion() const;
 
     // ---- for back ends and tests ----
     void typeKey(Key key) { state_.keyQueue.push_back(key); }
@@ -104,12 +136,36 @@ private:
     void trace(std::string_view operation, Parts... parts);
     void flushTrace();
 
-    LineEditor lineEditor() { return LineEditor(state_, pictureVersion_, observers_, *this); }
-    // Something visible changed.
-    void changed() { ++pictureVersion_; }
+    LineEditor lineEditor() { return LineEditor(state_, drawings_, observers_, *this); }
+    // Something visible may have changed.
+    void changed() { ++drawings_; }
+
+    // What the picture was when its version last grew.
+    struct VersionedPicture {
+        bool taken = false;
+        ConsoleState state; // its picture only: samePicture
+    };
 
     ConsoleState state_;
-    uint64_t pictureVersion_ = 0;
+    uint64_t drawings_ = 0;
+    mutable uint64_t drawingsAsked_ = 0;
+    mutable uint64_t pictureVersion_ = 0;
+    mutable VersionedPicture versioned_;
+    // At each poll while a pass is watched or due to be let go.
+    struct StillPoll {
+        bool hooked = false; // watching, or passes due
+        bool watching = false;
+        bool pictureTaken = false;
+        bool moved = false;
+        ConsoleState picture; // the watched pass's first poll's: its picture only
+        int64_t duePassPolls = 0;
+        std::string passTrace;
+    };
+    void atHookedPoll();
+    void letStillPassesGo();
+
+    StillPoll still_;
+    int64_t pollsLetGo_ = 0;
     Backend& backend_;
     ObserverHub observers_{*this};
     std::unique_ptr<TraceWriter> tracing_;

@@ -163,6 +163,27 @@ struct ConsoleState {
     uint8_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y * screenWidth + x)]; }
     // The attribute and ink of text written now, as ShownGlyphs keeps them.
     uint32_t textStyle() const { return ShownGlyphs::styleOf(textAttribute, graphicsTextColour); }
+    // Whether `other` shows the same picture: what a film, a snapshot or a
+    // reader of the screen can see of it.
+    bool samePicture(const ConsoleState& other) const
+    {
+        return mode == other.mode && columns == other.columns && cursorRow == other.cursorRow &&
+               cursorColumn == other.cursorColumn && editingLine == other.editingLine &&
+               graphicsTextColour == other.graphicsTextColour && pixels == other.pixels && grid == other.grid;
+    }
 };
+
+// Copies what samePicture compares, and nothing else, from `from` to `to`.
+inline void copyPicture(const ConsoleState& from, ConsoleState& to)
+{
+    to.mode = from.mode;
+    to.columns = from.columns;
+    to.cursorRow = from.cursorRow;
+    to.cursorColumn = from.cursorColumn;
+    to.editingLine = from.editingLine;
+    to.graphicsTextColour = from.graphicsTextColour;
+    to.pixels = from.pixels;
+    to.grid = from.grid;
+}
 
 } // namespace vev

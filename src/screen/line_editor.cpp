@@ -9,13 +9,13 @@ namespace vev {
 void LineEditor::writeText(std::string_view text)
 {
     grid::writeText(state_, observers_, text, false);
-    ++version_;
+    ++drawings_;
 }
 
 void LineEditor::lineEnd()
 {
     grid::lineEnd(state_, observers_);
-    ++version_;
+    ++drawings_;
 }
 
 std::string LineEditor::editLine(std::string_view prompt)
@@ -23,7 +23,7 @@ std::string LineEditor::editLine(std::string_view prompt)
     writeText(prompt);
     std::string line;
     state_.editingLine = true;
-    ++version_;
+    ++drawings_;
     // The first key answers the prompt; the others type on.
     for (auto read = SessionObserver::Read::Answer;; read = SessionObserver::Read::Typing) {
         const Key key = keyboard_.readKey(read);
@@ -34,7 +34,7 @@ std::string LineEditor::editLine(std::string_view prompt)
             if (!line.empty()) {
                 line.pop_back();
                 grid::eraseCharacter(state_);
-                ++version_;
+                ++drawings_;
             }
             continue;
         }
@@ -45,7 +45,7 @@ std::string LineEditor::editLine(std::string_view prompt)
         }
         line += c;
         grid::putCharacter(state_, observers_, c);
-        ++version_;
+        ++drawings_;
     }
     state_.editingLine = false;
     lineEnd();

@@ -27,8 +27,8 @@ public:
 
 class LineEditor {
 public:
-    LineEditor(ConsoleState& state, uint64_t& pictureVersion, ObserverHub& observers, LineKeyboard& keyboard)
-        : state_(state), version_(pictureVersion), observers_(observers), keyboard_(keyboard)
+    LineEditor(ConsoleState& state, uint64_t& drawings, ObserverHub& observers, LineKeyboard& keyboard)
+        : state_(state), drawings_(drawings), observers_(observers), keyboard_(keyboard)
     {
     }
 
@@ -44,7 +44,7 @@ private:
     void lineEnd();
 
     ConsoleState& state_;
-    uint64_t& version_;
+    uint64_t& drawings_; // the console's count of drawings, which may change the picture
     ObserverHub& observers_;
     LineKeyboard& keyboard_;
 };

@@ -28,6 +28,29 @@ public:
         const SessionObserver::Listening listening = observer.listening();
         readListeners_.push_back({&observer, std::max<int64_t>(listening.pollStride, 1), 0});
         if (listening.keys) keyListeners_.push_back(&observer);
+        using Passing = SessionObserver::Listening::Passing;
+        if (listening.passing == Passing::No) passing_ = Passing::No;
+        else if (listening.passing == Passing::StillPicture && passing_ == Passing::Any) passing_ = listening.passing;
+    }
+
+    // What every observer allows of polls that go by unrun: the least of
+    // what each allows.
+    SessionObserver::Listening::Passing passing() const { return passing_; }
+
+    // `polls` empty polls go by unrun, after a poll: each observer hears
+    // them as it would one by one, at its stride.
+    void pollsPassed(int64_t polls)
+    {
+        for (ReadListener& listener : readListeners_) {
+            // A run of polls goes on: a listener skips pollsToSkip more, then
+            // hears one, skips stride - 1, and so on.
+            const int64_t first = listener.pollsToSkip;
+            listener.observer->pollsPassed(console_, {polls, first, listener.pollStride});
+            if (polls <= first)
+                listener.pollsToSkip = first - polls;
+            else
+                listener.pollsToSkip = listener.pollStride - 1 - (polls - first - 1) % listener.pollStride;
+        }
     }
 
     // A run of polls is heard at its first poll, then at each listener's
@@ -90,6 +113,7 @@ private:
     std::vector<ReadListener> readListeners_;
     std::vector<SessionObserver*> keyListeners_; // those that hear of keys and empty polls
     bool polling_ = false;                       // the last keyboard read was a poll
+    SessionObserver::Listening::Passing passing_ = SessionObserver::Listening::Passing::Any;
 };
 
 } // namespace vev

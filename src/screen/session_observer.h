@@ -38,6 +38,13 @@ public:
         int64_t pollStride = 1;
         // Whether keyTaken and emptyPoll are heard.
         bool keys = true;
+        // Whether polls that go by unrun, a still loop's passes skipped
+        // (screen/still_passes.h), are heard by pollsPassed as the observer
+        // would have heard them one by one: not at all (the session then
+        // runs every poll), while the picture stands still throughout, or
+        // whatever the loop draws between them.
+        enum class Passing { No, StillPicture, Any };
+        Passing passing = Passing::No;
     };
     virtual Listening listening() const { return {}; }
 
@@ -48,6 +55,46 @@ public:
     virtual void keyTaken(const Key& /*key*/) {}
     // A poll found no key.
     virtual void emptyPoll() {}
+    // A run of empty polls went by without being run, the picture as it is
+    // now: `polls` of them, of which the observer would have heard (by
+    // keyboardRead, and emptyPoll when it hears keys) the one at `firstHeard`
+    // (from 0) and then one in `stride`. The console's counts are still
+    // those before the first of them.
+    struct PassedPolls {
+        int64_t polls = 0;
+        int64_t firstHeard = 0;
+        int64_t stride = 1;
+
+        // The heard polls, by number from 0.
+        int64_t heard() const { return polls > firstHeard ? (polls - firstHeard + stride - 1) / stride : 0; }
+        // Which poll (from 0 of all) the heard one `k` is.
+        int64_t poll(int64_t k) const { return firstHeard + k * stride; }
+        // The first heard poll from `k` on at which `due(poll)` holds, for a
+        // `due` that once true stays true (a time come); heard() if none.
+        // Galloping, then halving: a wait of millions of polls asks a few
+        // dozen times.
+        template <typename Due>
+        int64_t firstDue(int64_t k, Due due) const
+        {
+            const int64_t end = heard();
+            if (k >= end || due(poll(k))) return k;
+            int64_t low = k, step = 1; // not due at low
+            while (low + step < end && !due(poll(low + step))) {
+                low += step;
+                step *= 2;
+            }
+            int64_t high = low + step < end ? low + step : end; // the first due is in (low, high]
+            while (high - low > 1) {
+                const int64_t middle = low + (high - low) / 2;
+                if (due(poll(middle)))
+                    high = middle;
+                else
+                    low = middle;
+            }
+            return high;
+        }
+    };
+    virtual void pollsPassed(const Console& /*console*/, const PassedPolls& /*passed*/) {}
     // The program read the time of day: whole hundredths since midnight.
     virtual void clockRead(int64_t /*hundredths*/) {}
     // The whole text grid is about to be blanked (a clear, a change of mode),

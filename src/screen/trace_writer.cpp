@@ -101,12 +101,37 @@ void TraceWriter::handOver()
 {
     const auto size = static_cast<std::streamsize>(used_);
     used_ = 0;
+    if (keeping_) kept_.append(text_.get(), static_cast<size_t>(size));
     if (!stream_.good()) {
         stream_.setstate(std::ios::failbit);
         return;
     }
     std::streambuf* buffer = stream_.rdbuf();
     if (buffer == nullptr || buffer->sputn(text_.get(), size) != size) stream_.setstate(std::ios::badbit);
+}
+
+void TraceWriter::keep()
+{
+    flush();
+    keeping_ = true;
+    kept_.clear();
+}
+
+std::string TraceWriter::takeKept()
+{
+    flush();
+    keeping_ = false;
+    return std::move(kept_);
+}
+
+void TraceWriter::repeat(const std::string& lines, int64_t times)
+{
+    flush();
+    if (lines.empty()) return;
+    std::streambuf* buffer = stream_.rdbuf();
+    const auto size = static_cast<std::streamsize>(lines.size());
+    for (int64_t i = 0; i < times && stream_.good(); ++i)
+        if (buffer == nullptr || buffer->sputn(lines.data(), size) != size) stream_.setstate(std::ios::badbit);
 }
 
 // A radius as a whole number when it is one.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "screen/console_state.h"
@@ -51,6 +52,13 @@ public:
     {
         if (used_ != 0) handOver();
     }
+
+    // Keeps a copy of every line from now on, until takeKept(): a still
+    // loop's pass, whose lines the passes skipped after it repeat.
+    void keep();
+    std::string takeKept();
+    // `lines` written `times` times over.
+    void repeat(const std::string& lines, int64_t times);
 
 private:
     // Each part is written at `out` with the blank before it, in at most
@@ -140,6 +148,8 @@ private:
 
     std::ostream& stream_;
     bool gathers_;
+    bool keeping_ = false;
+    std::string kept_;
     std::unique_ptr<char[]> text_;
     size_t used_ = 0;
     size_t capacity_ = 0;

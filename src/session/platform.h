@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vev {
 
 class Console;
@@ -43,6 +45,18 @@ public:
     // the same `blocking` as Backend::keyboardRead. Returns false when nobody
     // is left to type: the run ends there as its normal end does.
     virtual bool keyboardRead(SessionRunner& session, Console& console, bool blocking) = 0;
+
+    // After the script: how many of the next polls the platform knows will
+    // find no key (see Backend::quietPolls), and the polls it lets go by, in
+    // whole passes of `passPolls`, at a still pass of the program's loop: a
+    // window nobody types into may rest until a key comes, counting the
+    // polls that the loop would have run meanwhile (Backend::stillPolls).
+    virtual int64_t quietPolls() { return 0; }
+    virtual int64_t stillPolls(SessionRunner& /*session*/, Console& /*console*/, int64_t /*passPolls*/,
+                               int64_t /*mostPolls*/)
+    {
+        return 0;
+    }
 
     virtual void bell() {}
     // Hands the keys typed on the platform but not yet taken to the session

@@ -65,6 +65,33 @@ ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
     return Read::Typed;
 }
 
+int64_t ScriptPlayer::quietPolls() const
+{
+    int64_t polls = 0;
+    int waited = waitedPolls_;
+    for (size_t i = next_; i < script_.size() && script_.kind(i) == ScriptStep::Kind::Wait; ++i) {
+        polls += std::max(script_.count(i), 1) - waited;
+        waited = 0;
+    }
+    return polls;
+}
+
+void ScriptPlayer::skipPolls(int64_t polls)
+{
+    played_ += polls;
+    while (polls > 0) {
+        const int64_t left = std::max(script_.count(next_), 1) - waitedPolls_;
+        if (polls < left) {
+            waitedPolls_ += static_cast<int>(polls);
+            return;
+        }
+        polls -= left;
+        waitedPolls_ = 0;
+        ++next_;
+        setDueClocks();
+    }
+}
+
 bool ScriptPlayer::usedUp() const
 {
     for (size_t i = next_; i < script_.size(); ++i)

@@ -60,6 +60,12 @@ public:
         return true;
     }
 
+    // The polls from the next on that only wait (the wait under way and
+    // those right after it, up to the next item of any other kind), and
+    // `polls` of them (at most that many) taken at once.
+    int64_t quietPolls() const;
+    void skipPolls(int64_t polls);
+
     // The run ends: compares the checks due at its very end. Throws
     // CheckFailed at one that does not hold, or when checks are left that
     // the run never reached (it ended before the recorded run did).

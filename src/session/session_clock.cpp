@@ -14,11 +14,13 @@ double monotonicSeconds()
 
 SessionClock::SessionClock(Pace pace) : pace_(pace), realStart_(monotonicSeconds()) {}
 
-double SessionClock::now() const
+double SessionClock::now() const { return nowAfterPolls(0); }
+
+double SessionClock::nowAfterPolls(int64_t polls) const
 {
     if (pace_.realTime) return monotonicSeconds() - realStart_;
     if (counts_ == nullptr) return 0;
-    return static_cast<double>(counts_->polls) / pace_.pollsPerSecond +
+    return static_cast<double>(counts_->polls + polls) / pace_.pollsPerSecond +
            static_cast<double>(counts_->answers) * answerSeconds + static_cast<double>(counts_->typing) * typingSeconds;
 }
 

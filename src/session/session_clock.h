@@ -30,6 +30,9 @@ public:
     // the keyboard reads before the present one, whose observers are
     // hearing of it.
     double now() const;
+    // What now() will say `polls` polls on, if nothing but polls comes
+    // between: the time of polls that go by unrun (a still loop's passes).
+    double nowAfterPolls(int64_t polls) const;
     bool realTime() const { return pace_.realTime; }
 
     // The console whose reads make a headless session's time.

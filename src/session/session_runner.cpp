@@ -17,6 +17,7 @@ SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> p
       clock_(options.clock),
       stopSignal_(options.stopSignal),
       pacesPolls_(platform_->pacesPolls()),
+      skipStillPasses_(options.skipStillPasses),
       readsPerLook_(std::max(platform_->readsPerLook(), 1))
 {
 }
@@ -81,6 +82,24 @@ void SessionRunner::scriptPlayed(Console& console)
     }
     readsSinceLook_ = 0;
     platform_->scriptPlayed(*this, console);
+}
+
+int64_t SessionRunner::quietPolls()
+{
+    // A paced session takes its time poll by poll; a signal ends it at the
+    // next read.
+    if (!skipStillPasses_ || pacesPolls_ || (stopSignal_ != nullptr && *stopSignal_ != 0)) return 0;
+    if (playing_) return player_.quietPolls();
+    return platform_->quietPolls();
+}
+
+int64_t SessionRunner::stillPolls(Console& console, int64_t passPolls, int64_t mostPolls)
+{
+    if (quietPolls() == 0 || passPolls <= 0) return 0;
+    if (!playing_) return platform_->stillPolls(*this, console, passPolls, mostPolls);
+    const int64_t polls = std::min(player_.quietPolls(), mostPolls) / passPolls * passPolls;
+    player_.skipPolls(polls);
+    return polls;
 }
 
 double SessionRunner::timeOfDay()

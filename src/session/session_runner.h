@@ -7,6 +7,7 @@
 // read the real clock.
 
 #include <csignal>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -31,6 +32,10 @@ struct SessionOptions {
     // Set by a signal handler to the signal's number: the run ends at the next
     // keyboard read as its normal end does, with status 128 + the number.
     const volatile std::sig_atomic_t* stopSignal = nullptr;
+    // Whether a still loop's passes (screen/still_passes.h) may go by unrun
+    // through a wait of the script, or while the platform rests: false runs
+    // every poll, to compare with and to measure.
+    bool skipStillPasses = true;
 };
 
 // The console's back end: a session on a platform.
@@ -50,6 +55,11 @@ public:
     // otherwise.
     double timeOfDay() override;
     void bell() override { platform_->bell(); }
+    // A wait of the script is skipped in whole passes, as far as it goes
+    // (the poll after it, with what is due there, is played as ever); after
+    // the script, the platform says.
+    int64_t quietPolls() override;
+    int64_t stillPolls(Console& console, int64_t passPolls, int64_t mostPolls) override;
     void collectTypedKeys(Console& console) override;
     // The program ended by itself while the script still played: the checks
     // due at its end are compared, and those it never reached fail
@@ -96,6 +106,7 @@ private:
     std::optional<double> realClock_; // the real clock as read since the last keyboard read
     const volatile std::sig_atomic_t* stopSignal_;
     bool pacesPolls_;
+    bool skipStillPasses_;
     int readsPerLook_;
     int readsSinceLook_ = 0;
     bool playing_ = true;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "numbers/numbers.h"
+#include "screen/still_passes.h"
 #include "screen/text_blocks.h"
 #include "texture/texture_erase.h"
 #include "texture/textured_face.h"
@@ -56,6 +57,14 @@ void showStatus(Console& console, const Settings& settings)
 }
 
 enum class StepResult { Continue, Leave };
+
+// What a pass reads besides the console: the scene and the settings (the
+// shell's two indexes start afresh each pass).
+struct PassInputs {
+    uint64_t sceneStores;
+    Settings settings;
+    bool operator==(const PassInputs&) const = default;
+};
 
 // The loop's state beyond the shell's two variables.
 struct DisplayState {
@@ -123,7 +132,9 @@ void runDisplay(Console& console, Scene& scene, Settings& settings, int16_t& obj
     settings.activeObject = 1;
 
     DisplayState state{scene, settings, objectIndex, pointIndex};
+    StillPasses<PassInputs> still(console);
     for (;;) {
+        still.passStarts({scene.stores(), settings});
         for (objectIndex = 0; objectIndex <= scene.objectCount; ++objectIndex) {
             pointIndex = 1;
             state.objectClipped = false;

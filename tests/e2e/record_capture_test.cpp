@@ -450,13 +450,16 @@ TEST_F(RecordFixture, ALongReplayShowsHowFarItIsOnATerminalOnly)
     const vev::KeyScript script = vev::parseKeyScript(fileText(folder / "long.keys"));
     const std::string verdict = "vev: --verify long.keys: all " + std::to_string(script.checks()) + " checks hold\n";
     const vev::test::VevConditions terminal{0, {}, true};
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--verify", "long.keys"},
-                                                      std::vector<std::string>{"--headless", "--keys-file", "long.keys"}}) {
+    // Every poll run, as a scene that keeps moving would be: a still one's
+    // wait goes by at once.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--every-poll", "--verify", "long.keys"},
+          std::vector<std::string>{"--every-poll", "--headless", "--keys-file", "long.keys"}}) {
         const std::string origin = arguments[arguments.size() - 2] + " long.keys";
         SCOPED_TRACE(origin);
         const RunResult replay = vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}}, terminal);
         EXPECT_EQ(replay.status, 0) << replay.err;
-        EXPECT_EQ(replay.out, arguments[0] == "--verify" ? verdict : "");
+        EXPECT_EQ(replay.out, arguments[1] == "--verify" ? verdict : "");
         const ShownProgress shown = shownProgress(replay.err);
         ASSERT_FALSE(shown.lines.empty()) << replay.err;
         EXPECT_TRUE(shown.cleared) << replay.err;
