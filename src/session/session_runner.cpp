@@ -40,6 +40,7 @@ void SessionRunner::keyboardRead(Console& console, bool blocking)
     // end is never taken twice.
     std::optional<RunEnded> ended;
     try {
+        if (endedWhileStill_) throw *std::exchange(endedWhileStill_, std::nullopt);
         if (playRead(console, blocking)) return;
         ended = RunEnded{exitOk};
     } catch (const RunEnded& platformEnded) {
@@ -96,7 +97,16 @@ int64_t SessionRunner::quietPolls()
 int64_t SessionRunner::stillPolls(Console& console, int64_t passPolls, int64_t mostPolls)
 {
     if (quietPolls() == 0 || passPolls <= 0) return 0;
-    if (!playing_) return platform_->stillPolls(*this, console, passPolls, mostPolls);
+    if (!playing_) {
+        // A window closed while it rested ends the run at the read to come,
+        // as every run ends.
+        try {
+            return platform_->stillPolls(*this, console, passPolls, mostPolls);
+        } catch (const RunEnded& ended) {
+            endedWhileStill_ = ended;
+            return 0;
+        }
+    }
     const int64_t polls = std::min(player_.quietPolls(), mostPolls) / passPolls * passPolls;
     player_.skipPolls(polls);
     return polls;

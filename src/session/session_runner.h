@@ -113,6 +113,7 @@ private:
     bool endedAtRead_ = false; // the run ended at a keyboard read: by the platform, a signal, or a used-up script
     bool differed_ = false;    // a check of the script did not hold
     std::deque<Key> heldKeys_; // typed on the platform while the script plays
+    std::optional<RunEnded> endedWhileStill_; // the platform ended the run as the program's loop rested
 };
 
 } // namespace vev

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <ctime>
 #include <exception>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "backend/common/poll_rate.h"
 #include "backend/common/present_loop.h"
 #include "backend/common/system_clock.h"
 #include "backend/window/frame_geometry.h"
@@ -51,6 +53,9 @@ public:
     void pacePoll(SessionRunner& session, Console& console) override;
     void scriptPlayed(SessionRunner& session, Console& console) override;
     bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
+    // A still loop rests on the window's events, as a prompt does.
+    int64_t quietPolls() override { return std::numeric_limits<int64_t>::max() / 4; }
+    int64_t stillPolls(SessionRunner& session, Console& console, int64_t passPolls, int64_t mostPolls) override;
     void bell() override { speaker_.ring(); }
     bool replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
     // Keys still waiting in the window's events were typed ahead too.
@@ -61,7 +66,9 @@ public:
 
 private:
     double now() const;
-    void lookAtEvents(SessionRunner& session, Console& console);
+    // `livePoll`: a poll of the platform's own keyboard, timed for the loop's
+    // pace (a replay's reads go faster than any live loop).
+    void lookAtEvents(SessionRunner& session, Console& console, bool livePoll);
     void sleepOnEvents(SessionRunner& session, Console& console, double until);
     void pumpEvents(SessionRunner& session, Console& console);
     void handleEvent(const SDL_Event& event, SessionRunner& session, Console& console);
@@ -86,6 +93,9 @@ private:
     bool fullscreen_ = false;
     WindowSize windowedSize_;
     std::optional<double> titleRestoreAt_;
+    // The loop's own pace, running: its polls and their seconds, from the
+    // end of each rest to the next.
+    PollRate pollRate_;
     std::string restingTitle_ = windowTitle; // what a title notice gives way to
 };
 
@@ -141,24 +151,26 @@ void WindowPlatform::pacePoll(SessionRunner& session, Console& console)
 }
 
 // The script types; the window still shows it and answers to events.
-void WindowPlatform::scriptPlayed(SessionRunner& session, Console& console) { lookAtEvents(session, console); }
+void WindowPlatform::scriptPlayed(SessionRunner& session, Console& console) { lookAtEvents(session, console, false); }
 
 bool WindowPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
 {
+    if (blocking) pollRate_.stopped();
     if (blocking && console.state().keyQueue.size() == 0) {
         pumpEvents(session, console);
         if (console.state().keyQueue.size() == 0) sleepOnEvents(session, console, wakeTime(console, now()));
         return true;
     }
-    lookAtEvents(session, console);
+    lookAtEvents(session, console, !blocking);
     return true;
 }
 
 // One clock read per poll: the display loop polls about a million times a
 // second, and reading the clock is a good part of what a poll costs here.
-void WindowPlatform::lookAtEvents(SessionRunner& session, Console& console)
+void WindowPlatform::lookAtEvents(SessionRunner& session, Console& console, bool livePoll)
 {
     const double t = now();
+    if (livePoll) pollRate_.polled(console.state().counts.polls, t);
     if (loop_.policy().pumpDue(t)) pumpEvents(session, console);
     loop_.presentIfDue(console, false, t);
 }
@@ -181,6 +193,20 @@ void WindowPlatform::sleepOnEvents(SessionRunner& session, Console& console, dou
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)))) handleEvent(event, session, console);
     pumpEvents(session, console);
+}
+
+// Sleeps on the events until a key or another event comes (or the picture
+// changes by itself), then counts the polls the loop would have run
+// meanwhile, in whole passes: a recording made so replays exactly, and its
+// waits keep their meaning in time.
+int64_t WindowPlatform::stillPolls(SessionRunner& session, Console& console, int64_t passPolls, int64_t mostPolls)
+{
+    pollRate_.stopped();
+    if (!console.state().keyQueue.empty()) return 0;
+    const double start = now();
+    sleepOnEvents(session, console, wakeTime(console, start));
+    const int64_t passes = std::min(pollRate_.pollsIn(now() - start) / passPolls, mostPolls / passPolls);
+    return passes * passPolls;
 }
 
 void WindowPlatform::pumpEvents(SessionRunner& session, Console& console)
