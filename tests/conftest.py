@@ -20,6 +20,8 @@ def pytest_addoption(parser):
     group.addoption("--page", help="the built web page (build-web/page)")
     group.addoption("--sanitized", action="store_true",
                     help="vev was built with the sanitizers: figures of time are printed, not held to limits")
+    group.addoption("--no-window", action="store_true",
+                    help="vev was built without the window (VEV_WINDOW=OFF): nothing opens it")
     group.addoption("--keep", help="a folder that receives the pictures the window or page showed")
     group.addoption("--runs", type=int, default=24, help="lost-display test: the runs that kill the server")
 

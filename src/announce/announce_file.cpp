@@ -25,7 +25,7 @@ void AnnounceFile::fail(const std::string& why)
     if (::ftruncate(fd_, wholeLines_) != 0) {
         // nothing more to do: the run ends with the complaint below all the same
     }
-    throw AnnounceWriteError(fileName_ + ": " + why);
+    throw OutputError(fileName_, why);
 }
 
 // A file given up at a stop (a pipe whose reader stopped reading) only
@@ -52,12 +52,12 @@ void AnnounceFile::finish()
     if (fd_ < 0) return;
     const int fd = std::exchange(fd_, -1);
     const bool closed = ::close(fd) == 0;
-    if (givenUp_) throw AnnounceWriteError(fileName_ + ": " + givenUpText());
+    if (givenUp_) throw OutputError(fileName_, givenUpText());
     // A line that could not be written has been told already, by its throw:
     // one failure, one line.
     if (!closed && !failed_) {
         failed_ = true;
-        throw AnnounceWriteError(fileName_ + ": cannot write the file: " + std::strerror(errno));
+        throw OutputError(fileName_, std::string("cannot write the file: ") + std::strerror(errno));
     }
 }
 

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include <sys/types.h>
 
-namespace vev {
+#include "writer/output_error.h"
 
-// The announcer's lines could not be written (the disk is full).
-struct AnnounceWriteError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+namespace vev {
 
 // The file of --announce: one line of UTF-8 text for each line heard, written
 // as it comes, so that another program can follow the run as it goes and the
@@ -26,10 +22,10 @@ public:
     AnnounceFile(const AnnounceFile&) = delete;
     AnnounceFile& operator=(const AnnounceFile&) = delete;
 
-    // Writes `line` and its newline. Throws AnnounceWriteError when the file
+    // Writes `line` and its newline. Throws OutputError when the file
     // cannot take it; after that the file writes nothing more.
     void write(std::string_view line);
-    // Closes the file; does nothing the second time. Throws AnnounceWriteError
+    // Closes the file; does nothing the second time. Throws OutputError
     // when the file could not be closed, or was given up at a stop (see
     // writer/output_writer.h); a line that could not be written has thrown
     // already.

@@ -1,21 +1,15 @@
 #include "announce/speech.h"
 
 // Two threads of the speech's own: the speaker, which makes the voice's calls
-// (they may block for ever: libspeechd has no time limit of its own), and a
+// (they may block for ever: the service's library has no time limit of its own), and a
 // watch, which gives up on a call that takes too long. The session's thread
 // only queues lines and, at the end, waits a bounded time; a speaker still
 // blocked then is left to the process's end.
 
-#include <libspeechd.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -32,47 +26,7 @@ Clock::duration secondsOf(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-class SpeechDispatcherVoice final : public Voice {
-public:
-    explicit SpeechDispatcherVoice(SPDConnection* spd) : spd_(spd) {}
-    ~SpeechDispatcherVoice() override { spd_close(spd_); }
-    SpeechDispatcherVoice(const SpeechDispatcherVoice&) = delete;
-    SpeechDispatcherVoice& operator=(const SpeechDispatcherVoice&) = delete;
-
-    bool say(const std::string& line) override { return spd_say(spd_, SPD_MESSAGE, line.c_str()) >= 0; }
-
-private:
-    SPDConnection* spd_;
-};
-
-std::unique_ptr<Voice> openSpeechDispatcher(double waitSeconds, std::string& why)
-{
-    char* error = nullptr;
-    SPDConnection* spd = spd_open2("vev", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
-    if (spd == nullptr) {
-        why = error != nullptr && *error != '\0' ? error : "speech-dispatcher did not answer";
-        std::free(error);
-        // Its messages end with a newline of their own.
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-        return nullptr;
-    }
-    std::free(error);
-    // A read or a write on the connection that waits longer fails, and the
-    // line with it.
-    const double whole = std::floor(waitSeconds);
-    const timeval limit{static_cast<time_t>(whole), static_cast<suseconds_t>((waitSeconds - whole) * 1e6)};
-    setsockopt(spd->socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    setsockopt(spd->socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    return std::make_unique<SpeechDispatcherVoice>(spd);
-}
-
 } // namespace
-
-VoiceOpener speechDispatcher(const SpeechLimits& limits)
-{
-    const double waitSeconds = limits.answerSeconds + 1.0;
-    return [waitSeconds](std::string& why) { return openSpeechDispatcher(waitSeconds, why); };
-}
 
 // What the three threads share, under `mutex`.
 struct Speech::Shared {

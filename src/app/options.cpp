@@ -381,6 +381,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     options.speak = raw.speak;
     options.quiet = raw.quiet;
     options.everyPoll = raw.everyPoll;
+    if (options.speak && !VEV_HAS_SPEECH) return refuse("--speak", "speech is not in this build (VEV_SPEECH=OFF)");
     if (options.headless && app.count("--speed") > 0 && !options.captureFile)
         return refuse("--speed", "without the window it sets only the pace of a film: give --capture too");
 

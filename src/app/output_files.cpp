@@ -14,6 +14,7 @@
 #include "app/output_paths.h"
 #include "app/stop_signals.h"
 #include "base/exit_status.h"
+#include "writer/output_error.h"
 #include "writer/output_writer.h"
 
 namespace vev {
@@ -125,8 +126,7 @@ OutputFiles::~OutputFiles()
 bool OutputFiles::giveUp()
 {
     watchForClosedPipes({});
-    session_.discard();
-    trace_.reset(); // closes its file
+    session_.discard(); // closes the files of those started
     for (Opened& opened : opened_) {
         if (opened.fd >= 0) ::close(opened.fd);
         opened.fd = -1;
@@ -139,31 +139,25 @@ bool OutputFiles::giveUp()
     return false;
 }
 
+bool OutputFiles::openOne(const RunOutput& output, Opened& opened, std::ostream& err)
+{
+    const std::optional<OpenFailure> failure = openOutput(output.file(), opened);
+    if (!failure) return true;
+    stoppedBeforeRun_ = failure->stopped;
+    if (failure->stopped)
+        err << "vev: ended by " << signalName(firstStopSignal()) << " before the run began: " << output.name()
+            << " had no reader\n";
+    else
+        err << "vev: " << output.name() << ": " << failure->complaint << '\n';
+    return false;
+}
+
 bool OutputFiles::open(const Options& options, std::ostream& err)
 {
-    struct Output {
-        const char* option;
-        const std::optional<fs::path>& file;
-    };
-    const std::array<Output, 4> outputs = {{{"--trace", options.traceFile},
-                                            {"--record", options.recordFile},
-                                            {"--capture", options.captureFile},
-                                            {"--announce", options.announceFile}}};
-    for (size_t i = 0; i < outputs.size(); ++i) files_[i] = outputs[i].file.value_or(fs::path());
-    const auto openOne = [&](size_t i) {
-        if (!outputs[i].file) return true;
-        const std::optional<OpenFailure> failure = openOutput(*outputs[i].file, opened_[i]);
-        if (!failure) return true;
-        const std::string named = std::string(outputs[i].option) + " " + outputs[i].file->string();
-        stoppedBeforeRun_ = failure->stopped;
-        if (failure->stopped)
-            err << "vev: ended by " << signalName(firstStopSignal()) << " before the run began: " << named
-                << " had no reader\n";
-        else
-            err << "vev: " << named << ": " << failure->complaint << '\n';
-        return false;
-    };
-    if (!openOne(1) || !openOne(2) || !openOne(3)) return giveUp();
+    const std::vector<std::unique_ptr<RunOutput>>& outputs = session_.choose(options);
+    opened_.resize(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (!outputs[i]->opensLast() && !openOne(*outputs[i], opened_[i], err)) return giveUp();
     if (options.snapshotsWritten) {
         bool created = false;
         auto complaint = prepareSnapshotFolder(options.snapshotDirectory, created);
@@ -173,61 +167,52 @@ bool OutputFiles::open(const Options& options, std::ostream& err)
             return giveUp();
         }
     }
-    // The trace last: a new trace file says that everything else is there.
-    if (!openOne(0)) return giveUp();
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i]->opensLast() && !openOne(*outputs[i], opened_[i], err)) return giveUp();
     // Kept as they are handed over: a closed pipe among them ends the run.
-    std::array<int, 4> fds{};
-    for (size_t i = 0; i < fds.size(); ++i) fds[i] = opened_[i].fd;
+    std::vector<int> fds;
+    for (const Opened& opened : opened_) fds.push_back(opened.fd);
+    if (!start(outputs, err)) return giveUp();
+    session_.startListening(options, err);
+    watchForClosedPipes(fds);
+    return true;
+}
 
-    // The recording, the film and the announcer start on new files and
-    // devices first: a
-    // device that takes no bytes (/dev/full) gives the run up before any
-    // file that existed has lost its bytes. Those are emptied last.
-    std::array<bool, 4> emptiedLast{};
-    for (size_t i = 0; i < outputs.size(); ++i) {
+// The outputs start on new files and devices first: a device that takes no
+// bytes (/dev/full) gives the run up before any file that existed has lost
+// its bytes. Those are emptied last.
+bool OutputFiles::start(const std::vector<std::unique_ptr<RunOutput>>& outputs, std::ostream& err)
+{
+    std::vector<bool> emptiedLast;
+    for (const Opened& opened : opened_) {
         struct stat status {};
-        emptiedLast[i] = opened_[i].fd >= 0 && opened_[i].made.empty() && ::fstat(opened_[i].fd, &status) == 0 &&
-                         S_ISREG(status.st_mode) && status.st_size > 0;
+        emptiedLast.push_back(opened.made.empty() && ::fstat(opened.fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                              status.st_size > 0);
     }
     for (const bool last : {false, true}) {
         for (size_t i = 0; i < outputs.size(); ++i) {
+            if (emptiedLast[i] != last) continue;
             const int fd = opened_[i].fd;
-            if (fd < 0 || emptiedLast[i] != last) continue;
             if (last && ::ftruncate(fd, 0) != 0) {
-                err << "vev: " << outputs[i].option << " " << outputs[i].file->string()
-                    << ": cannot empty the file: " << std::strerror(errno) << '\n';
-                return giveUp();
+                err << "vev: " << outputs[i]->name() << ": cannot empty the file: " << std::strerror(errno) << '\n';
+                return false;
             }
-            // The trace and the announcer's file write nothing before the run.
-            if (i == 0 || i == 3) continue;
-            opened_[i].fd = -1; // the recording's or the film's now
-            const bool started = i == 1 ? session_.startRecording(options, fd, err) : session_.startFilm(options, fd, err);
-            if (!started) return giveUp();
+            opened_[i].fd = -1; // the output's now
+            try {
+                outputs[i]->start(fd);
+            } catch (const OutputError& error) {
+                err << "vev: " << error.what() << '\n';
+                return false;
+            }
         }
     }
-    session_.startListening(options, opened_[3].fd, err);
-    opened_[3].fd = -1; // the announcer's now
-    if (opened_[0].fd >= 0) {
-        trace_ = std::make_unique<TraceFile>(opened_[0].fd, "--trace " + options.traceFile->string());
-        opened_[0].fd = -1; // the trace's now
-    }
-    watchForClosedPipes(fds);
     return true;
 }
 
 int OutputFiles::close(int status, std::ostream& err, bool quiet)
 {
     reports_.clear();
-    if (trace_) {
-        const std::optional<std::string> complaint = trace_->finish();
-        if (complaint && !quiet) {
-            err << "vev: " << *complaint << '\n';
-            if (status == 0) status = exitRunFailed;
-        }
-        reports_.push_back({OutputReport::Output::trace, !complaint, counted(trace_->lines(), "operation"), {}});
-    }
-    status = session_.close(status, err, reports_);
-    for (OutputReport& report : reports_) report.file = files_[static_cast<size_t>(report.output)];
+    status = session_.close(status, err, quiet, reports_);
     watchForClosedPipes({});
     return status;
 }

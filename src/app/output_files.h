@@ -16,7 +16,6 @@
 
 #include <sys/types.h>
 
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,7 +24,6 @@
 #include <vector>
 
 #include "app/session_outputs.h"
-#include "app/trace_file.h"
 
 namespace vev {
 
@@ -46,8 +44,8 @@ public:
     // Opens the recording, the film and the announcer's file, creates the
     // snapshot folder when snapshots will be written and only the folder is
     // missing and tries it with a probe file, opens the trace; then starts
-    // the recording, the film and the announcer on new files and devices,
-    // and last empties the files that existed and starts those. On failure
+    // the outputs on new files and devices, and last empties the files that
+    // existed and starts those. On failure
     // writes one line naming the option to `err`, removes what it had
     // created, and returns false (exit status 2: the run has not begun).
     // So it does, after one line naming the signal, when a stop signal came
@@ -55,16 +53,13 @@ public:
     bool open(const Options& options, std::ostream& err);
     bool stoppedBeforeRun() const { return stoppedBeforeRun_; }
 
-    // The trace stream for the console, or nullptr without --trace.
-    std::ostream* trace() { return trace_ ? &trace_->stream() : nullptr; }
-
-    // Lets the recording and the film watch `console`.
+    // Lets every output watch `console`: the trace is written by it.
     void observe(Console& console) { session_.observe(console); }
 
-    // Finishes the recording and the film, flushes and closes every file.
-    // Returns `status`, or 3 when a file could not be written whole after a
-    // run that had gone well (after one line on `err`, unless `quiet`: a
-    // closed pipe ended the run, and its own line says so).
+    // Finishes every output, flushes and closes every file. Returns
+    // `status`, or 3 when a file could not be written whole after a run that
+    // had gone well (after one line on `err`; `quiet`: a closed pipe ended
+    // the run, and its own line says so, see RunOutput::silentAfterClosedPipe).
     int close(int status, std::ostream& err, bool quiet = false);
     // What close() made of each output, in the order of OutputReport::Output.
     const std::vector<OutputReport>& reports() const { return reports_; }
@@ -80,12 +75,12 @@ public:
 
 private:
     bool giveUp();
+    bool openOne(const RunOutput& output, Opened& opened, std::ostream& err);
+    bool start(const std::vector<std::unique_ptr<RunOutput>>& outputs, std::ostream& err);
 
-    std::array<Opened, 4> opened_; // the trace, the recording, the film, the announcer's lines
-    std::array<std::filesystem::path, 4> files_; // as the command line names them; empty for none
+    std::vector<Opened> opened_; // as SessionOutputs::choose lists the outputs
     std::vector<OutputReport> reports_;
     std::optional<std::filesystem::path> madeFolder_;
-    std::unique_ptr<TraceFile> trace_;
     bool stoppedBeforeRun_ = false;
     SessionOutputs session_;
 };

@@ -21,7 +21,9 @@
 #include "app/stop_signals.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/web/page_query.h"
+#if VEV_HAS_WINDOW
 #include "backend/window/window_backend.h"
+#endif
 #include "output/snapshot.h"
 #include "screen/console.h"
 #include "base/exit_status.h"
@@ -34,10 +36,12 @@ namespace vev {
 namespace {
 
 // The platform the run's session plays on: the window, or none. Null when
-// the window cannot be opened (after one line on standard error).
+// the window cannot be opened, or this build has none (after one line on
+// standard error).
 std::unique_ptr<Platform> makePlatform(const Options& options)
 {
     if (options.headless) return std::make_unique<HeadlessPlatform>();
+#if VEV_HAS_WINDOW
     WindowOptions window;
     window.scale = options.scale;
     window.fullscreen = options.fullscreen;
@@ -47,6 +51,10 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
     std::unique_ptr<Platform> platform = openWindowPlatform(window, error);
     if (!platform) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
     return platform;
+#else
+    std::cerr << "vev: the window is not in this build (VEV_WINDOW=OFF); try --headless\n";
+    return nullptr;
+#endif
 }
 
 // The snapshots a run wrote, for the line that says so at its end.
@@ -91,7 +99,6 @@ int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& op
 {
     std::optional<ReplayProgress> progress; // outlives the console that calls it
     Console console(session);
-    console.setTrace(outputs.trace());
     outputs.observe(console);
     if (options.headless && !options.quiet && session.player().hasSteps() && standardErrorIsATerminal()) {
         progress.emplace(session.player(), options.scriptOrigin, std::cerr);

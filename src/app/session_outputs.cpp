@@ -11,10 +11,12 @@
 #include "announce/speech.h"
 #include "app/options.h"
 #include "app/output_paths.h"
+#include "app/trace_file.h"
+#include "base/exit_status.h"
 #include "output/film_capture.h"
 #include "record/session_recorder.h"
 #include "screen/console.h"
-#include "base/exit_status.h"
+#include "writer/output_error.h"
 
 namespace vev {
 
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if VEV_HAS_SPEECH
 // One line of standard error for what the speech has to say. It may come
 // from the speech's thread: std::cerr takes whole writes from any thread.
 std::string speechNewsLine(SpeechNews news, std::string_view detail, const SpeechLimits& limits)
@@ -40,7 +43,118 @@ std::string speechNewsLine(SpeechNews news, std::string_view detail, const Speec
     return {};
 }
 
+// The speech for --speak, telling `err` its news. A build without the
+// speech refused --speak on the command line.
+std::unique_ptr<Speech> startSpeech(std::ostream& err)
+{
+    const SpeechLimits limits;
+    return std::make_unique<Speech>(
+        speechDispatcher(limits),
+        [&err, limits](SpeechNews news, std::string_view detail) {
+            const std::string line = "vev: --speak: " + speechNewsLine(news, detail, limits) + '\n';
+            err.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
+        },
+        limits);
+}
+#else
+std::unique_ptr<Speech> startSpeech(std::ostream&) { return nullptr; }
+#endif
+
+// The trace: the console writes it, operation by operation, with nothing
+// before the run.
+class TraceOutput final : public RunOutput {
+public:
+    explicit TraceOutput(const fs::path& file) : RunOutput(OutputReport::Output::trace, "--trace", file) {}
+
+    bool opensLast() const override { return true; }
+    bool silentAfterClosedPipe() const override { return true; }
+    void start(int fd) override { trace_ = std::make_unique<TraceFile>(fd, name()); }
+    void observe(Console& console) override { console.setTrace(&trace_->stream()); }
+    std::optional<std::string> finish() override
+    {
+        trace_->finish();
+        return counted(trace_->lines(), "operation");
+    }
+    void discard() override { trace_.reset(); }
+
+private:
+    std::unique_ptr<TraceFile> trace_;
+};
+
+class RecordingOutput final : public RunOutput {
+public:
+    RecordingOutput(const fs::path& file, bool headless)
+        : RunOutput(OutputReport::Output::recording, "--record", file), headless_(headless)
+    {
+    }
+
+    void start(int fd) override
+    {
+        recorder_ = std::make_unique<SessionRecorder>(fd, name(), recordingHeading(headless_ ? "headless" : "in the window"));
+    }
+    void observe(Console& console) override { console.addObserver(*recorder_); }
+    std::optional<std::string> finish() override
+    {
+        recorder_->finish();
+        if (recorder_->failed()) return std::nullopt;
+        return counted(recorder_->keysRecorded(), "key") + ", " + counted(recorder_->checksRecorded(), "check");
+    }
+    void discard() override { recorder_.reset(); }
+
+private:
+    bool headless_;
+    std::unique_ptr<SessionRecorder> recorder_;
+};
+
+class FilmOutput final : public RunOutput {
+public:
+    FilmOutput(const fs::path& file, const SessionClock& clock)
+        : RunOutput(OutputReport::Output::film, "--capture", file), clock_(clock)
+    {
+    }
+
+    void start(int fd) override
+    {
+        capture_ = std::make_unique<FilmCapture>(std::make_unique<GifFilm>(fd, name()), clock_);
+    }
+    void observe(Console& console) override { console.addObserver(*capture_); }
+    std::optional<std::string> finish() override
+    {
+        capture_->finish();
+        if (capture_->failed()) return std::nullopt;
+        const int64_t tenths = (capture_->hundredths() + 5) / 10;
+        return counted(capture_->frames(), "frame") + ", " + std::to_string(tenths / 10) + "." +
+               std::to_string(tenths % 10) + " s";
+    }
+    void discard() override { capture_.reset(); }
+
+private:
+    const SessionClock& clock_;
+    std::unique_ptr<FilmCapture> capture_;
+};
+
 } // namespace
+
+// The announcer's lines as a file: the announcer (SessionOutputs') hands
+// them over, as it does to the speech; nothing before the run.
+class AnnounceOutput final : public RunOutput {
+public:
+    explicit AnnounceOutput(const fs::path& file) : RunOutput(OutputReport::Output::announcer, "--announce", file) {}
+
+    void start(int fd) override { file_ = std::make_unique<AnnounceFile>(fd, name()); }
+    std::optional<std::string> finish() override
+    {
+        file_->finish();
+        if (file_->failed()) return std::nullopt;
+        return counted(file_->lines(), "line");
+    }
+    void discard() override { file_.reset(); }
+
+    void write(std::string_view line) { file_->write(line); }
+
+private:
+    std::unique_ptr<AnnounceFile> file_;
+};
 
 std::string counted(int64_t count, const std::string& noun)
 {
@@ -70,43 +184,22 @@ std::optional<std::string> checkNewFile(const fs::path& file)
 SessionOutputs::SessionOutputs(const SessionClock& clock) : clock_(clock) {}
 SessionOutputs::~SessionOutputs() = default;
 
-bool SessionOutputs::startRecording(const Options& options, int fd, std::ostream& err)
+const std::vector<std::unique_ptr<RunOutput>>& SessionOutputs::choose(const Options& options)
 {
-    const std::string heading = recordingHeading(options.headless ? "headless" : "in the window");
-    try {
-        recorder_ = std::make_unique<SessionRecorder>(fd, "--record " + options.recordFile->string(), heading);
-    } catch (const RecordWriteError& error) {
-        err << "vev: " << error.what() << '\n';
-        return false;
+    if (options.traceFile) files_.push_back(std::make_unique<TraceOutput>(*options.traceFile));
+    if (options.recordFile) files_.push_back(std::make_unique<RecordingOutput>(*options.recordFile, options.headless));
+    if (options.captureFile) files_.push_back(std::make_unique<FilmOutput>(*options.captureFile, clock_));
+    if (options.announceFile) {
+        auto announce = std::make_unique<AnnounceOutput>(*options.announceFile);
+        announceFile_ = announce.get();
+        files_.push_back(std::move(announce));
     }
-    return true;
+    return files_;
 }
 
-bool SessionOutputs::startFilm(const Options& options, int fd, std::ostream& err)
+void SessionOutputs::startListening(const Options& options, std::ostream& err)
 {
-    try {
-        capture_ = std::make_unique<FilmCapture>(
-            std::make_unique<GifFilm>(fd, "--capture " + options.captureFile->string()), clock_);
-    } catch (const FilmWriteError& error) {
-        err << "vev: " << error.what() << '\n';
-        return false;
-    }
-    return true;
-}
-
-void SessionOutputs::startListening(const Options& options, int fd, std::ostream& err)
-{
-    if (fd >= 0) announceFile_ = std::make_unique<AnnounceFile>(fd, "--announce " + options.announceFile->string());
-    if (options.speak) {
-        const SpeechLimits limits;
-        speech_ = std::make_unique<Speech>(
-            speechDispatcher(limits),
-            [&err, limits](SpeechNews news, std::string_view detail) {
-                const std::string line = "vev: --speak: " + speechNewsLine(news, detail, limits) + '\n';
-                err.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
-            },
-            limits);
-    }
+    if (options.speak) speech_ = startSpeech(err);
     if (announceFile_ || speech_) {
         announcer_ = std::make_unique<Announcer>([this](std::string_view line) { hear(line); }, clock_);
     }
@@ -120,56 +213,33 @@ void SessionOutputs::hear(std::string_view line)
 
 void SessionOutputs::discard()
 {
-    recorder_.reset();
-    capture_.reset();
     announcer_.reset();
-    announceFile_.reset();
+    for (const auto& output : files_) output->discard();
     speech_.reset();
 }
 
 void SessionOutputs::observe(Console& console)
 {
-    if (recorder_) console.addObserver(*recorder_);
-    if (capture_) console.addObserver(*capture_);
+    for (const auto& output : files_) output->observe(console);
     if (announcer_) console.addObserver(*announcer_);
 }
 
-int SessionOutputs::close(int status, std::ostream& err, std::vector<OutputReport>& reports)
+int SessionOutputs::close(int status, std::ostream& err, bool closedPipe, std::vector<OutputReport>& reports)
 {
-    // Runs `finish`, then asks `contents` what the output holds: nothing
-    // when a write failed during the run (which has said so).
-    const auto closeOne = [&](OutputReport::Output output, auto finish, auto contents) {
-        OutputReport report{output, true, {}, {}};
+    for (const auto& output : files_) {
+        OutputReport report{output->output(), false, {}, output->file()};
         try {
-            finish();
-            const std::optional<std::string> held = contents();
+            const std::optional<std::string> held = output->finish();
             report.whole = held.has_value();
             report.contents = held.value_or("");
-        } catch (const std::runtime_error& error) {
-            err << "vev: " << error.what() << '\n';
-            if (status == 0) status = exitRunFailed;
-            report.whole = false;
+        } catch (const OutputError& error) {
+            if (!closedPipe || !output->silentAfterClosedPipe()) {
+                err << "vev: " << error.what() << '\n';
+                if (status == 0) status = exitRunFailed;
+            }
         }
         reports.push_back(std::move(report));
-    };
-    if (recorder_)
-        closeOne(OutputReport::Output::recording, [&] { recorder_->finish(); }, [&]() -> std::optional<std::string> {
-            if (recorder_->failed()) return std::nullopt;
-            return counted(recorder_->keysRecorded(), "key") + ", " + counted(recorder_->checksRecorded(), "check");
-        });
-    if (capture_)
-        closeOne(OutputReport::Output::film, [&] { capture_->finish(); }, [&]() -> std::optional<std::string> {
-            if (capture_->failed()) return std::nullopt;
-            const int64_t tenths = (capture_->hundredths() + 5) / 10;
-            return counted(capture_->frames(), "frame") + ", " + std::to_string(tenths / 10) + "." +
-                   std::to_string(tenths % 10) + " s";
-        });
-    if (announceFile_)
-        closeOne(OutputReport::Output::announcer, [&] { announceFile_->finish(); },
-                 [&]() -> std::optional<std::string> {
-                     if (announceFile_->failed()) return std::nullopt;
-                     return counted(announceFile_->lines(), "line");
-                 });
+    }
     if (speech_) speech_->finish();
     return status;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-// The session's recording (--record), film (--capture) and what a listener
-// hears (--announce, --speak): started on the files OutputFiles opened once
-// the run starts, watching the console
-// through the whole run, and
-// finished in one place on every way the run ends, so that a recording is
-// always a script up to its last whole line and a film a GIF that ends
-// properly.
+// The run's outputs: the trace (--trace), the recording (--record), the film
+// (--capture) and what a listener hears (--announce, --speak). Each file
+// output is one RunOutput, started on the file OutputFiles opened once the
+// run starts, watching the console through the whole run, and finished in
+// one place on every way the run ends, so that a recording is always a
+// script up to its last whole line and a film a GIF that ends properly.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,17 +14,15 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vev {
 
 class Announcer;
-class AnnounceFile;
 class Console;
-class FilmCapture;
 class Speech;
 class SessionClock;
-class SessionRecorder;
 struct Options;
 
 // What became of an output of the run once it was closed.
@@ -44,45 +41,86 @@ std::string counted(int64_t count, const std::string& noun);
 // anything: the complaint, if any.
 std::optional<std::string> checkNewFile(const std::filesystem::path& file);
 
+// One file the run writes, as its option names it.
+class RunOutput {
+public:
+    RunOutput(OutputReport::Output output, const char* option, std::filesystem::path file)
+        : output_(output), option_(option), file_(std::move(file))
+    {
+    }
+    virtual ~RunOutput() = default;
+    RunOutput(const RunOutput&) = delete;
+    RunOutput& operator=(const RunOutput&) = delete;
+
+    OutputReport::Output output() const { return output_; }
+    const std::filesystem::path& file() const { return file_; }
+    // "--record FILE", as every message names it.
+    std::string name() const { return std::string(option_) + " " + file_.string(); }
+
+    // Opened after every other output (and the snapshot folder): a new
+    // trace file says that everything else is there.
+    virtual bool opensLast() const { return false; }
+    // Its complaint waits for the end, where after a closed pipe the pipe's
+    // own line tells what became of the run (the trace); the others tell
+    // theirs as it comes.
+    virtual bool silentAfterClosedPipe() const { return false; }
+
+    // Takes over `fd`, a file open for writing and empty. Throws OutputError
+    // when it cannot start there (a device that takes no bytes).
+    virtual void start(int fd) = 0;
+    virtual void observe(Console&) {}
+    // Finishes the output and closes its file: what it holds ("312 keys, 41
+    // checks"), or nothing when a write failed during the run, which has
+    // said so then. Throws OutputError when it could not be written whole.
+    virtual std::optional<std::string> finish() = 0;
+    // Closes its file as it is: the run does not begin after all.
+    virtual void discard() = 0;
+
+private:
+    OutputReport::Output output_;
+    const char* option_;
+    std::filesystem::path file_;
+};
+
+class AnnounceOutput;
+
 class SessionOutputs {
 public:
-    // The recording's film and announcer keep the session's time.
+    // The film and the announcer keep the session's time.
     explicit SessionOutputs(const SessionClock& clock);
     ~SessionOutputs();
     SessionOutputs(const SessionOutputs&) = delete;
     SessionOutputs& operator=(const SessionOutputs&) = delete;
 
-    // Starts the recording, or the film, on `fd`, a file open for writing
-    // and empty, which it takes over (and closes on failure). On failure (a
-    // device that takes no bytes) writes one line naming the option and file
-    // to `err` and returns false (exit status 2: the run has not begun).
-    bool startRecording(const Options& options, int fd, std::ostream& err);
-    bool startFilm(const Options& options, int fd, std::ostream& err);
-    // Starts the announcer when --announce (on `fd`, which it takes over) or
+    // The file outputs `options` asks for, in the order of
+    // OutputReport::Output, none started yet.
+    const std::vector<std::unique_ptr<RunOutput>>& choose(const Options& options);
+
+    // Once every file output has started: the announcer when --announce or
     // --speak asks for it, and for --speak the speech, which connects to the
     // speech service on its own thread: the run never waits on the service.
     // What the speech has to say (no service, one that stopped answering)
     // comes as one line on `err`, which is std::cerr, from either thread;
     // the run goes on silent then.
-    void startListening(const Options& options, int fd, std::ostream& err);
+    void startListening(const Options& options, std::ostream& err);
     // Closes them all: the run does not begin after all.
     void discard();
 
-    // Lets the recording and the film watch `console`.
+    // Lets the outputs and the announcer watch `console`.
     void observe(Console& console);
 
     // Finishes and closes them all, adding to `reports`, and gives the speech
-    // a moment to hand over its last lines. Returns `status`, or
-    // 3 when one could not be written whole (after one line on `err`).
-    int close(int status, std::ostream& err, std::vector<OutputReport>& reports);
+    // a moment to hand over its last lines. Returns `status`, or 3 when one
+    // could not be written whole (after one line on `err`, unless
+    // `closedPipe` silences it: see RunOutput::silentAfterClosedPipe).
+    int close(int status, std::ostream& err, bool closedPipe, std::vector<OutputReport>& reports);
 
 private:
     void hear(std::string_view line);
 
     const SessionClock& clock_;
-    std::unique_ptr<SessionRecorder> recorder_;
-    std::unique_ptr<FilmCapture> capture_;
-    std::unique_ptr<AnnounceFile> announceFile_;
+    std::vector<std::unique_ptr<RunOutput>> files_;
+    AnnounceOutput* announceFile_ = nullptr; // among files_
     std::unique_ptr<Speech> speech_;
     std::unique_ptr<Announcer> announcer_;
 };

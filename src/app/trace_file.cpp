@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "writer/output_error.h"
 #include "writer/output_writer.h"
 
 namespace vev {
@@ -54,13 +57,13 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
-    std::optional<std::string> finish()
+    void finish()
     {
-        if (fd_ < 0) return std::nullopt;
+        if (fd_ < 0) return;
         writeBuffered();
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0 && !complaint_) complaint_ = cannotWrite(errno);
-        return std::exchange(complaint_, std::nullopt);
+        if (complaint_) throw OutputError(name_, *std::exchange(complaint_, std::nullopt));
     }
 
     int64_t lines() const { return lines_; }
@@ -110,7 +113,7 @@ private:
         if (write.end == OutputWrite::End::whole) return true;
         if (write.end == OutputWrite::End::givenUp) {
             failed_ = true;
-            complaint_ = name_ + ": " + givenUpText();
+            complaint_ = givenUpText();
         } else {
             fail(write.error);
         }
@@ -137,9 +140,9 @@ private:
         }
     }
 
-    std::string cannotWrite(int error) const
+    static std::string cannotWrite(int error)
     {
-        return name_ + ": cannot write the file (" + std::strerror(error) + ")";
+        return std::string("cannot write the file (") + std::strerror(error) + ")";
     }
 
     int fd_;
@@ -160,10 +163,10 @@ TraceFile::TraceFile(int fd, std::string name)
 
 TraceFile::~TraceFile() = default;
 
-std::optional<std::string> TraceFile::finish()
+void TraceFile::finish()
 {
     stream_.flush();
-    return buffer_->finish();
+    buffer_->finish();
 }
 
 int64_t TraceFile::lines() const { return buffer_->lines(); }

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -27,9 +26,9 @@ public:
 
     std::ostream& stream() { return stream_; }
 
-    // Writes what is left and closes the file; the complaint, once, when the
-    // trace could not be written whole.
-    std::optional<std::string> finish();
+    // Writes what is left and closes the file. Throws OutputError, once,
+    // when the trace could not be written whole.
+    void finish();
 
     // The lines in the file so far.
     int64_t lines() const;

@@ -30,7 +30,7 @@ public:
     void runEnding(const Console& console) override;
 
     // Ends the film on its last picture; does nothing the second time. Throws
-    // FilmWriteError when the file could not be written whole.
+    // OutputError when the file could not be written whole.
     void finish();
     // Once finished: the frames of the film, how long they are shown in
     // hundredths, and whether it was cut short by a write that failed.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "picture/scaling.h"
@@ -42,7 +43,7 @@ GifFilm::GifFilm(int fd, std::string fileName) : fd_(fd), fileName_(std::move(fi
     gif_ = EGifOpen(this, &GifFilm::writeToBuffer, &error);
     if (!gif_) {
         ::close(fd_);
-        throw FilmWriteError(fileName_ + ": " + GifErrorString(error));
+        throw OutputError(fileName_, GifErrorString(error));
     }
     EGifSetGifVersion(gif_, true); // GIF89a: frame delays and transparency
     std::array<GifColorType, gifColours> colours{};
@@ -110,7 +111,7 @@ void GifFilm::commit(const std::vector<uint8_t>& bytes)
 void GifFilm::fail(const std::string& why)
 {
     failed_ = true;
-    throw FilmWriteError(fileName_ + ": cannot write the film (" + why + "); it ends after its last whole frame");
+    throw OutputError(fileName_, "cannot write the film (" + why + "); it ends after its last whole frame");
 }
 
 void GifFilm::scaleInto(const IndexedImage& picture, std::vector<uint8_t>& out)
@@ -267,23 +268,23 @@ void GifFilm::finish(double seconds)
 {
     if (finished_) return;
     finished_ = true;
-    std::string failure;
+    std::optional<OutputError> failure;
     if (!failed_) {
         try {
             if (!hasPending_) hasPending_ = true; // a film with no picture shows the black screen
             const int64_t end = std::max<int64_t>(hundredthsOf(seconds), pendingStart_ + shortestFrame);
             writePending(end - pendingStart_);
-        } catch (const FilmWriteError& error) {
-            failure = error.what();
+        } catch (const OutputError& error) {
+            failure = error;
         }
     }
     const bool failedBefore = failed_;
     closeGif();
     const bool closed = ::close(fd_) == 0;
-    if (givenUp_) throw FilmWriteError(fileName_ + ": " + givenUpText());
-    if (!failure.empty()) throw FilmWriteError(failure);
+    if (givenUp_) throw OutputError(fileName_, givenUpText());
+    if (failure) throw *failure;
     if (failedBefore) return; // addPicture already threw for it
-    if (failed_ || !closed) throw FilmWriteError(fileName_ + ": the film could not be closed properly");
+    if (failed_ || !closed) throw OutputError(fileName_, "the film could not be closed properly");
 }
 
 } // namespace vev

@@ -9,23 +9,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "picture/picture.h"
+#include "writer/output_error.h"
 
 struct GifFileType;
 
 namespace vev {
-
-// A film file could not be written (the disk is full). The file still ends
-// properly after the last whole frame.
-struct FilmWriteError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class GifFilm {
 public:
@@ -45,11 +39,12 @@ public:
 
     // The picture shown from `seconds` of film time on (never earlier than a
     // picture before it). A picture equal to the one before it adds nothing.
-    // Throws FilmWriteError when the file cannot be written.
+    // Throws OutputError when the file cannot be written; the file
+    // still ends properly after the last whole frame.
     void addPicture(const IndexedImage& picture, double seconds);
 
     // Ends the film at `seconds`: the last picture is shown until then, and
-    // the GIF's trailer closes the file. Throws FilmWriteError (after closing
+    // the GIF's trailer closes the file. Throws OutputError (after closing
     // the file as well as it can) when the file cannot be written.
     void finish(double seconds);
 

@@ -63,8 +63,8 @@ void SessionRecorder::flush()
         if (ftruncate(fd_, wholeLines_) != 0) {
             // Nothing more can be done for the file.
         }
-        throw RecordWriteError(fileName_ + ": cannot write the file (" + std::strerror(write.error) +
-                               "); it keeps the session up to its last whole line");
+        throw OutputError(fileName_, std::string("cannot write the file (") + std::strerror(write.error) +
+                                         "); it keeps the session up to its last whole line");
     }
     buffer_.clear();
     lineEnds_.clear();
@@ -79,9 +79,9 @@ void SessionRecorder::finish()
     }
     closed_ = true;
     const bool closed = ::close(fd_) == 0;
-    if (givenUp_) throw RecordWriteError(fileName_ + ": " + givenUpText());
+    if (givenUp_) throw OutputError(fileName_, givenUpText());
     if (!closed && !failed_)
-        throw RecordWriteError(fileName_ + ": cannot write the file (" + std::string(std::strerror(errno)) + ")");
+        throw OutputError(fileName_, "cannot write the file (" + std::string(std::strerror(errno)) + ")");
 }
 
 } // namespace vev

@@ -4,21 +4,15 @@
 // items of record/script_recorder.h). The file is written as the session goes
 // and starts with a comment saying what recorded it.
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "record/script_recorder.h"
+#include "writer/output_error.h"
 
 namespace vev {
-
-// The recording could not be written (the disk is full). The file keeps the
-// script up to its last whole line.
-struct RecordWriteError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class SessionRecorder final : public ScriptRecorder {
 public:
@@ -31,8 +25,9 @@ public:
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // Writes what is left and closes the file; does nothing the second time.
-    // Throws RecordWriteError when the file could not be written whole (or
-    // was given up at a stop: see writer/output_writer.h).
+    // Throws OutputError when the file could not be written whole (or was
+    // given up at a stop: see writer/output_writer.h); the file keeps the
+    // script up to its last whole line.
     void finish();
     // A write failed, or the file was given up: it is not whole.
     bool failed() const { return failed_; }

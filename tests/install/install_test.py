@@ -191,7 +191,9 @@ def test_installed_vev_runs_alone(destdir_root, build, source, work):
     check_installed_runs(os.path.join(destdir_root, "bin/vev"), build, source, work, dict(os.environ))
 
 
-def test_desktop_entry_opens_the_window(destdir_root, work):
+def test_desktop_entry_opens_the_window(destdir_root, work, pytestconfig):
     require("desktop-file-validate", "Xvfb", "xdotool", modules=["python3-xlib"])
     command = check_desktop_entry(destdir_root)
+    if pytestconfig.getoption("--no-window"):
+        pytest.skip("vev is built without the window: the entry is validated, not launched")
     check_menu_launch(command, destdir_root, work)

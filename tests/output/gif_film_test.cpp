@@ -226,7 +226,7 @@ TEST(GifFilm, AFullDiskEndsTheFilmAfterItsLastWholeFrame)
                 framesBefore = film.framesWritten();
             }
             film.finish(30.0);
-        } catch (const FilmWriteError& error) {
+        } catch (const OutputError& error) {
             message = error.what();
             film.finish(30.0); // ends the file; reports nothing new
         }

@@ -114,7 +114,7 @@ TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
                 t.backend.type("12345\n");
                 console.readLine("? ");
             }
-        } catch (const RecordWriteError& error) {
+        } catch (const OutputError& error) {
             message = error.what();
         }
     }
@@ -175,7 +175,7 @@ TEST_F(RecorderFixture, ALongRunOfKeysWithoutEnterIsCutIntoLinesThatTypeNothing)
         test::TestConsole session;
         try {
             play(session, recorder);
-        } catch (const RecordWriteError&) {
+        } catch (const OutputError&) {
             failed = true;
         }
     }
