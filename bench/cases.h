@@ -40,11 +40,31 @@ private:
     More& more_;
 };
 
-// The display loop over ten rectangle figures, traced to `trace` if given.
+// The same steps with a move of the active object every `pollsPerMove`
+// polls (4, 6, 4, ...), the back end saying how many polls are quiet before
+// the next, as a replay's does: the loop looks for still passes where they
+// could be skipped, and here none is still.
 template <typename More>
-void displaySteps(More more, std::ostream* trace = nullptr)
+class MovingBackend : public SteppingBackend<More> {
+public:
+    MovingBackend(More& more, int64_t pollsPerMove) : SteppingBackend<More>(more), pollsPerMove_(pollsPerMove) {}
+    void keyboardRead(Console& console, bool blocking) override
+    {
+        SteppingBackend<More>::keyboardRead(console, blocking);
+        if (blocking || !console.state().keyQueue.empty()) return;
+        if (++polls_ % pollsPerMove_ == 0) console.typeKey(Key((polls_ / pollsPerMove_) % 2 ? '4' : '6'));
+    }
+    int64_t quietPolls() override { return pollsPerMove_ - 1 - polls_ % pollsPerMove_; }
+
+private:
+    int64_t pollsPerMove_;
+    int64_t polls_ = 0;
+};
+
+// The display loop over ten rectangle figures on `backend`.
+template <typename Host>
+void displayStepsOn(Host& backend, std::ostream* trace)
 {
-    SteppingBackend<More> backend(more);
     Console console(backend);
     console.setTrace(trace);
     Scene scene = sceneOfCubes(cubeObjects);
@@ -52,6 +72,21 @@ void displaySteps(More more, std::ostream* trace = nullptr)
     int16_t objectIndex = 0, pointIndex = 0;
     runDisplay(console, scene, settings, objectIndex, pointIndex);
 }
+
+// The display loop over ten rectangle figures, traced to `trace` if given;
+// with `pollsPerMove`, a move that often.
+template <typename More>
+void displaySteps(More more, std::ostream* trace = nullptr, int64_t pollsPerMove = 0)
+{
+    if (pollsPerMove > 0) {
+        MovingBackend<More> backend(more, pollsPerMove);
+        displayStepsOn(backend, trace);
+        return;
+    }
+    SteppingBackend<More> backend(more);
+    displayStepsOn(backend, trace);
+}
+
 
 // What a display step stores at the least, written straight into an array:
 // the crosshair (one 300-pixel span and a 199-pixel column), 38 text cells of

@@ -1,7 +1,7 @@
 // Runs one benchmark case a given number of times, for counting its
 // instructions under callgrind (scripts/count): the difference between two
 // counts is what the extra steps cost, whatever the setup costs.
-//   vev_count CASE TIMES      CASE: displayStep, displayStepTraced,
+//   vev_count CASE TIMES      CASE: displayStep, displayStepBusy, displayStepTraced,
 //                             displayStepStores or texturedFace
 
 #include <charconv>
@@ -15,7 +15,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: vev_count displayStep|displayStepTraced|displayStepStores|texturedFace TIMES\n", stderr);
+    std::fputs("usage: vev_count displayStep|displayStepBusy|displayStepTraced|displayStepStores|texturedFace TIMES\n", stderr);
     return 2;
 }
 
@@ -35,6 +35,8 @@ int main(int argc, char** argv)
     const auto more = [&] { return done++ < times; };
     if (name == "displayStep") {
         displaySteps(more);
+    } else if (name == "displayStepBusy") {
+        displaySteps(more, nullptr, 100);
     } else if (name == "displayStepTraced") {
         std::ofstream trace("/dev/null", std::ios::binary);
         displaySteps(more, &trace);

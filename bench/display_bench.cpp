@@ -16,6 +16,14 @@ void displayStep(benchmark::State& state)
 }
 BENCHMARK(displayStep);
 
+// With a move every 100 polls, the loop looking for still passes.
+void displayStepBusy(benchmark::State& state)
+{
+    displaySteps([&] { return state.KeepRunning(); }, nullptr, 100);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(displayStepBusy);
+
 // The same step with the trace on, written to a file as --trace does.
 void displayStepTraced(benchmark::State& state)
 {

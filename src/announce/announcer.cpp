@@ -146,37 +146,18 @@ void Announcer::pollsPassed(const Console& console, const PassedPolls& passed)
         return;
     }
     // The first due look tells what changed; after it nothing changes, and
-    // each later look only moves lastScan_ on, found by the clock's own
-    // arithmetic.
-    const auto timeOf = [&](int64_t k) { return clock_.nowAfterPolls(passed.poll(k)); };
+    // each later look only moves lastScan_ on.
     const auto due = [&](int64_t poll) { return lookDue(clock_.nowAfterPolls(poll)); };
-    const int64_t heard = passed.heard();
-    int64_t k = passed.firstDue(0, due);
-    if (k >= heard) return;
-    pollAt(console, timeOf(k));
-    // Headless, the looks come at a steady number of polls: once two gaps
-    // agree, the whole run of them is jumped over, if the clock agrees at
-    // the end of the jump; then on look by look.
-    int64_t gap = 0;
-    for (int64_t next = passed.firstDue(k + 1, due); next < heard; next = passed.firstDue(k + 1, due)) {
-        const int64_t step = next - k;
-        lastScan_ = timeOf(next);
-        k = next;
-        if (step != gap) {
-            gap = step;
-            continue;
+    bool told = false;
+    passed.eachLook(due, [&](int64_t k) {
+        const double at = clock_.nowAfterPolls(passed.poll(k));
+        if (told) {
+            lastScan_ = at;
+            return;
         }
-        const int64_t jumps = (heard - 1 - k) / gap;
-        if (jumps < 2) continue;
-        const double kept = lastScan_;
-        lastScan_ = timeOf(k + (jumps - 1) * gap);
-        if (passed.firstDue(k + (jumps - 1) * gap + 1, due) == k + jumps * gap) {
-            k += (jumps - 1) * gap;
-        } else {
-            lastScan_ = kept;
-            gap = 0;
-        }
-    }
+        pollAt(console, at);
+        told = true;
+    });
 }
 
 void Announcer::screenClearing(const Console& console)

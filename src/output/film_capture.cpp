@@ -25,21 +25,30 @@ void FilmCapture::take(const Console& console, double at)
 void FilmCapture::keyboardRead(const Console& console, Read read)
 {
     if (finished_) return;
-    // A screen that waits is always filmed, however soon after a frame; a
-    // poll only once a frame's time is up (the time first: the picture's
-    // version costs a comparison after each drawing). A hair of slack, so
-    // that a headless session's polls land on the frame's time.
+    // A screen that waits is always looked at, however soon after a frame; a
+    // poll only once a frame's time since the last look is up (the time
+    // first: the picture's version costs a comparison after each drawing).
+    // A hair of slack, so that a headless session's polls land on the
+    // frame's time.
     const double at = now();
-    if (read == Read::Poll && at - takenAt_ < frameSeconds - 1e-9) return;
+    if (read == Read::Poll && at - lookedAt_ < frameSeconds - 1e-9) return;
+    look(console, at);
+}
+
+// The picture film is taken when it changed since the last.
+void FilmCapture::look(const Console& console, double at)
+{
+    lookedAt_ = at;
     if (console.pictureVersion() != takenVersion_) take(console, at);
 }
 
+// The picture stands still: a change not yet filmed is taken at the first
+// look, and the others only keep the looks' pace.
 void FilmCapture::pollsPassed(const Console& console, const PassedPolls& passed)
 {
-    if (finished_ || console.pictureVersion() == takenVersion_) return;
-    const auto due = [&](int64_t poll) { return clock_.nowAfterPolls(poll) - takenAt_ >= frameSeconds - 1e-9; };
-    const int64_t k = passed.firstDue(0, due);
-    if (k < passed.heard()) take(console, clock_.nowAfterPolls(passed.poll(k)));
+    if (finished_) return;
+    const auto due = [&](int64_t poll) { return clock_.nowAfterPolls(poll) - lookedAt_ >= frameSeconds - 1e-9; };
+    passed.eachLook(due, [&](int64_t k) { look(console, clock_.nowAfterPolls(passed.poll(k))); });
 }
 
 void FilmCapture::runEnding(const Console& console)

@@ -41,12 +41,15 @@ public:
     double now() const;
 
 private:
+    // Looks at the picture at `at`: filmed if it changed since the last frame.
+    void look(const Console& console, double at);
     void take(const Console& console, double at);
 
     std::unique_ptr<GifFilm> film_;
     const SessionClock& clock_;
     uint64_t takenVersion_ = ~uint64_t{0};
     double takenAt_ = -1;
+    double lookedAt_ = -1; // a poll looks a frame's time after the last look
     IndexedImage picture_;
     bool finished_ = false;
 };

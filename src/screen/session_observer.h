@@ -93,6 +93,36 @@ public:
             }
             return high;
         }
+        // Calls `look(k)` at each heard poll k at which `due(poll)` holds,
+        // where `due` depends on the look before (the time since it): the
+        // looks of a reader that looks every so often. Only the first look
+        // may do more than note when it was; over a run of looks at a steady
+        // number of polls (a headless wait of millions), once two gaps agree
+        // it jumps to the end of the run, if the looks agree there.
+        template <typename Due, typename Look>
+        void eachLook(Due due, Look look) const
+        {
+            const int64_t end = heard();
+            int64_t gap = 0;
+            for (int64_t k = firstDue(0, due); k < end;) {
+                look(k);
+                const int64_t next = firstDue(k + 1, due);
+                if (next < end && next - k == gap && (end - 1 - next) / gap >= 2) {
+                    const int64_t landing = next + ((end - 1 - next) / gap - 1) * gap;
+                    look(landing - gap);
+                    if (firstDue(landing - gap + 1, due) == landing) {
+                        k = landing;
+                        continue;
+                    }
+                    look(k); // as it was: on look by look
+                    gap = -1;
+                    k = next;
+                    continue;
+                }
+                if (gap >= 0) gap = next - k;
+                k = next;
+            }
+        }
     };
     virtual void pollsPassed(const Console& /*console*/, const PassedPolls& /*passed*/) {}
     // The program read the time of day: whole hundredths since midnight.
