@@ -323,6 +323,38 @@ def test_speed(vev, env):
 
 
 
+STILL_LOOP_CPU_LIMIT = 10.0  # per cent of one core while the display loop's picture stands still
+
+
+def test_a_still_display_loop_rests(vev, env, server, shots, tmp_path, sanitized):
+    """The display loop whose picture stands still rests on the window's
+    events as a prompt does; a key moves the figure at once, and the
+    session recorded meanwhile replays to every check it holds."""
+    recording = str(tmp_path / "still.keys")
+    window = Window([vev, "--record", recording, "--quiet"], env, server.name)
+    try:
+        for actions, _, name in SESSION[1:5]:
+            window.press(actions)
+        expect_picture(window, shots, "display", None)
+        cpu, whole = idle_cpu(window)
+        print(f"  the still display loop: {cpu:.2f} % of a core on vev's thread (limit {STILL_LOOP_CPU_LIMIT} %), "
+              f"{whole:.2f} % with the renderer's threads")
+        window.press(SESSION[5][0])
+        expect_picture(window, shots, "left", None)
+        for actions, _, _ in SESSION[7:]:
+            window.press(actions)
+        window.press(LAST_KEY[0])
+        if window.wait_end(10) != 0:
+            raise Failure("the run did not end with status 0")
+    finally:
+        window.stop()
+    verified = subprocess.run([vev, "--verify", recording], capture_output=True, text=True, timeout=60)
+    if verified.returncode != 0:
+        raise Failure(f"the session recorded while the loop rested does not replay: {verified.stderr.strip()}")
+    if not sanitized and cpu >= STILL_LOOP_CPU_LIMIT:
+        raise Failure(f"the still display loop used {cpu:.2f} % of a core")
+
+
 def test_idle_at_a_prompt(figures, sanitized):
     """A prompt that waits sleeps on the window's events: vev's own CPU time,
     which other work on the machine does not add to (measured in the test
