@@ -1,6 +1,6 @@
 #pragma once
 
-// What the benchmarks share: a console whose back end does nothing, and a
+// What the benchmarks share: a console whose platform does nothing, and a
 // scene of rectangle figures.
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 namespace vev::bench {
 
 // Reads find no key, the clock stands still.
-class QuietBackend : public Backend {
+class QuietHost : public ConsoleHost {
 public:
     void keyboardRead(Console&, bool) override {}
     double timeOfDay() override { return 43200.0; }

@@ -23,9 +23,9 @@ inline constexpr int16_t cubeObjects = 9; // objects 0 to 9
 // Each poll of the display loop is one step; when `more` says no, the poll
 // finds "q".
 template <typename More>
-class SteppingBackend : public Backend {
+class SteppingHost : public ConsoleHost {
 public:
-    explicit SteppingBackend(More& more) : more_(more) {}
+    explicit SteppingHost(More& more) : more_(more) {}
     void keyboardRead(Console& console, bool blocking) override
     {
         if (blocking) {
@@ -41,16 +41,16 @@ private:
 };
 
 // The same steps with a move of the active object every `pollsPerMove`
-// polls (4, 6, 4, ...), the back end saying how many polls are quiet before
+// polls (4, 6, 4, ...), the platform saying how many polls are quiet before
 // the next, as a replay's does: the loop looks for still passes where they
 // could be skipped, and here none is still.
 template <typename More>
-class MovingBackend : public SteppingBackend<More> {
+class MovingHost : public SteppingHost<More> {
 public:
-    MovingBackend(More& more, int64_t pollsPerMove) : SteppingBackend<More>(more), pollsPerMove_(pollsPerMove) {}
+    MovingHost(More& more, int64_t pollsPerMove) : SteppingHost<More>(more), pollsPerMove_(pollsPerMove) {}
     void keyboardRead(Console& console, bool blocking) override
     {
-        SteppingBackend<More>::keyboardRead(console, blocking);
+        SteppingHost<More>::keyboardRead(console, blocking);
         if (blocking || !console.state().keyQueue.empty()) return;
         if (++polls_ % pollsPerMove_ == 0) console.typeKey(Key((polls_ / pollsPerMove_) % 2 ? '4' : '6'));
     }
@@ -61,11 +61,11 @@ private:
     int64_t polls_ = 0;
 };
 
-// The display loop over ten rectangle figures on `backend`.
+// The display loop over ten rectangle figures on `host`.
 template <typename Host>
-void displayStepsOn(Host& backend, std::ostream* trace)
+void displayStepsOn(Host& host, std::ostream* trace)
 {
-    Console console(backend);
+    Console console(host);
     console.setTrace(trace);
     Scene scene = sceneOfCubes(cubeObjects);
     Settings settings;
@@ -79,12 +79,12 @@ template <typename More>
 void displaySteps(More more, std::ostream* trace = nullptr, int64_t pollsPerMove = 0)
 {
     if (pollsPerMove > 0) {
-        MovingBackend<More> backend(more, pollsPerMove);
-        displayStepsOn(backend, trace);
+        MovingHost<More> host(more, pollsPerMove);
+        displayStepsOn(host, trace);
         return;
     }
-    SteppingBackend<More> backend(more);
-    displayStepsOn(backend, trace);
+    SteppingHost<More> host(more);
+    displayStepsOn(host, trace);
 }
 
 
@@ -157,8 +157,8 @@ private:
 template <typename More>
 void texturedFaces(More more)
 {
-    QuietBackend backend;
-    Console console(backend);
+    QuietHost host;
+    Console console(host);
     console.setMode(Mode::GraphicsMode);
     Scene scene = sceneOfCubes(1);
     fillRainbowTexture(scene);

@@ -32,8 +32,8 @@ std::vector<Line> randomLines(Range x1, Range y1, Range x2, Range y2)
 
 void drawLines(benchmark::State& state, const std::vector<Line>& lines)
 {
-    QuietBackend backend;
-    Console console(backend);
+    QuietHost host;
+    Console console(host);
     console.setMode(Mode::GraphicsMode);
     size_t next = 0;
     for (auto _ : state) {

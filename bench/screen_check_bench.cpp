@@ -11,8 +11,8 @@ namespace {
 
 void screenCheckOfGraphics(benchmark::State& state)
 {
-    QuietBackend backend;
-    Console console(backend);
+    QuietHost host;
+    Console console(host);
     console.setMode(Mode::GraphicsMode);
     for (int16_t i = 0; i < 200; ++i) console.drawLine(0, i, 319, static_cast<int16_t>(199 - i), i);
     for (auto _ : state) benchmark::DoNotOptimize(screenCheck(console.state()));

@@ -31,7 +31,7 @@ void check(bool condition)
     if (!condition) std::abort();
 }
 
-class NoBackend : public vev::Backend {
+class NoHost : public vev::ConsoleHost {
 public:
     void keyboardRead(vev::Console&, bool) override {}
     double timeOfDay() override { return 0; }
@@ -78,8 +78,8 @@ vev::KeyScript merged(const vev::KeyScript& script, uint64_t screen)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 600) return -1;
-    NoBackend backend;
-    vev::Console console(backend);
+    NoHost host;
+    vev::Console console(host);
     const int fd = memfd_create("recording", MFD_CLOEXEC);
     check(fd >= 0);
     const int reader = dup(fd);

@@ -14,7 +14,7 @@
 #include <streambuf>
 #include <string_view>
 
-#include "backend/headless/headless_backend.h"
+#include "platform/headless/headless_platform.h"
 #include "script/key_script.h"
 #include "screen/console.h"
 #include "session/script_player.h"
@@ -36,9 +36,9 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-class BoundedBackend : public vev::Backend {
+class BoundedHost : public vev::ConsoleHost {
 public:
-    explicit BoundedBackend(vev::HeadlessOptions options) : inner_(std::move(options)) {}
+    explicit BoundedHost(vev::HeadlessOptions options) : inner_(std::move(options)) {}
     void keyboardRead(vev::Console& console, bool blocking) override
     {
         if (++reads_ > maxKeyboardReads) throw vev::RunEnded{0};
@@ -47,7 +47,7 @@ public:
     double timeOfDay() override { return inner_.timeOfDay(); }
 
 private:
-    vev::HeadlessBackend inner_;
+    vev::HeadlessSession inner_;
     long reads_ = 0;
 };
 
@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vev::HeadlessOptions options;
     options.script = std::move(script);
     options.clock = 12 * 3600.0; // runs repeat exactly
-    BoundedBackend backend(std::move(options));
+    BoundedHost host(std::move(options));
     Discard discard;
     std::ostream trace(&discard);
-    vev::Console console(backend);
+    vev::Console console(host);
     console.setTrace(&trace);
 
     int status = 0;

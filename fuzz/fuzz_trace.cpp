@@ -50,7 +50,7 @@ struct Input {
 };
 
 // Keys to type; when none is left a read ends the run.
-class TypingBackend : public vev::Backend {
+class TypingHost : public vev::ConsoleHost {
 public:
     std::deque<vev::Key> keys;
     void keyboardRead(vev::Console& console, bool blocking) override
@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096) return -1;
     Input input{data, size};
-    TypingBackend backend;
-    vev::Console console(backend);
+    TypingHost host;
+    vev::Console console(host);
     std::ostringstream trace;
     console.setTrace(&trace);
 
@@ -136,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 name = operation & 8 ? "readLine" : "readInteger";
                 text = input.text();
                 typed = input.text();
-                for (const char c : typed) backend.keys.push_back(vev::Key(c == '\n' ? '\r' : c));
-                backend.keys.push_back(vev::Key(vev::keys::enter));
+                for (const char c : typed) host.keys.push_back(vev::Key(c == '\n' ? '\r' : c));
+                host.keys.push_back(vev::Key(vev::keys::enter));
                 if (operation & 8) typed = console.readLine(text);
                 else typed = std::to_string(console.readInteger(text));
                 break;

@@ -24,7 +24,7 @@ namespace vev {
 // second). Headless, the session's time is its polls, and each is heard.
 inline constexpr int64_t defaultPollsPerLook = 32;
 
-// The policy, once for every back end:
+// The policy, once for every host:
 // - each new row and prompt is heard whole, once, when the program waits for
 //   the keyboard, or as it leaves the screen (cleared, scrolled away);
 // - a screen that is cleared and redrawn is heard as its new rows;

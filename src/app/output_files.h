@@ -4,7 +4,7 @@
 // run is known to start: a refused run (a bad command line, no display) leaves
 // no trace file, no snapshot folder and no probe behind. So the command line
 // only checks what can be checked without creating anything, and OutputFiles
-// is opened once the back end is up; every output of the run (the trace, the
+// is opened once the platform is up; every output of the run (the trace, the
 // snapshot folder, the recording and the film) is made here and closed here,
 // on every way the run ends.
 //

@@ -11,9 +11,9 @@
 
 #include "announce/announcer.h"
 #include "announce/screen_text.h"
-#include "backend/web/page_bridge.h"
-#include "backend/web/page_query.h"
-#include "backend/web/web_backend.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/page_query.h"
+#include "platform/web/web_platform.h"
 #include "record/page_recorder.h"
 #include "screen/console.h"
 #include "base/exit_status.h"

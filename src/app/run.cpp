@@ -19,10 +19,10 @@
 #include "app/output_files.h"
 #include "app/replay_progress.h"
 #include "app/stop_signals.h"
-#include "backend/headless/headless_backend.h"
-#include "backend/web/page_query.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/web/page_query.h"
 #if VEV_HAS_WINDOW
-#include "backend/window/window_backend.h"
+#include "platform/window/window_platform.h"
 #endif
 #include "output/snapshot.h"
 #include "screen/console.h"
@@ -230,7 +230,7 @@ int runVev(int argc, const char* const argv[])
     if (!platform) return exitBadCommandLine;
     SnapshotCount snapshots;
     SessionRunner session(sessionOptions(options, snapshots), std::move(platform));
-    // After the back end: the window's library answers SIGINT and SIGTERM itself.
+    // After the platform: the window's library answers SIGINT and SIGTERM itself.
     catchStopSignals();
 
     // The run is known to start: only now are its files made.

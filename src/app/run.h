@@ -2,7 +2,7 @@
 
 namespace vev {
 
-// The whole of vev: reads the command line, builds the back end (the window,
+// The whole of vev: reads the command line, builds the platform (the window,
 // or the headless runner), the console and the trace, runs the program and
 // returns the process's exit status: 0 after an ordinary end, 1 after a
 // stopping error, 2 for a refused command line or a missing display, 3 when

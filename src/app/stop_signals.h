@@ -4,7 +4,7 @@
 // closed terminal, `vev --trace /dev/stdout | head`) end a run as its own end
 // does: the handler only notes the signal (and wakes an output that waits
 // for a reader, which gives up soon after: writer/output_writer.h),
-// and the back end, which sees every keyboard read of the program, ends the
+// and the platform, which sees every keyboard read of the program, ends the
 // run there through the ordinary way out (RunEnded with 128 + the signal's
 // number), so that the trace is written whole and the snapshot "final" taken
 // in the one place that does so for every end.

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the console looks like: its state drawn as an image. Shared by every
-// back end (the headless snapshots, the window, screenshots).
+// platform (the headless snapshots, the window, screenshots).
 
 #include <array>
 #include <cstdint>

@@ -16,14 +16,14 @@ constexpr size_t longestLine = 100;
 
 } // namespace
 
-std::string recordingHeading(const std::string& backendName)
+std::string recordingHeading(const std::string& platformName)
 {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d at %H:%M:%S UTC", &utc);
-    return "vev 1.0 recorded this session " + backendName + " on " + stamp;
+    return "vev 1.0 recorded this session " + platformName + " on " + stamp;
 }
 
 void ScriptRecorder::put(const std::string& item)

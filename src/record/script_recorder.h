@@ -86,6 +86,6 @@ private:
 };
 
 // The comment a recording starts with: what made it and when (UTC).
-std::string recordingHeading(const std::string& backendName);
+std::string recordingHeading(const std::string& platformName);
 
 } // namespace vev

@@ -21,7 +21,7 @@ std::string_view modeName(Mode mode) { return mode == Mode::TextMode ? "text" : 
 
 } // namespace
 
-Console::Console(Backend& backend) : backend_(backend)
+Console::Console(ConsoleHost& host) : host_(host)
 {
     grid::clearAll(state_, observers_);
     changed(); // a console starts with a picture nobody has seen
@@ -67,7 +67,7 @@ uint64_t Console::pictureVersion() const
 int64_t Console::quietPolls()
 {
     if (observers_.passing() == SessionObserver::Listening::Passing::No) return 0;
-    return backend_.quietPolls();
+    return host_.quietPolls();
 }
 
 void Console::stillPassesFromNextPoll(int64_t passPolls, std::string passTrace)
@@ -120,7 +120,7 @@ void Console::letStillPassesGo()
     const int64_t mostPasses = tracing_ != nullptr && !fromPoll.empty()
                                    ? std::max<int64_t>(1, mostTraceBytes / static_cast<int64_t>(fromPoll.size()))
                                    : std::numeric_limits<int64_t>::max() / passPolls;
-    const int64_t polls = backend_.stillPolls(*this, passPolls, mostPasses * passPolls);
+    const int64_t polls = host_.stillPolls(*this, passPolls, mostPasses * passPolls);
     if (polls <= 0) return;
     observers_.pollsPassed(polls);
     state_.counts.polls += polls;
@@ -180,7 +180,7 @@ void Console::printNumber(float value) { printLine(formatNumber(value), "printNu
 
 // ---- keyboard ----
 
-// Every keyboard read passes the back end first: it may type a key, present
+// Every keyboard read passes the host first: it may type a key, present
 // the picture or, when the read blocks, sleep until something happens.
 Key Console::nextKey(SessionObserver::Read read)
 {
@@ -198,7 +198,7 @@ Key Console::nextKey(SessionObserver::Read read)
     else if (read == SessionObserver::Read::Answer) ++counts.answers;
     else ++counts.typing;
     for (;;) {
-        backend_.keyboardRead(*this, blocking);
+        host_.keyboardRead(*this, blocking);
         if (!state_.keyQueue.empty()) {
             const Key key = state_.keyQueue.front();
             state_.keyQueue.pop_front();
@@ -217,7 +217,7 @@ Key Console::readKey(SessionObserver::Read read) { return nextKey(read); }
 
 void Console::ringBell()
 {
-    backend_.bell();
+    host_.bell();
     observers_.bellRung();
 }
 
@@ -274,7 +274,7 @@ void Console::endRun()
 {
     flushTrace();
     observers_.runEnding();
-    backend_.runEnding(*this);
+    host_.runEnding(*this);
     if (state_.mode == state_.startMode && state_.columns == state_.startColumns) return;
     observers_.screenClearing();
     state_.mode = state_.startMode;
@@ -305,7 +305,7 @@ void Console::drawCircle(int16_t x, int16_t y, float radius, int16_t colour)
 float Console::timeOfDay()
 {
     // Whole hundredths first, then seconds, as the system clock counts them.
-    const double seconds = backend_.timeOfDay();
+    const double seconds = host_.timeOfDay();
     const auto hundredths = static_cast<int64_t>(std::floor(seconds * 100.0 + 1e-6));
     state_.clock = hundredths;
     ++state_.counts.clockReads;
@@ -332,7 +332,7 @@ void Console::showStoppingError(const StoppingError& error)
     grid::lineEnd(state_, observers_);
     grid::writeText(state_, observers_, "Hit any key to return to system", false);
     changed();
-    backend_.collectTypedKeys(*this);
+    host_.collectTypedKeys(*this);
     state_.keyQueue.clear();
     nextKey(SessionObserver::Read::Answer);
 }

@@ -5,7 +5,7 @@
 // acts on it through the services beside it (the painter, the text writer,
 // line input), writes its trace line, and tells the session's observers what
 // they asked to hear. It knows nothing of how it is shown: every keyboard
-// read and clock read goes out through its Backend, which presents it.
+// read and clock read goes out through its ConsoleHost, which presents it.
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "base/stopping_error.h"
-#include "screen/backend.h"
+#include "screen/console_host.h"
 #include "screen/console_state.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
@@ -27,9 +27,9 @@ class TraceWriter;
 
 class Console : private LineKeyboard {
 public:
-    explicit Console(Backend& backend);
+    explicit Console(ConsoleHost& host);
     ~Console() override;
-    // A console is its back end's and its observers'; its state is what
+    // A console is its host's and its observers'; its state is what
     // copies (state()).
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -62,14 +62,14 @@ public:
     void endRun();
 
     // ---- still passes (screen/still_passes.h) ----
-    // How many of the next polls the back end knows will find no key; 0
+    // How many of the next polls the host knows will find no key; 0
     // when none, or when an observer cannot hear polls go by unrun.
     int64_t quietPolls();
     // What the observers need of polls that go by unrun.
     SessionObserver::Listening::Passing passing() const { return observers_.passing(); }
     // A loop's pass of `passPolls` polls is still, and its trace lines, from
     // its top, were `passTrace`: at the pass's first poll, before anyone
-    // hears of it, the back end lets as many whole passes go by as it may,
+    // hears of it, the host lets as many whole passes go by as it may,
     // each counted, heard by the observers and traced as if it had run. The
     // first poll is where they go: the picture there is what every poll of
     // a still pass shows, as the top of a pass need not be.
@@ -98,7 +98,7 @@ public:
     // that asks at every poll pays a comparison each time (ask seldom).
     uint64_t pictureVersion() const;
 
-    // ---- for back ends and tests ----
+    // ---- for hosts and tests ----
     void typeKey(Key key) { state_.keyQueue.push_back(key); }
     void discardTypedKeys() { state_.keyQueue.clear(); }
 
@@ -106,7 +106,7 @@ public:
     // the order added, each of as much of the keyboard as its listening()
     // asks for.
     void addObserver(SessionObserver& observer) { observers_.add(observer); }
-    // A back end saved a screenshot `name` (without its extension): the
+    // A host saved a screenshot `name` (without its extension): the
     // observers hear of it.
     void screenshotSaved(const std::string& name) { observers_.screenshotSaved(name); }
 
@@ -128,7 +128,7 @@ private:
     Key readKey(SessionObserver::Read read) override;
     void ringBell() override;
 
-    // Every keyboard read passes the back end first.
+    // Every keyboard read passes the host first.
     Key nextKey(SessionObserver::Read read);
     void printLine(std::string_view text, std::string_view operation);
     // The trace line of an operation, built only when a trace is written.
@@ -166,7 +166,7 @@ private:
 
     StillPoll still_;
     int64_t pollsLetGo_ = 0;
-    Backend& backend_;
+    ConsoleHost& host_;
     ObserverHub observers_{*this};
     std::unique_ptr<TraceWriter> tracing_;
 };

@@ -2,7 +2,7 @@
 
 // The emulated PC console as one plain value: everything the program can
 // observe of it, and everything that decides its next picture. It holds no
-// pointer to a back end, an observer or a trace, so a copy is a whole
+// pointer to a host, an observer or a trace, so a copy is a whole
 // console as it stood, and two copies compare with ==: what a save, a
 // rewind or a proof that a pass of a loop changed nothing are made of. The
 // services that act on it (painting, text and line editing, the trace, the
@@ -146,7 +146,7 @@ struct ConsoleState {
     ShownGlyphs shownGlyphs;
     std::deque<Key> keyQueue;
     RandomGenerator random;
-    // True while line input waits for keys: a back end shows a cursor then.
+    // True while line input waits for keys: a host shows a cursor then.
     bool editingLine = false;
     // The time of day the program read last, in whole hundredths since
     // midnight; -1 before the first read.

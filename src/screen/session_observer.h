@@ -13,8 +13,8 @@ class Console;
 // filming it (pictures) and reading it aloud (text): every keyboard read, with
 // the picture finished; every key the program takes off the queue and every
 // poll that found none; every clock read; the text about to leave the screen
-// and the bell; the screenshots a back end saves; and the end of the run. The console calls these on every
-// back end alike, so neither the window nor the headless runner has a line of
+// and the bell; the screenshots a host saves; and the end of the run. The console calls these on every
+// host alike, so neither the window nor the headless runner has a line of
 // its own for them. An observer may throw to end the run (a file that cannot
 // be written); the exception leaves the program like any run failure.
 class SessionObserver {
@@ -48,7 +48,7 @@ public:
     };
     virtual Listening listening() const { return {}; }
 
-    // The program is about to read the keyboard (before the back end types
+    // The program is about to read the keyboard (before the host types
     // or presents anything).
     virtual void keyboardRead(const Console& /*console*/, Read /*read*/) {}
     // The program took `key` off the queue.
@@ -133,7 +133,7 @@ public:
     virtual void windowScrolling(const Console& /*console*/) {}
     // The edit line is full and the bell rang (or would have, muted).
     virtual void bellRung() {}
-    // A back end saved a screenshot, named `name`, within the current
+    // A host saved a screenshot, named `name`, within the current
     // keyboard read (the window's F12).
     virtual void screenshotSaved(const Console& /*console*/, const std::string& /*name*/) {}
     // The run is about to end (before the console returns to its start mode,

@@ -4,12 +4,12 @@
 // editor) is still when a pass took no input and left everything it reads as
 // it found it: the console's state, and the program's own `Data` (its scene
 // and settings). Every further pass, until a key comes, is then that same
-// pass again, poll for poll and trace line for trace line, so the back end
+// pass again, poll for poll and trace line for trace line, so the host
 // may let whole passes go by without running them: a replay's long wait
 // costs a count, and a window nobody types into rests.
 //
 // Looking costs a copy of the state and a comparison, so a loop looks only
-// where the back end says enough quiet polls lie ahead for a pass to be
+// where the host says enough quiet polls lie ahead for a pass to be
 // skipped, and looks ever more seldom while its passes keep changing (a
 // textured face drawn a segment a pass).
 
@@ -26,7 +26,7 @@ namespace vev {
 template <typename Data>
 class StillPasses {
 public:
-    // Whether passes are looked at at all is the back end's to say (by
+    // Whether passes are looked at at all is the host's to say (by
     // quietPolls()): a session may be told to run every poll.
     explicit StillPasses(Console& console) : console_(console) {}
     ~StillPasses()

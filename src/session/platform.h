@@ -8,7 +8,7 @@ class Console;
 class SessionRunner;
 struct CheckFailed;
 
-// What a back end supplies to a session: its platform. The session
+// What a host supplies to a session: its platform. The session
 // (SessionRunner) plays the key script, keeps the clock, watches the stop
 // signal and ends the run, the same on every platform; a platform only shows
 // the picture, pumps its events, sleeps and reads its real clock, at the
@@ -42,15 +42,15 @@ public:
     // The script is used up (at the keyboard read that found so).
     virtual void scriptUsedUp(SessionRunner& /*session*/) {}
     // A keyboard read after the script: the platform's own keyboard, with
-    // the same `blocking` as Backend::keyboardRead. Returns false when nobody
+    // the same `blocking` as ConsoleHost::keyboardRead. Returns false when nobody
     // is left to type: the run ends there as its normal end does.
     virtual bool keyboardRead(SessionRunner& session, Console& console, bool blocking) = 0;
 
     // After the script: how many of the next polls the platform knows will
-    // find no key (see Backend::quietPolls), and the polls it lets go by, in
+    // find no key (see ConsoleHost::quietPolls), and the polls it lets go by, in
     // whole passes of `passPolls`, at a still pass of the program's loop: a
     // window nobody types into may rest until a key comes, counting the
-    // polls that the loop would have run meanwhile (Backend::stillPolls).
+    // polls that the loop would have run meanwhile (ConsoleHost::stillPolls).
     virtual int64_t quietPolls() { return 0; }
     virtual int64_t stillPolls(SessionRunner& /*session*/, Console& /*console*/, int64_t /*passPolls*/,
                                int64_t /*mostPolls*/)
@@ -60,7 +60,7 @@ public:
 
     virtual void bell() {}
     // Hands the keys typed on the platform but not yet taken to the session
-    // (see Backend::collectTypedKeys).
+    // (see ConsoleHost::collectTypedKeys).
     virtual void collectTypedKeys(SessionRunner& /*session*/, Console& /*console*/) {}
     // The replay reached a check that did not hold (see ScriptPlayer): a
     // platform that shows the picture says so, keeps it as replayed until a

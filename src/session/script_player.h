@@ -28,7 +28,7 @@ struct CheckFailed : std::runtime_error {
 // error discards them) leaves the rest of the script alone.
 class ScriptPlayer {
 public:
-    // Takes the snapshot NAME of a {shot NAME}: a back end writes files
+    // Takes the snapshot NAME of a {shot NAME}: a host writes files
     // (snapshotFiles() of output/snapshot.h), or hands the picture on.
     using ShotTaker = std::function<void(const ConsoleState& state, const std::string& name)>;
 

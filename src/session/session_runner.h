@@ -1,8 +1,8 @@
 #pragma once
 
-// One session, played the same way on every back end: the key script typed
+// One session, played the same way on every host: the key script typed
 // into the console (ScriptPlayer), the clock it sets, the stop signal, the
-// final snapshot and the run's end. The back end's platform (platform.h)
+// final snapshot and the run's end. The host's platform (platform.h)
 // adds what only it can do: show the picture, pump its events, sleep, and
 // read the real clock.
 
@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/backend.h"
+#include "screen/console_host.h"
 #include "screen/keys.h"
 #include "script/key_script.h"
 #include "session/platform.h"
@@ -38,12 +38,12 @@ struct SessionOptions {
     bool skipStillPasses = true;
 };
 
-// The console's back end: a session on a platform.
-class SessionRunner : public Backend {
+// The console's host: a session on a platform.
+class SessionRunner : public ConsoleHost {
 public:
     SessionRunner(SessionOptions options, std::unique_ptr<Platform> platform);
 
-    // Backend: every keyboard read, the clock, the bell and the keys typed
+    // ConsoleHost: every keyboard read, the clock, the bell and the keys typed
     // ahead go through the session to the platform.
     void keyboardRead(Console& console, bool blocking) override;
     // While the script plays, its last {clock} holds, so that a recorded
@@ -66,7 +66,7 @@ public:
     // (CheckFailed passes through).
     void runEnding(const Console& console) override;
 
-    // Runs `program` on `console` (whose back end this is) and returns its
+    // Runs `program` on `console` (whose host this is) and returns its
     // exit status, also when the run was ended by a RunEnded that the program
     // let through; then gives the platform its last look, on every way out.
     int play(Console& console, const std::function<int(Console&)>& program);

@@ -93,26 +93,26 @@ void showMenu(Console& console)
 }
 
 // Every choice is its own test of the one number, as the menu always did.
-void dispatch(Console& console, Session& session, int16_t menuChoice)
+void dispatch(Console& console, ShellState& shell, int16_t menuChoice)
 {
-    Settings& settings = session.settings;
-    if (menuChoice == randomColourChoice) randomColours(console, session.scene, session.objectIndex, session.pointIndex);
+    Settings& settings = shell.settings;
+    if (menuChoice == randomColourChoice) randomColours(console, shell.scene, shell.objectIndex, shell.pointIndex);
     if (menuChoice == continuousChoice) settings.drawStep = 1;
     if (menuChoice == staggeredChoice) settings.drawStep = 2;
-    if (menuChoice == cubeChoice) buildCube(console, session.scene, session.objectIndex, session.pointIndex);
+    if (menuChoice == cubeChoice) buildCube(console, shell.scene, shell.objectIndex, shell.pointIndex);
     if (menuChoice == clippingOnChoice) settings.clippingOn = 1;
     if (menuChoice == clippingOffChoice) settings.clippingOn = 0;
-    if (menuChoice == deleteChoice) deleteObject(console, session.scene, session.objectIndex, session.pointIndex);
-    if (menuChoice == displayChoice) runDisplay(console, session.scene, settings, session.objectIndex, session.pointIndex);
-    if (menuChoice == editorChoice) pointEditor(console, session.scene, settings, session.objectIndex, session.pointIndex);
+    if (menuChoice == deleteChoice) deleteObject(console, shell.scene, shell.objectIndex, shell.pointIndex);
+    if (menuChoice == displayChoice) runDisplay(console, shell.scene, settings, shell.objectIndex, shell.pointIndex);
+    if (menuChoice == editorChoice) pointEditor(console, shell.scene, settings, shell.objectIndex, shell.pointIndex);
     if (menuChoice == fileManagerChoice) fileManagerMenu(console);
-    if (menuChoice == textureSetupChoice) textureSetup(console, session.scene, settings);
+    if (menuChoice == textureSetupChoice) textureSetup(console, shell.scene, settings);
     if (menuChoice == texturesOffChoice) settings.texturesOn = 0;
 }
 
 } // namespace
 
-void runStartup(Console& console, Session& session)
+void runStartup(Console& console, ShellState& shell)
 {
     console.clearScreen();
     console.printText("the Rizudav Eroriv v1.0");
@@ -121,7 +121,7 @@ void runStartup(Console& console, Session& session)
     console.printText("Creating arrays-");
     printFrame(console, progressIndent, progressInner);
 
-    session.scene = createScene(objectCount, lineCount, [&](int stage) {
+    shell.scene = createScene(objectCount, lineCount, [&](int stage) {
         const ProgressDots& dots = progressDots[static_cast<size_t>(stage - 1)];
         console.setCursor(6, dots.column);
         console.printText(dots.dots);
@@ -129,18 +129,18 @@ void runStartup(Console& console, Session& session)
 
     console.setCursor(8, 1);
     console.printText("Arrays Setup Successfully!");
-    session.settings.drawStep = 2;
-    session.settings.accelFactor = 4;
-    session.settings.clippingOn = 0;
+    shell.settings.drawStep = 2;
+    shell.settings.accelFactor = 4;
+    shell.settings.clippingOn = 0;
 }
 
-void runMainMenu(Console& console, Session& session)
+void runMainMenu(Console& console, ShellState& shell)
 {
     for (;;) {
         showMenu(console);
         const int16_t menuChoice = console.readInteger("Faites Voitre Choix: ");
         if (menuChoice == quitChoice) return;
-        dispatch(console, session, menuChoice);
+        dispatch(console, shell, menuChoice);
     }
 }
 
@@ -162,9 +162,9 @@ int runProgram(Console& console)
 {
     int status = 0;
     try {
-        Session session;
-        runStartup(console, session);
-        runMainMenu(console, session);
+        ShellState shell;
+        runStartup(console, shell);
+        runMainMenu(console, shell);
         runExitScreens(console);
     } catch (const StoppingError& error) {
         status = exitStoppingError;

@@ -74,7 +74,7 @@ TEST_P(Announcing, SaysWhatAListenerShouldHear)
 const Case cases[] = {
     {"TheProgramsStartUpAndMainMenu",
      [](test::TestConsole& t) {
-         t.backend.type("3\n10\n");
+         t.host.type("3\n10\n");
          runProgram(t.console);
      },
      {"the Rizudav Eroriv v1.0", "Number of Objects:", "3", "Number of Lines:", "10", "Creating arrays-",
@@ -84,7 +84,7 @@ const Case cases[] = {
       "12 - Texture Setup (tex ON)", "13 - Textures OFF", "Faites Voitre Choix:"}},
     {"APromptAndItsTypedAnswer",
      [](test::TestConsole& t) {
-         t.backend.type("ab\n42\n");
+         t.host.type("ab\n42\n");
          t.console.printText("Welcome");
          t.console.readLine("Name? ");
          t.console.readInteger("Age: ");
@@ -93,13 +93,13 @@ const Case cases[] = {
      {"Welcome", "Name?", "ab", "Age:", "42"}},
     {"AWrongAnswerAndTheRedo",
      [](test::TestConsole& t) {
-         t.backend.type("x\n7\n");
+         t.host.type("x\n7\n");
          t.console.readInteger("Count: ");
      },
      {"Count:", "x", "Redo from start", "Count:", "7"}},
     {"TypingIsHeardWhenEnteredNotKeyByKey",
      [](test::TestConsole& t) {
-         t.backend.type("abc\b\bxy\n");
+         t.host.type("abc\b\bxy\n");
          t.console.readLine("Word? ");
          t.console.printText("done");
          t.console.waitKey();
@@ -107,7 +107,7 @@ const Case cases[] = {
      {"Word?", "axy", "done"}},
     {"AnEmptyAnswerSaysNothingMore",
      [](test::TestConsole& t) {
-         t.backend.type("\n");
+         t.host.type("\n");
          t.console.readLine("Name? ");
          t.console.waitKey();
      },
@@ -123,7 +123,7 @@ const Case cases[] = {
      {"Working", "Done!", "Menu"}},
     {"AClearedAndRedrawnScreenIsHeardAsItsNewRows",
      [](test::TestConsole& t) {
-         t.backend.type(" ");
+         t.host.type(" ");
          t.console.printText("Title");
          t.console.printText("One");
          t.console.waitKey();
@@ -135,7 +135,7 @@ const Case cases[] = {
      {"Title", "One", "Title", "Two"}},
     {"AChangeOfModeClearsTheScreenOnce",
      [](test::TestConsole& t) {
-         t.backend.type(" ");
+         t.host.type(" ");
          t.console.printText("Press a key");
          t.console.waitKey();
          t.console.setMode(Mode::GraphicsMode);
@@ -153,7 +153,7 @@ const Case cases[] = {
      {"..........", "Finished"}},
     {"ScrolledRowsAreHeardOnceInOrder",
      [](test::TestConsole& t) {
-         t.backend.type(" ");
+         t.host.type(" ");
          for (int line = 1; line <= 30; ++line) t.console.printText("line " + std::to_string(line));
          t.console.waitKey();
          t.console.printText("line 31");
@@ -173,7 +173,7 @@ const Case cases[] = {
      {"Basic Menu", "1 - Quit", "x-y : 3"}},
     {"AnAnswerInAFrameIsHeardWithoutTheFrame",
      [](test::TestConsole& t) {
-         t.backend.type("-\n");
+         t.host.type("-\n");
          printFrame(t.console, 0, 30);
          t.console.setCursor(2, 3);
          t.console.readLine("Sign? ");
@@ -182,7 +182,7 @@ const Case cases[] = {
      {"Sign?", "-"}},
     {"AnAnswerWrittenOverBeforeTheNextPromptIsStillHeard",
      [](test::TestConsole& t) {
-         t.backend.type("12\n");
+         t.host.type("12\n");
          t.console.readLine("First: ");
          t.console.setCursor(1, 1);
          t.console.printText("Second prompt");
@@ -232,7 +232,7 @@ const Case cases[] = {
      {"Active Point : 5"}},
     {"LeavingTheLoopForAPromptReadsTheWholeScreen",
      [](test::TestConsole& t) {
-         t.backend.type("q");
+         t.host.type("q");
          t.console.printText("Menu");
          t.console.printText("Choice");
          t.console.waitKey();
@@ -245,7 +245,7 @@ const Case cases[] = {
      {"Menu", "Choice", "Menu", "Choice"}},
     {"AFullEditLineSaysLineFullOnce",
      [](test::TestConsole& t) {
-         t.backend.type(std::string(258, 'k') + "\n");
+         t.host.type(std::string(258, 'k') + "\n");
          t.console.readLine("Text? ");
          t.console.waitKey();
      },
@@ -263,18 +263,18 @@ const auto caseName = [](const testing::TestParamInfo<Case>& param) { return std
 INSTANTIATE_TEST_SUITE_P(Screens, Announcing, testing::ValuesIn(cases), caseName);
 
 // A scene of 3 objects of 10 slots, as the start-up makes it for "3", "10".
-Session smallSession()
+ShellState smallShell()
 {
-    Session session;
-    session.scene = createScene(3, 10);
-    return session;
+    ShellState shell;
+    shell.scene = createScene(3, 10);
+    return shell;
 }
 
 // Each screen of the program with a box, heard as the words it shows.
 const Case programScreens[] = {
     {"TheFileManagersBannerMenuAndAnswer",
      [](test::TestConsole& t) {
-         t.backend.type(" 1\n3\n");
+         t.host.type(" 1\n3\n");
          fileManagerMenu(t.console);
      },
      {"Vev - FileManager...", "An Integral part of Vev", "Virav - Menu", "1 - Save Object", "2 - Load Object",
@@ -283,23 +283,23 @@ const Case programScreens[] = {
       "C'est Ton Choix... :", "3"}},
     {"TheCubeBuildersFramedQuestion",
      [](test::TestConsole& t) {
-         t.backend.type("1\nn\n");
-         Session session = smallSession();
-         buildCube(t.console, session.scene, session.objectIndex, session.pointIndex);
+         t.host.type("1\nn\n");
+         ShellState shell = smallShell();
+         buildCube(t.console, shell.scene, shell.objectIndex, shell.pointIndex);
      },
      {"Object to create Cube At:", "1", "Object for texturing (y/n) :", "n"}},
     {"TheCubeBuildersErrorForANegativeObject",
      [](test::TestConsole& t) {
-         t.backend.type("-1\n ");
-         Session session = smallSession();
-         buildCube(t.console, session.scene, session.objectIndex, session.pointIndex);
+         t.host.type("-1\n ");
+         ShellState shell = smallShell();
+         buildCube(t.console, shell.scene, shell.objectIndex, shell.pointIndex);
      },
      {"Object to create Cube At:", "-1", "ERROR : Object does not exist", "Arrays must be Redimmed..."}},
     {"TheDisplayLoopsInstructionBoxAndStatus",
      [](test::TestConsole& t) {
-         t.backend.play(" {wait 100}m");
-         Session session = smallSession();
-         runDisplay(t.console, session.scene, session.settings, session.objectIndex, session.pointIndex);
+         t.host.play(" {wait 100}m");
+         ShellState shell = smallShell();
+         runDisplay(t.console, shell.scene, shell.settings, shell.objectIndex, shell.pointIndex);
      },
      {"INSTRUCTIONS", "2 - Active object backwards", "8 - Active object forwards", "4 - Active object left",
       "6 - Active object right", "A - Scroll through active objects", "X - Increase Acceleration Factor",
@@ -307,9 +307,9 @@ const Case programScreens[] = {
       "Active Object : 1", "Accel Factor : 4"}},
     {"TheTextureSetupsFramedPrompts",
      [](test::TestConsole& t) {
-         t.backend.type("1\n1\n2\nn\n");
-         Session session = smallSession();
-         textureSetup(t.console, session.scene, session.settings);
+         t.host.type("1\n1\n2\nn\n");
+         ShellState shell = smallShell();
+         textureSetup(t.console, shell.scene, shell.settings);
      },
      // The second prompt is written over the first, whose answer still
      // shows after it.
@@ -317,9 +317,9 @@ const Case programScreens[] = {
       "2 - Generate Rainbow Tex", "2", "View Texture (y/n):", "n"}},
     {"ThePointEditorsBannerAndKeyHelp",
      [](test::TestConsole& t) {
-         t.backend.type(" q\n");
-         Session session = smallSession();
-         pointEditor(t.console, session.scene, session.settings, session.objectIndex, session.pointIndex);
+         t.host.type(" q\n");
+         ShellState shell = smallShell();
+         pointEditor(t.console, shell.scene, shell.settings, shell.objectIndex, shell.pointIndex);
      },
      {"Welcome to Vozuz...", "A Component of the Vev Suite", "Vozuz Menu", "Use these keys at any time",
       "during the program", "x,y,z - switch to axis views", "2,4,6,8 - Move pointer", "H - Plot point",
@@ -327,7 +327,7 @@ const Case programScreens[] = {
       "q"}},
     {"TheExitScreens",
      [](test::TestConsole& t) {
-         t.backend.type("  ");
+         t.host.type("  ");
          runExitScreens(t.console);
      },
      {"Behold the turtle...", "He only makes progress when he", "sticks his head out.", "Vev v1.0",

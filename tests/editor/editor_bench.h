@@ -28,7 +28,7 @@ struct EditorBench {
     // Queues `keys` and runs one step; the step polls the first of them.
     bool step(std::string_view keys = "")
     {
-        t.backend.type(keys);
+        t.host.type(keys);
         return runEditorStep(t.console, scene, settings, state, objectIndex, pointIndex);
     }
 

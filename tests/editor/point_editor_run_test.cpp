@@ -29,20 +29,20 @@ constexpr std::string_view toEditor = "3\n10\n9\n";
 struct ProgramRun {
     explicit ProgramRun(std::string_view keys, std::string_view start = toEditor)
     {
-        backend.pollsPastScript = 300;
-        backend.atEnd = [this](const Console& ended, bool blocking) {
+        host.pollsPastScript = 300;
+        host.atEnd = [this](const Console& ended, bool blocking) {
             final = ended.state();
             endedBlocking = blocking;
         };
-        backend.type(start);
-        backend.type(keys);
+        host.type(start);
+        host.type(keys);
         status = runProgram(console);
     }
     // The screen where the script ran out.
     const ConsoleState& screen() const { return *final; }
 
-    test::ScriptedBackend backend;
-    Console console{backend};
+    test::ScriptedHost host;
+    Console console{host};
     int status = -1;
     std::optional<ConsoleState> final;
     bool endedBlocking = false;
@@ -193,7 +193,7 @@ TEST(PointEditorRun, FromMenuNineToQAndOutOfTheProgram)
     const ProgramRun run(" z\n6h5\nq11\n  ");
     EXPECT_FALSE(run.final) << "the script ran out";
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.backend.pendingKeys(), 0u);
+    EXPECT_EQ(run.host.pendingKeys(), 0u);
 }
 
 } // namespace

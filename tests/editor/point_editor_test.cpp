@@ -151,12 +151,12 @@ TEST(EditorStep, PollsOnceWithoutWaitingAndActsAtOnce)
     bench.settings.drawStep = 1;
     for (int i = 1; i <= 3; ++i) {
         EXPECT_NO_THROW(bench.step());
-        EXPECT_EQ(bench.t.backend.reads, i);
+        EXPECT_EQ(bench.t.host.reads, i);
         EXPECT_EQ(bench.pointIndex, 1 + i);
     }
     bench.step("6");
     EXPECT_EQ(bench.state.pointerColumn, 102);
-    EXPECT_EQ(bench.t.backend.reads, 4);
+    EXPECT_EQ(bench.t.host.reads, 4);
 }
 
 TEST(EditorStep, PointerKeysEraseTheCrossThenMoveItTwoPixels)
@@ -191,7 +191,7 @@ TEST(EditorStep, CapitalLettersAndSpecialKeysOnlyEraseTheCross)
         EditorBench bench(3, 10);
         placeVisibleSegment(bench);
         const EditorState before = bench.state;
-        bench.t.backend.typeKey(key);
+        bench.t.host.typeKey(key);
         bool quit = true;
         EXPECT_NO_THROW(quit = bench.step()) << "nothing may wait for a typed value";
         EXPECT_FALSE(quit);
@@ -518,7 +518,7 @@ TEST(PointEditor, QAtTheViewQuestionReturnsInTextModeWithoutGraphics)
     Settings settings;
     int16_t objectIndex = 0;
     int16_t pointIndex = 0;
-    t.backend.type(" q\n");
+    t.host.type(" q\n");
     pointEditor(t.console, scene, settings, objectIndex, pointIndex);
     EXPECT_EQ(t.console.state().mode, Mode::TextMode);
     EXPECT_EQ(t.console.state().columns, 80) << "the graphics screen was never shown";
@@ -533,13 +533,13 @@ TEST(PointEditor, QInTheLoopReturnsInTextModeKeepingTheActiveObject)
     Settings settings;
     int16_t objectIndex = 0;
     int16_t pointIndex = 0;
-    t.backend.type(" \naaq");
+    t.host.type(" \naaq");
     pointEditor(t.console, scene, settings, objectIndex, pointIndex);
     EXPECT_EQ(t.console.state().mode, Mode::TextMode);
     EXPECT_EQ(t.console.state().columns, 40);
     EXPECT_EQ(t.console.state().textAttribute, 0x07);
     EXPECT_EQ(settings.activeObject, 3);
-    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(t.host.pendingKeys(), 0u);
 }
 
 } // namespace

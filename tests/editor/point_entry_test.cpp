@@ -54,12 +54,12 @@ TEST_P(PlotPointView, AsksOnRowOneAndWritesBothSlots)
     bench.state.pointerRow = c.pointerRow;
 
     // The prompt with the digits typed so far, while it waits for Enter.
-    bench.t.backend.type(c.typed);
+    bench.t.host.type(c.typed);
     EXPECT_THROW(plotPoint(bench.t.console, bench.scene, bench.state, 1), RunEnded);
     EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 1), c.prompt + c.typed);
     expectSlot(bench.scene, 1, 1, {0.0f, 0.0f, 0.0f}); // nothing before the line is entered
 
-    bench.t.backend.type(std::string(c.typed) + "\n");
+    bench.t.host.type(std::string(c.typed) + "\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 1);
     expectSlot(bench.scene, 1, 1, c.expected);
     expectSlot(bench.scene, 1, 2, c.expected);
@@ -84,7 +84,7 @@ TEST(PlotPoint, FillsAnObjectThenRefusesWithAMessageOnRowTwentyFive)
     const char* typed[] = {"1\n", "2\n", "3\n"};
     for (int i = 0; i < 3; ++i) {
         bench.state.pointerColumn = static_cast<int16_t>(100 + 2 * i);
-        bench.t.backend.type(typed[i]);
+        bench.t.host.type(typed[i]);
         plotPoint(bench.t.console, bench.scene, bench.state, 1);
         EXPECT_EQ(bench.scene.pointCount(1), static_cast<float>(2 + i)) << "after entry " << i + 1;
     }
@@ -98,7 +98,7 @@ TEST(PlotPoint, FillsAnObjectThenRefusesWithAMessageOnRowTwentyFive)
     // A picture line on text row 2, to see the scroll the message causes.
     bench.t.console.drawLine(300, 12, 310, 12, 9);
     bench.state.pointerColumn = 200;
-    bench.t.backend.type("9\n");
+    bench.t.host.type("9\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 1);
 
     EXPECT_EQ(bench.scene.pointCount(1), 4.0f);
@@ -120,7 +120,7 @@ TEST(PlotPoint, TheObjectBeyondTheLastTakesPointsFromSlotZero)
 {
     EditorBench bench(3, 10);
     bench.state.viewLetter = "x";
-    bench.t.backend.type("40\n");
+    bench.t.host.type("40\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 4);
 
     expectSlot(bench.scene, 4, 0, {40.0f, 312.5f, 500.0f});
@@ -139,7 +139,7 @@ TEST(PlotPoint, BlanksThirtyThreeCellsOfRowOne)
     EditorBench bench(3, 10);
     bench.state.viewLetter = "x";
     bench.t.console.drawLine(0, 3, 319, 3, 9);
-    bench.t.backend.type("40\n");
+    bench.t.host.type("40\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 1);
     for (int x = 0; x <= 319; ++x) EXPECT_EQ(bench.pixel(x, 3), x < 33 * 8 ? 0 : 9) << "pixel (" << x << ", 3)";
     EXPECT_EQ(bench.t.console.state().cursorRow, 2);
@@ -153,7 +153,7 @@ TEST(PlotPoint, APointFarBelowTheScreenLandsUnderTheCross)
     EditorBench bench(3, 10);
     bench.state.viewLetter = "z";
     bench.state.pointerRow = 6554;
-    bench.t.backend.type("1\n");
+    bench.t.host.type("1\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 1);
     expectSlot(bench.scene, 1, 1, {312.5f, 32770.0f, 1.0f});
     EXPECT_EQ(screenY(bench.scene.pointY(1, 1)), 6554);
@@ -165,7 +165,7 @@ TEST(PlotPoint, LeavesColoursAndOtherObjectsAlone)
     EditorBench bench(3, 10);
     bench.scene.lineColour.set(1, 1, 7.0f);
     bench.state.viewLetter = "z";
-    bench.t.backend.type("5\n");
+    bench.t.host.type("5\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 2);
 
     EXPECT_EQ(bench.scene.lineColour(2, 1), 0.0f);

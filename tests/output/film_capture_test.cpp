@@ -43,7 +43,7 @@ TEST(FilmCapture, HeadlessFilmKeepsTimeByReadsAndPolls)
     FilmCapture capture(newFilm(file), clock);
     console.addObserver(capture);
 
-    t.backend.type("ab\n");
+    t.host.type("ab\n");
     console.readLine("Name? ");             // frames at 0, 1.0 ("a"), 1.1 ("ab")
     console.setMode(Mode::GraphicsMode);
     for (int step = 0; step < 50; ++step) { // 50 polls of 2 ms: a frame every 10 polls
@@ -79,7 +79,7 @@ TEST(FilmCapture, AWaitingScreenIsFilmedHoweverSoonAfterAFrame)
     FilmCapture capture(newFilm(file), clock);
     console.addObserver(capture);
 
-    t.backend.type("   "); // the poll takes one
+    t.host.type("   "); // the poll takes one
     console.setMode(Mode::GraphicsMode);
     console.pollKey();                          // a frame of the empty screen at 0
     console.drawLine(0, 0, 319, 199, 12);

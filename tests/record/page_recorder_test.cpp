@@ -59,14 +59,14 @@ struct PageSide {
 void playSession(test::TestConsole& t)
 {
     Console& console = t.console;
-    t.backend.type("3\n");
+    t.host.type("3\n");
     console.readInteger("Count? ");
     console.timeOfDay();
     for (int i = 0; i < 70; ++i) console.pollKey();
-    t.backend.type("4");
+    t.host.type("4");
     console.pollKey();
     console.pollKey();
-    t.backend.clock = 43200.5;
+    t.host.clock = 43200.5;
     console.timeOfDay();
     for (int i = 0; i < 5; ++i) console.pollKey();
 }
@@ -112,13 +112,13 @@ TEST(PageRecorder, PublishesEverySoManyReadsAndBeforeEachWait)
     EXPECT_EQ(page.sent, 1);
     EXPECT_EQ(page.pending, 32);
     for (int i = 0; i < 10; ++i) t.console.pollKey();
-    t.backend.type("y");
+    t.host.type("y");
     t.console.waitKey();
     // The screen that waits has its check, which takes the polls before it.
     EXPECT_EQ(page.pending, 0) << "published as the read began, before its key";
     EXPECT_EQ(page.script(), "{# on a test}{wait 42}" + checkItem(screenCheck(t.console.state())));
     EXPECT_EQ(page.sent, 2);
-    t.backend.type("z");
+    t.host.type("z");
     t.console.waitKey();
     EXPECT_EQ(page.sends.back(), "y");
     EXPECT_EQ(page.sent, 3);
@@ -147,7 +147,7 @@ TEST(PageRecorder, EveryPublishedStateIsAPointOfTheSession)
     };
     for (int round = 0; round < 5; ++round) {
         for (int i = 0; i < 9; ++i) t.console.pollKey();
-        t.backend.type("ab");
+        t.host.type("ab");
         t.console.pollKey();
         look();
     }

@@ -45,21 +45,21 @@ TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
     console.addObserver(recorder);
     EXPECT_EQ(fileText(file), "{# recorded by a test}");
 
-    t.backend.type("3\n");
+    t.host.type("3\n");
     console.readInteger("Count? ");
     console.timeOfDay();                  // 12:00:00.00
     console.timeOfDay();                  // the same: no new item
     console.pollKey();
     console.pollKey();
-    t.backend.clock = 43200.5;
+    t.host.clock = 43200.5;
     console.timeOfDay();
-    t.backend.type("{");
+    t.host.type("{");
     console.pollKey();
     EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"),
               "{# recorded by a test}{check}3\n{clock 12:00:00.00}{check}{wait 2}{clock 12:00:00.50}{{")
         << "written as the session goes";
     console.screenshotSaved("vev-20261223-180000"); // F12 within the next read
-    t.backend.type("q");
+    t.host.type("q");
     console.pollKey();
     console.pollKey();
     console.pollKey();
@@ -96,7 +96,7 @@ TEST_F(RecorderFixture, KeysAStoppingErrorDiscardsAreNotRecorded)
     console.addObserver(recorder);
     console.typeKey(Key('x'));
     console.typeKey(Key('y'));
-    t.backend.type(" ");
+    t.host.type(" ");
     console.showStoppingError(StoppingError{"Overflow", "a test"});
     recorder.finish();
     EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{check} ") << "the stop's screen is checked";
@@ -111,7 +111,7 @@ TEST_F(RecorderFixture, AFullDiskKeepsTheScriptUpToItsLastWholeLine)
         console.addObserver(recorder);
         try {
             for (int answer = 0; answer < 20; ++answer) {
-                t.backend.type("12345\n");
+                t.host.type("12345\n");
                 console.readLine("? ");
             }
         } catch (const OutputError& error) {
@@ -136,7 +136,7 @@ TEST_F(RecorderFixture, ALongRunOfKeysWithoutEnterIsCutIntoLinesThatTypeNothing)
     const auto play = [&](test::TestConsole& session, SessionRecorder& recorder) {
         session.console.addObserver(recorder);
         for (int move = 0; move < 300; ++move) {
-            session.backend.type(move % 2 ? "4" : "8");
+            session.host.type(move % 2 ? "4" : "8");
             session.console.pollKey();
             for (int poll = 0; poll < 12; ++poll) session.console.pollKey();
         }

@@ -143,14 +143,14 @@ public:
             // Typed, rubbed out and typed again: the line editor's erasing.
             std::string typed = someText().substr(0, 12) + "\b\b" + someText().substr(0, 5) + "\n";
             both([&](test::TestConsole& t) {
-                t.backend.type(typed);
+                t.host.type(typed);
                 t.console.readLine("? ");
             });
             return "readLine";
         }
         case 13: {
             both([&](test::TestConsole& t) {
-                t.backend.type("x\n12\n");
+                t.host.type("x\n12\n");
                 t.console.readInteger("N: ");
             });
             return "readInteger";
@@ -179,7 +179,7 @@ public:
                 return "endRun";
             }
             both([&](test::TestConsole& t) {
-                t.backend.type("x");
+                t.host.type("x");
                 t.console.showStoppingError(StoppingError{"Overflow", "runDisplay"});
             });
             return "stopping error";

@@ -18,9 +18,9 @@ ConsoleState stateAfter(const std::string& script)
 {
     test::TestConsole t;
     std::optional<ConsoleState> seen;
-    t.backend.pollsPastScript = 0;
-    t.backend.atEnd = [&](const Console& console, bool) { seen = console.state(); };
-    t.backend.play(script);
+    t.host.pollsPastScript = 0;
+    t.host.atEnd = [&](const Console& console, bool) { seen = console.state(); };
+    t.host.play(script);
     runProgram(t.console);
     EXPECT_TRUE(seen) << script;
     return seen.value_or(ConsoleState{});

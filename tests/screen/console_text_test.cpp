@@ -294,7 +294,7 @@ TEST_P(ReadIntegerInput, AcceptsOrAsksAgainRowsBelow)
     const IntegerInputCase& c = GetParam();
     TestConsole t;
     t.console.setCursor(3, 1);
-    t.backend.type(c.typed);
+    t.host.type(c.typed);
     EXPECT_EQ(t.console.readInteger("N? "), c.value) << c.typed;
     EXPECT_EQ(rowText(t.console.state(), c.promptRowOfAnswer).substr(0, 3), "N? ") << c.typed;
     EXPECT_EQ(cursorOf(t.console), (Cursor{c.promptRowOfAnswer + 1, 1})) << c.typed;
@@ -312,7 +312,7 @@ TEST(ReadInteger, RedoFromStartLayout)
 {
     TestConsole t;
     t.console.setCursor(3, 1);
-    t.backend.type("40000\nabc\n4\n");
+    t.host.type("40000\nabc\n4\n");
     t.console.readInteger("N? ");
     EXPECT_EQ(rowTrimmed(t.console.state(), 3), "N? 40000");
     EXPECT_EQ(rowTrimmed(t.console.state(), 4), "");
@@ -329,7 +329,7 @@ TEST(ReadInteger, PromptIsShownWithoutTheRoomTestAndWraps)
     TestConsole t;
     toFortyColumns(t.console);
     t.console.setCursor(2, 30);
-    t.backend.type("7\n");
+    t.host.type("7\n");
     EXPECT_EQ(t.console.readInteger("Object to change: "), 7);
     EXPECT_EQ(rowText(t.console.state(), 2).substr(29), "Object to c");
     EXPECT_EQ(rowTrimmed(t.console.state(), 3), "hange: 7");
@@ -345,7 +345,7 @@ TEST_P(ReadLineInput, TrimsQuotesAndRefusesCommas)
 {
     const LineInputCase& c = GetParam();
     TestConsole t;
-    t.backend.type(c.typed);
+    t.host.type(c.typed);
     EXPECT_EQ(t.console.readLine("? "), c.value) << c.typed;
     EXPECT_EQ(rowTrimmed(t.console.state(), 3) == "Redo from start", c.askedAgain) << c.typed;
 }
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadLineInput,
 TEST(LineInput, BackspaceErasesOnScreenAndInTheLine)
 {
     TestConsole t;
-    t.backend.type("13\b\b\b42\n");
+    t.host.type("13\b\b\b42\n");
     EXPECT_EQ(t.console.readInteger("N: "), 42);
     EXPECT_EQ(rowTrimmed(t.console.state(), 1), "N: 42");
 }
@@ -377,7 +377,7 @@ TEST_P(BackspaceAcrossRows, ErasesBackOverTheRowBoundary)
     TestConsole t;
     toFortyColumns(t.console);
     t.console.setCursor(5, 1);
-    t.backend.type(c.typed);
+    t.host.type(c.typed);
     EXPECT_EQ(t.console.readLine(std::string(37, 'P') + ":"), c.value) << c.typed;
     EXPECT_EQ(rowText(t.console.state(), 5).substr(38), c.promptRowTail) << c.typed;
     EXPECT_EQ(rowTrimmed(t.console.state(), 6), c.nextRow) << c.typed;
@@ -391,18 +391,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackspaceAcrossRows,
 TEST(LineInput, KeysWithoutCharacterDoNotEdit)
 {
     TestConsole t;
-    t.backend.typeKey(keys::special(keys::Special::Left));
-    t.backend.type("5\n");
+    t.host.typeKey(keys::special(keys::Special::Left));
+    t.host.type("5\n");
     EXPECT_EQ(t.console.readInteger("N: "), 5);
 }
 
 TEST(LineInput, FullLineRingsTheBellAndDropsTheKey)
 {
     TestConsole t;
-    t.backend.type(std::string(255, '1').replace(0, 1, "\"") + "xy\n");
+    t.host.type(std::string(255, '1').replace(0, 1, "\"") + "xy\n");
     const std::string text = t.console.readLine("");
     EXPECT_EQ(text.size(), 254u);
-    EXPECT_EQ(t.backend.bells, 2);
+    EXPECT_EQ(t.host.bells, 2);
 }
 
 // ---- keys ----
@@ -411,7 +411,7 @@ TEST(PollKey, NeverWaitsAndTakesKeysInOrder)
 {
     TestConsole t;
     EXPECT_EQ(t.console.pollKey(), Key{});
-    t.backend.type("46");
+    t.host.type("46");
     EXPECT_EQ(t.console.pollKey(), '4');
     EXPECT_EQ(t.console.pollKey(), '6');
     EXPECT_EQ(t.console.pollKey(), Key{});
@@ -420,7 +420,7 @@ TEST(PollKey, NeverWaitsAndTakesKeysInOrder)
 TEST(WaitKey, DiscardsOneKey)
 {
     TestConsole t;
-    t.backend.type("ab");
+    t.host.type("ab");
     t.console.waitKey();
     EXPECT_EQ(t.console.pollKey(), 'b');
 }
@@ -452,7 +452,7 @@ TEST(Observers, HearAsMuchOfTheKeyboardAsTheyAsk)
     Listener glances({4, false});
     Listener never({1'000'000, false});
     for (Listener* listener : {&everything, &glances, &never}) t.console.addObserver(*listener);
-    t.backend.play("a{wait 5}b{wait 3}cd{wait 2}ef");
+    t.host.play("a{wait 5}b{wait 3}cd{wait 2}ef");
     t.console.waitKey();
     for (int poll = 0; poll < 10; ++poll) t.console.pollKey();
     t.console.waitKey();
@@ -470,18 +470,18 @@ TEST(StoppingErrorScreen, MessageNoteEmptyRowAndPrompt)
     TestConsole t;
     t.console.setCursor(5, 10);
     t.console.typeKey(Key('z')); // typed ahead: discarded
-    t.backend.type("k");
+    t.host.type("k");
     t.console.showStoppingError(StoppingError{"Overflow", "projectY"});
     EXPECT_EQ(rowTrimmed(t.console.state(), 6), "Overflow in projectY");
     EXPECT_EQ(rowTrimmed(t.console.state(), 7), "");
     EXPECT_EQ(rowTrimmed(t.console.state(), 8), "Hit any key to return to system");
-    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(t.host.pendingKeys(), 0u);
     EXPECT_EQ(t.console.state().keyQueue.size(), 0u);
 }
 
-// A back end that holds on to keys it received until asked for them, as a
+// A host that holds on to keys it received until asked for them, as a
 // window holds the events it has not pumped yet.
-class HoldingBackend : public test::ScriptedBackend {
+class HoldingHost : public test::ScriptedHost {
 public:
     void collectTypedKeys(Console& console) override
     {
@@ -493,13 +493,13 @@ public:
 
 TEST(StoppingErrorScreen, KeysTheBackEndStillHoldsAreDiscardedToo)
 {
-    HoldingBackend backend;
-    Console console(backend);
-    backend.held = {Key('a'), Key('b')};
-    backend.type("k");
+    HoldingHost host;
+    Console console(host);
+    host.held = {Key('a'), Key('b')};
+    host.type("k");
     console.showStoppingError(StoppingError{"Overflow", "projectX"});
-    EXPECT_TRUE(backend.held.empty());
-    EXPECT_EQ(backend.pendingKeys(), 0u) << "the key after the message ends the screen";
+    EXPECT_TRUE(host.held.empty());
+    EXPECT_EQ(host.pendingKeys(), 0u) << "the key after the message ends the screen";
     EXPECT_EQ(console.state().keyQueue.size(), 0u);
 }
 
@@ -510,7 +510,7 @@ TEST(Trace, OneLinePerProgramOperationAsItReturns)
     TestConsole t;
     std::ostringstream trace;
     t.console.setTrace(&trace);
-    t.backend.type("x\n3\nq");
+    t.host.type("x\n3\nq");
     t.console.clearScreen();
     t.console.setCursor(2, 3);
     t.console.setColours(4, 9);
@@ -540,7 +540,7 @@ TEST(Trace, LineInputKeysModesAndTheStop)
     TestConsole t;
     std::ostringstream trace;
     t.console.setTrace(&trace);
-    t.backend.type("a,b\n\"a,b\"\nk40000\n-2\n");
+    t.host.type("a,b\n\"a,b\"\nk40000\n-2\n");
     t.console.readLine("? ");
     t.console.waitKey();
     t.console.readInteger("N: ");
@@ -550,7 +550,7 @@ TEST(Trace, LineInputKeysModesAndTheStop)
     t.console.drawLine(-5, 0, 400, 0, -1);
     t.console.setMode(Mode::TextMode);
     t.console.setMode(Mode::TextMode);
-    t.backend.type("x");
+    t.host.type("x");
     t.console.showStoppingError(StoppingError{"Overflow", "projectY"});
     EXPECT_EQ(trace.str(),
               "readLine \"? \" -> \"a,b\"\n"
@@ -660,9 +660,9 @@ TEST(Trace, AFileGetsEveryLineWholeByTheTimeTheProgramWaits)
     {
         TestConsole t;
         t.console.setTrace(&expected);
-        t.backend.pollsPastScript = 1000000;
-        t.backend.onRead = [&](const Console&, bool blocking) {
-            if (blocking) t.backend.type("k");
+        t.host.pollsPastScript = 1000000;
+        t.host.onRead = [&](const Console&, bool blocking) {
+            if (blocking) t.host.type("k");
         };
         session(t.console);
     }
@@ -672,11 +672,11 @@ TEST(Trace, AFileGetsEveryLineWholeByTheTimeTheProgramWaits)
     {
         TestConsole t;
         t.console.setTrace(&file);
-        t.backend.pollsPastScript = 1000000;
-        t.backend.onRead = [&](const Console&, bool blocking) {
+        t.host.pollsPastScript = 1000000;
+        t.host.onRead = [&](const Console&, bool blocking) {
             if (!blocking) return;
             atTheWait = probe.received();
-            t.backend.type("k");
+            t.host.type("k");
         };
         session(t.console);
     }

@@ -16,12 +16,12 @@
 namespace vev {
 namespace {
 
-// A back end whose keyboard gives no key for `polls` polls, then 'q'; it
+// A host whose keyboard gives no key for `polls` polls, then 'q'; it
 // lets still passes go as far as those polls go, or none when `skips` is
 // false.
-class QuietBackend : public Backend {
+class QuietHost : public ConsoleHost {
 public:
-    QuietBackend(int64_t polls, bool skips) : left_(polls), skips_(skips) {}
+    QuietHost(int64_t polls, bool skips) : left_(polls), skips_(skips) {}
 
     void keyboardRead(Console& console, bool /*blocking*/) override
     {
@@ -84,8 +84,8 @@ struct LoopRun {
 // false leaves the count out of what a pass is known by.
 LoopRun runLoop(int64_t polls, bool skips, bool knowAll)
 {
-    QuietBackend backend(polls, skips);
-    Console console(backend);
+    QuietHost host(polls, skips);
+    Console console(host);
     std::ostringstream trace;
     console.setTrace(&trace);
     PollCounter counter(7);
@@ -101,7 +101,7 @@ LoopRun runLoop(int64_t polls, bool skips, bool knowAll)
             console.drawLine(10, 10, 20, static_cast<int16_t>(10 + step), colour);
             if (console.pollKey() == 'q') {
                 console.setTrace(nullptr);
-                return {trace.str(), console.state(), counter.heard, backend.skipped};
+                return {trace.str(), console.state(), counter.heard, host.skipped};
             }
         }
     }

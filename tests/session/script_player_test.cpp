@@ -14,10 +14,10 @@ namespace {
 
 using Read = ScriptPlayer::Read;
 
-// A back end that only plays a script, so the console's own reads drive it.
-class PlayerBackend : public Backend {
+// A host that only plays a script, so the console's own reads drive it.
+class PlayerHost : public ConsoleHost {
 public:
-    PlayerBackend(const std::string& script, const std::filesystem::path& folder)
+    PlayerHost(const std::string& script, const std::filesystem::path& folder)
         : player(parseKeyScript(script), snapshotFiles(folder))
     {
     }
@@ -34,8 +34,8 @@ struct PlayerFixture : testing::Test {
 
 TEST_F(PlayerFixture, TypesOneKeyAtEachReadAndWaitsTakeWholePolls)
 {
-    PlayerBackend backend("ab{wait 2}{enter}{up}", folder.path());
-    Console console(backend);
+    PlayerHost host("ab{wait 2}{enter}{up}", folder.path());
+    Console console(host);
     const std::vector<Key> expected = {Key('a'), Key('b'), Key{}, Key{}, Key('\r'), keys::special(keys::Special::Up),
                                        Key{}, Key{}};
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -44,17 +44,17 @@ TEST_F(PlayerFixture, TypesOneKeyAtEachReadAndWaitsTakeWholePolls)
     }
     const std::vector<Read> reads = {Read::Typed,  Read::Typed, Read::Waited, Read::Waited,
                                      Read::Typed,  Read::Typed, Read::UsedUp, Read::UsedUp};
-    EXPECT_EQ(backend.reads, reads);
-    EXPECT_TRUE(backend.player.usedUp());
+    EXPECT_EQ(host.reads, reads);
+    EXPECT_TRUE(host.player.usedUp());
 }
 
 // A key is typed only when the program reads, so however often the program
 // reads before taking a key, the queue never holds more than one key per read.
 TEST_F(PlayerFixture, KeysDoNotPileUpWhenThePlayerIsAskedDirectly)
 {
-    PlayerBackend backend("xyz", folder.path());
-    Console console(backend);
-    EXPECT_EQ(backend.player.keyboardRead(console), Read::Typed);
+    PlayerHost host("xyz", folder.path());
+    Console console(host);
+    EXPECT_EQ(host.player.keyboardRead(console), Read::Typed);
     EXPECT_EQ(console.state().keyQueue.size(), 1u);
     console.discardTypedKeys();
     // The discard took only what was typed; the rest of the script is still to come.
@@ -67,10 +67,10 @@ TEST_F(PlayerFixture, KeysDoNotPileUpWhenThePlayerIsAskedDirectly)
 // are all done at the read that types it.
 TEST_F(PlayerFixture, ClocksTakeEffectRightAfterTheKeyOrWaitBeforeThem)
 {
-    PlayerBackend backend("{clock 01:00:00.00}a{clock 02:00:00.50}{wait 2}{clock 03:00:00.00}{shot s}{clock 04:00:00.00}b",
+    PlayerHost host("{clock 01:00:00.00}a{clock 02:00:00.50}{wait 2}{clock 03:00:00.00}{shot s}{clock 04:00:00.00}b",
                           folder.path());
-    Console console(backend);
-    const auto clock = [&] { return backend.player.clock(); };
+    Console console(host);
+    const auto clock = [&] { return host.player.clock(); };
     EXPECT_EQ(clock(), 3600.0) << "a clock at the start holds from the start";
     EXPECT_EQ(console.pollKey(), 'a');
     EXPECT_EQ(clock(), 7200.5);
@@ -81,16 +81,16 @@ TEST_F(PlayerFixture, ClocksTakeEffectRightAfterTheKeyOrWaitBeforeThem)
     EXPECT_EQ(console.pollKey(), 'b');
     EXPECT_EQ(clock(), 14400.0);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "s.txt"));
-    EXPECT_TRUE(backend.player.usedUp());
+    EXPECT_TRUE(host.player.usedUp());
 
-    PlayerBackend noClock("ab", folder.path());
+    PlayerHost noClock("ab", folder.path());
     EXPECT_EQ(noClock.player.clock(), std::nullopt) << "a script without clock items leaves the clock alone";
 }
 
 TEST_F(PlayerFixture, ShotsAreWrittenAtTheNextReadAfterTheKeysBeforeThem)
 {
-    PlayerBackend backend("1{shot first}{shot second}2{shot last}", folder.path());
-    Console console(backend);
+    PlayerHost host("1{shot first}{shot second}2{shot last}", folder.path());
+    Console console(host);
     const auto shot = [&](const std::string& name) { return folder.path() / (name + ".txt"); };
 
     EXPECT_EQ(console.pollKey(), '1');
@@ -111,19 +111,19 @@ TEST_F(PlayerFixture, ShotsAreWrittenAtTheNextReadAfterTheKeysBeforeThem)
     EXPECT_EQ(first[3].find_first_not_of(' '), std::string::npos) << "row 2: " << first[3];
     EXPECT_EQ(test::fileLines(shot("second")), first);
 
-    EXPECT_TRUE(backend.player.usedUp()); // only a shot is left
+    EXPECT_TRUE(host.player.usedUp()); // only a shot is left
     EXPECT_EQ(console.pollKey(), Key{});
     ASSERT_TRUE(std::filesystem::exists(shot("last")));
     const std::vector<std::string> last = test::fileLines(shot("last"));
     ASSERT_GE(last.size(), 4u);
     EXPECT_EQ(last[3].substr(0, 9), "after two");
-    EXPECT_EQ(backend.reads.back(), Read::UsedUp);
+    EXPECT_EQ(host.reads.back(), Read::UsedUp);
 }
 
 TEST_F(PlayerFixture, AShotAfterAWaitComesWhenTheWaitIsOver)
 {
-    PlayerBackend backend("{wait 2}{shot w}", folder.path());
-    Console console(backend);
+    PlayerHost host("{wait 2}{shot w}", folder.path());
+    Console console(host);
     console.pollKey();
     console.pollKey();
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "w.txt"));
@@ -135,21 +135,21 @@ TEST_F(PlayerFixture, AShotAfterAWaitComesWhenTheWaitIsOver)
 // clocks and shots between them.
 TEST_F(PlayerFixture, CountsTheKeysAndWaitPollsPlayed)
 {
-    PlayerBackend backend("{# a}ab{clock 12:00:00.00}{wait 3}{shot s}c", folder.path());
-    Console console(backend);
-    EXPECT_EQ(backend.player.steps(), 6);
+    PlayerHost host("{# a}ab{clock 12:00:00.00}{wait 3}{shot s}c", folder.path());
+    Console console(host);
+    EXPECT_EQ(host.player.steps(), 6);
     std::vector<int64_t> played;
     for (int i = 0; i < 7; ++i) {
         console.pollKey();
-        played.push_back(backend.player.played());
+        played.push_back(host.player.played());
     }
     EXPECT_EQ(played, (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 6}));
 }
 
 TEST_F(PlayerFixture, AShotThatCannotBeWrittenIsAnErrorNamingTheFile)
 {
-    PlayerBackend backend("{shot x}", folder.path() / "missing" / "deeper");
-    Console console(backend);
+    PlayerHost host("{shot x}", folder.path() / "missing" / "deeper");
+    Console console(host);
     try {
         console.pollKey();
         FAIL() << "the snapshot was reported written";
@@ -161,11 +161,11 @@ TEST_F(PlayerFixture, AShotThatCannotBeWrittenIsAnErrorNamingTheFile)
 // A console that shows things and is never read: it gives the checks that a
 // recorded run would have written.
 struct Shown {
-    struct Quiet : Backend {
+    struct Quiet : ConsoleHost {
         void keyboardRead(Console&, bool) override {}
         double timeOfDay() override { return 0.0; }
-    } backend;
-    Console console{backend};
+    } host;
+    Console console{host};
     uint64_t check() const { return screenCheck(console.state()); }
 };
 
@@ -193,11 +193,11 @@ TEST_P(PlayerChecks, TheFirstCheckThatDiffersStopsTheReplayAndSaysWhy)
     const std::string script = checkItem(before) + "3{wait 2}\n" + checkItem(recorded.check()) + "x";
 
     test::TempFolder scratch;
-    PlayerBackend backend(script, scratch.path());
-    Console console(backend);
+    PlayerHost host(script, scratch.path());
+    Console console(host);
     console.printText("Number? ");
     console.pollKey();
-    EXPECT_EQ(backend.player.checksHeld(), 1);
+    EXPECT_EQ(host.player.checksHeld(), 1);
     console.pollKey();
     console.pollKey();
     console.pollKey();
@@ -259,20 +259,20 @@ TEST_F(PlayerFixture, ChecksAtTheEndAreComparedWhenTheRunEndsAndUnreachedOnesFai
     shown.console.printText("bye");
     const std::string end = checkItem(shown.check());
     {
-        PlayerBackend backend("a" + end + "{shot never}", folder.path());
-        Console console(backend);
+        PlayerHost host("a" + end + "{shot never}", folder.path());
+        Console console(host);
         console.pollKey();
         console.printText("bye");
-        backend.player.runEnding(console);
-        EXPECT_EQ(backend.player.checksHeld(), 1);
+        host.player.runEnding(console);
+        EXPECT_EQ(host.player.checksHeld(), 1);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "never.txt")) << "the run never read again to take it";
     }
-    PlayerBackend backend("a{wait 5}b" + end, folder.path());
-    Console console(backend);
+    PlayerHost host("a{wait 5}b" + end, folder.path());
+    Console console(host);
     console.pollKey();
     console.pollKey();
     try {
-        backend.player.runEnding(console);
+        host.player.runEnding(console);
         FAIL() << "an unreached check passed";
     } catch (const CheckFailed& failed) {
         EXPECT_EQ(std::string(failed.what()),

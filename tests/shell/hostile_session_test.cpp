@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/headless_backend.h"
+#include "platform/headless/headless_platform.h"
 #include "script/key_script.h"
 #include "shell/shell.h"
 
@@ -185,8 +185,8 @@ TEST(HostileSessions, EveryRunEndsByItselfWithStatusZeroOrOne)
         HeadlessOptions options;
         options.script = parseKeyScript(script);
         options.clock = 12 * 3600.0 + session; // repeatable, and a different colouring each time
-        HeadlessBackend backend(std::move(options));
-        Console console(backend);
+        HeadlessSession host(std::move(options));
+        Console console(host);
         const int status = runProgram(console);
         EXPECT_TRUE(status == 0 || status == 1) << "status " << status;
         EXPECT_EQ(console.state().mode, Mode::TextMode) << "the run ends in the mode it started in";

@@ -35,15 +35,15 @@ const std::vector<std::string>& menuLines = test::mainMenuLines;
 struct ProgramRun {
     explicit ProgramRun(std::string_view keys)
     {
-        t.backend.type(keys);
+        t.host.type(keys);
         try {
-            runStartup(t.console, session);
-            runMainMenu(t.console, session);
+            runStartup(t.console, shell);
+            runMainMenu(t.console, shell);
         } catch (const RunEnded&) {
         }
     }
     TestConsole t;
-    Session session;
+    ShellState shell;
 };
 
 // The exit screens until the keys run out at one of their key waits.
@@ -60,14 +60,14 @@ void exitScreensUntilTheKeysEnd(TestConsole& t)
 struct ExitRun {
     explicit ExitRun(std::string_view atExit)
     {
-        t.backend.type("3\n8\n11\n");
-        runStartup(t.console, session);
-        runMainMenu(t.console, session);
-        t.backend.type(atExit);
+        t.host.type("3\n8\n11\n");
+        runStartup(t.console, shell);
+        runMainMenu(t.console, shell);
+        t.host.type(atExit);
         exitScreensUntilTheKeysEnd(t);
     }
     TestConsole t;
-    Session session;
+    ShellState shell;
 };
 
 void expectMenuOnScreen(const Console& console)
@@ -91,7 +91,7 @@ TEST(Startup, DialogueProgressBoxAndDots)
 {
     // Stop before the menu by failing at the last stage: the box stays.
     TestConsole t;
-    t.backend.type("-1\n5\n");
+    t.host.type("-1\n5\n");
     EXPECT_EQ(runProgram(t.console), 1);
     EXPECT_EQ(rowTrimmed(t.console.state(), 1), "the Rizudav Eroriv v1.0");
     EXPECT_EQ(rowTrimmed(t.console.state(), 2), "Number of Objects: -1");
@@ -109,26 +109,26 @@ TEST(Startup, DialogueProgressBoxAndDots)
 TEST(Startup, AllFourStagesFillTheBoxAndReportSuccess)
 {
     TestConsole t;
-    t.backend.type("1\n1\n");
-    Session session;
-    runStartup(t.console, session);
+    t.host.type("1\n1\n");
+    ShellState shell;
+    runStartup(t.console, shell);
     EXPECT_EQ(rowTrimmed(t.console.state(), 6), "             |" + std::string(36, '.') + "|");
     EXPECT_EQ(rowTrimmed(t.console.state(), 8), "Arrays Setup Successfully!");
-    EXPECT_EQ(session.scene.objectCount, 1);
-    EXPECT_EQ(session.scene.lineCount, 1);
-    EXPECT_EQ(session.settings.drawStep, 2);
-    EXPECT_EQ(session.settings.accelFactor, 4);
-    EXPECT_EQ(session.settings.clippingOn, 0);
-    EXPECT_EQ(session.settings.activeObject, 0);
-    EXPECT_EQ(session.settings.texturesOn, 0);
+    EXPECT_EQ(shell.scene.objectCount, 1);
+    EXPECT_EQ(shell.scene.lineCount, 1);
+    EXPECT_EQ(shell.settings.drawStep, 2);
+    EXPECT_EQ(shell.settings.accelFactor, 4);
+    EXPECT_EQ(shell.settings.clippingOn, 0);
+    EXPECT_EQ(shell.settings.activeObject, 0);
+    EXPECT_EQ(shell.settings.texturesOn, 0);
 }
 
 TEST(Startup, RepeatedPromptMovesTheBoxButNotTheDots)
 {
     TestConsole t;
-    t.backend.type("x\n1\n1\n");
-    Session session;
-    runStartup(t.console, session);
+    t.host.type("x\n1\n1\n");
+    ShellState shell;
+    runStartup(t.console, shell);
     EXPECT_EQ(rowTrimmed(t.console.state(), 4), "Redo from start");
     EXPECT_EQ(rowTrimmed(t.console.state(), 7), "Creating arrays-");
     // "Arrays Setup Successfully!" goes to its fixed row 8, over the moved box.
@@ -141,7 +141,7 @@ TEST(Startup, CountsOfZeroMakeAScene)
 {
     ProgramRun run("0\n0\n");
     expectMenuOnScreen(run.t.console);
-    EXPECT_EQ(run.session.scene.pointX.upper1(), 1);
+    EXPECT_EQ(run.shell.scene.pointX.upper1(), 1);
 }
 
 struct SettingCase {
@@ -154,10 +154,10 @@ TEST_P(SettingChoices, ChangeOnlyTheirSettingAndRedrawTheMenu)
 {
     const SettingCase& c = GetParam();
     ProgramRun run(std::string("3\n8\n") + c.choices);
-    EXPECT_EQ(run.session.settings.drawStep, c.drawStep) << c.choices;
-    EXPECT_EQ(run.session.settings.clippingOn, c.clippingOn) << c.choices;
-    EXPECT_EQ(run.session.settings.texturesOn, c.texturesOn) << c.choices;
-    EXPECT_EQ(run.session.settings.accelFactor, 4);
+    EXPECT_EQ(run.shell.settings.drawStep, c.drawStep) << c.choices;
+    EXPECT_EQ(run.shell.settings.clippingOn, c.clippingOn) << c.choices;
+    EXPECT_EQ(run.shell.settings.texturesOn, c.texturesOn) << c.choices;
+    EXPECT_EQ(run.shell.settings.accelFactor, 4);
     expectMenuOnScreen(run.t.console);
     EXPECT_EQ(run.t.console.state().cursorRow, 24) << "the menu was drawn anew after each choice";
 }
@@ -201,7 +201,7 @@ TEST(ExitScreens, FromGraphicsTheBoxMovesToColumn1OfTheRowsBelow)
 {
     TestConsole t;
     t.console.setMode(Mode::GraphicsMode);
-    t.backend.type(" ");
+    t.host.type(" ");
     exitScreensUntilTheKeysEnd(t);
     // After the first key the credits replace the box; look at the credits
     // and redo the box alone to see where it lies.
@@ -222,18 +222,18 @@ TEST(ExitScreens, FromGraphicsTheBoxMovesToColumn1OfTheRowsBelow)
 TEST(RunProgram, EndsThroughTheExitScreensWithStatus0)
 {
     TestConsole t;
-    t.backend.type("2\n2\n11\n  ");
+    t.host.type("2\n2\n11\n  ");
     EXPECT_EQ(runProgram(t.console), 0);
-    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(t.host.pendingKeys(), 0u);
     EXPECT_EQ(rowTrimmed(t.console.state(), 1), "Vev v1.0");
 }
 
 TEST(RunProgram, StoppingErrorEndsWithStatus1AfterAKey)
 {
     TestConsole t;
-    t.backend.type("126\n127\nk");
+    t.host.type("126\n127\nk");
     EXPECT_EQ(runProgram(t.console), 1);
-    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(t.host.pendingKeys(), 0u);
     EXPECT_EQ(rowTrimmed(t.console.state(), 6), "             |                                    |");
     // The line ends first: the message lies one row below the cursor.
     EXPECT_EQ(rowTrimmed(t.console.state(), 8), "");
@@ -290,7 +290,7 @@ TEST(StoppingErrorNote, NamesTheOperationThatRaisedIt)
     };
     for (const auto& c : cases) {
         TestConsole t;
-        t.backend.type(c.keys);
+        t.host.type(c.keys);
         Scene scene = createScene(1, 8);
         try {
             c.run(t.console, scene);

@@ -18,7 +18,7 @@ namespace vev::test {
 struct PacedConsole {
     PacedConsole()
     {
-        backend.endStatus = 1;
+        host.endStatus = 1;
         console.setTrace(&trace);
     }
 
@@ -34,8 +34,8 @@ struct PacedConsole {
     std::vector<std::string> traceLines() const { return traced(""); }
     void clearTrace() { trace.str(""); }
 
-    ScriptedBackend backend;
-    Console console{backend};
+    ScriptedHost host;
+    Console console{host};
     std::ostringstream trace;
 };
 

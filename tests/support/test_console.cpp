@@ -6,27 +6,27 @@
 
 namespace vev::test {
 
-void ScriptedBackend::append(const ScriptStep& step)
+void ScriptedHost::append(const ScriptStep& step)
 {
     next_.push_back(step);
     nextSteps_ += step.kind == ScriptStep::Kind::Wait ? static_cast<size_t>(std::max(step.polls, 1))
                   : step.kind == ScriptStep::Kind::KeyPress ? 1 : 0;
 }
 
-ScriptedBackend& ScriptedBackend::play(std::string_view keyScript)
+ScriptedHost& ScriptedHost::play(std::string_view keyScript)
 {
     const KeyScript script = parseKeyScript(keyScript);
     for (size_t i = 0; i < script.size(); ++i) append(script[i]);
     return *this;
 }
 
-ScriptedBackend& ScriptedBackend::type(std::string_view typed)
+ScriptedHost& ScriptedHost::type(std::string_view typed)
 {
     for (char c : typed) typeKey(Key(c == '\n' ? keys::enter : c));
     return *this;
 }
 
-ScriptedBackend& ScriptedBackend::typeKey(const Key& key)
+ScriptedHost& ScriptedHost::typeKey(const Key& key)
 {
     ScriptStep step;
     step.key = key; // a KeyPress
@@ -34,7 +34,7 @@ ScriptedBackend& ScriptedBackend::typeKey(const Key& key)
     return *this;
 }
 
-void ScriptedBackend::keyboardRead(Console& console, bool blocking)
+void ScriptedHost::keyboardRead(Console& console, bool blocking)
 {
     ++reads;
     if (onRead) onRead(console, blocking);
@@ -59,13 +59,13 @@ void ScriptedBackend::keyboardRead(Console& console, bool blocking)
     }
 }
 
-double ScriptedBackend::timeOfDay()
+double ScriptedHost::timeOfDay()
 {
     if (player_ && player_->clock()) return *player_->clock();
     return clock;
 }
 
-size_t ScriptedBackend::pendingKeys() const
+size_t ScriptedHost::pendingKeys() const
 {
     const size_t playing = player_ ? static_cast<size_t>(player_->steps() - player_->played()) : 0;
     return playing + nextSteps_;

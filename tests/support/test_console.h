@@ -21,17 +21,17 @@
 
 namespace vev::test {
 
-class ScriptedBackend : public Backend {
+class ScriptedHost : public ConsoleHost {
 public:
-    ScriptedBackend() = default;
-    ScriptedBackend(const ScriptedBackend&) = delete; // its player's shot taker points back at it
-    ScriptedBackend& operator=(const ScriptedBackend&) = delete;
+    ScriptedHost() = default;
+    ScriptedHost(const ScriptedHost&) = delete; // its player's shot taker points back at it
+    ScriptedHost& operator=(const ScriptedHost&) = delete;
 
     // A key script, played after what is still to play.
-    ScriptedBackend& play(std::string_view keyScript);
+    ScriptedHost& play(std::string_view keyScript);
     // `typed` typed key by key; '\n' stands for Enter, '{' is the key '{'.
-    ScriptedBackend& type(std::string_view typed);
-    ScriptedBackend& typeKey(const Key& key);
+    ScriptedHost& type(std::string_view typed);
+    ScriptedHost& typeKey(const Key& key);
 
     void keyboardRead(Console& console, bool blocking) override;
     // The script's last {clock}, else `clock`.
@@ -63,10 +63,10 @@ private:
     long readsPastScript_ = 0;
 };
 
-// A console on a scripted backend.
+// A console on a scripted host.
 struct TestConsole {
-    ScriptedBackend backend;
-    Console console{backend};
+    ScriptedHost host;
+    Console console{host};
 };
 
 // Row `row` (1-based) of the text grid, as wide as the grid.

@@ -34,7 +34,7 @@ TEST(TextureErase, RowZeroOfTheRectangleFaceIsTheChordAndFourCopies)
     PacedConsole t;
     t.console.setMode(Mode::GraphicsMode);
     t.clearTrace();
-    t.backend.play("b");
+    t.host.play("b");
     Scene scene = createScene(1, 8);
     const float corners[4][3] = {{1, 200, 1}, {1, 700, 1}, {900, 200, 1}, {900, 700, 1}};
     for (int i = 0; i < 4; ++i) {
@@ -51,8 +51,8 @@ TEST(TextureErase, RowZeroOfTheRectangleFaceIsTheChordAndFourCopies)
         "drawLine 94 147 195 147 0", "drawLine 94 151 195 151 0",
     };
     EXPECT_EQ(rowZero, expected);
-    EXPECT_EQ(t.backend.reads, 0) << "the erase pass reads no key";
-    EXPECT_EQ(t.backend.pendingKeys(), 1u);
+    EXPECT_EQ(t.host.reads, 0) << "the erase pass reads no key";
+    EXPECT_EQ(t.host.pendingKeys(), 1u);
 }
 
 TEST(TextureErase, TheObjectPastTheFlagTableIsPaintedWithoutAFlag)

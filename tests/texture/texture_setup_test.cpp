@@ -40,7 +40,7 @@ TEST(TextureSetup, MarksTheFirstTwoSlotsOfEveryFace)
         SetupRun s;
         s.scene.pointCount.set(1, c.pointCount);
         const bool on = c.onOff != 2;
-        s.t.backend.type("1\n" + std::to_string(c.onOff) + "\n" + (on ? "\n" : ""));
+        s.t.host.type("1\n" + std::to_string(c.onOff) + "\n" + (on ? "\n" : ""));
         s.run();
         const float flag = on ? 1.0f : 0.0f;
         const std::string label = "pointCount " + std::to_string(c.pointCount) + " answer " + std::to_string(c.onOff);
@@ -52,14 +52,14 @@ TEST(TextureSetup, MarksTheFirstTwoSlotsOfEveryFace)
         EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 5), " 1 - Texture editor") << label;
         EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 6), on ? " 2 - Generate Rainbow Tex" : "") << label;
         EXPECT_EQ(s.settings.texturesOn, 1) << label;
-        EXPECT_EQ(s.t.backend.pendingKeys(), 0u) << label;
+        EXPECT_EQ(s.t.host.pendingKeys(), 0u) << label;
     }
 }
 
 TEST(TextureSetup, PromptsStandInsideTheBox)
 {
     SetupRun s;
-    s.t.backend.play("1\n1\n\n");
+    s.t.host.play("1\n1\n\n");
     s.run();
     EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 1), "+=====================================+");
     EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 2), "| 1-ON 2-OFF Select One:   1          |");
@@ -70,7 +70,7 @@ TEST(TextureSetup, AnObjectNumberOutsideTheSceneChangesNoFlag)
 {
     for (int object : {-1, 4, 100, -32768}) {
         SetupRun s;
-        s.t.backend.type(std::to_string(object) + "\n1\n");
+        s.t.host.type(std::to_string(object) + "\n1\n");
         s.run();
         for (int o = 0; o <= 3; ++o)
             for (int slot = 0; slot <= 12; ++slot)
@@ -92,7 +92,7 @@ TEST(TextureSetup, MarkingStopsAtTheTableEdge)
         Scene scene = createScene(1, c.lineCount);
         Settings settings;
         scene.pointCount.set(0, c.pointCount);
-        t.backend.play("0\n1\n\n");
+        t.host.play("0\n1\n\n");
         EXPECT_NO_THROW(textureSetup(t.console, scene, settings));
         EXPECT_EQ(scene.faceTextured(0, 1), 1.0f) << "lineCount " << c.lineCount;
         EXPECT_EQ(scene.faceTextured(0, c.lastMarked), 1.0f) << "lineCount " << c.lineCount;
@@ -114,23 +114,23 @@ TEST(TextureSetup, RainbowChoiceFillsTheMapAndShowsItUnlessN)
     for (const auto& c : cases) {
         SetupRun s;
         const bool asksView = c.filled;
-        s.t.backend.type("1\n1\n" + c.choice + "\n" + (asksView ? c.view + "\n" : "") + (c.shown ? " " : ""));
+        s.t.host.type("1\n1\n" + c.choice + "\n" + (asksView ? c.view + "\n" : "") + (c.shown ? " " : ""));
         s.run();
         const std::string label = "choice '" + c.choice + "' view '" + c.view + "'";
         EXPECT_EQ(s.scene.textureMap(49, 49), c.filled ? 98.0f : 0.0f) << label;
         EXPECT_EQ(s.t.traced("drawLine").size(), c.shown ? 2500u : 0u) << label;
         EXPECT_EQ(s.t.console.state().mode, c.shown ? Mode::GraphicsMode : Mode::TextMode) << label;
         EXPECT_EQ(s.settings.texturesOn, 1) << label;
-        EXPECT_EQ(s.t.backend.pendingKeys(), 0u) << label;
+        EXPECT_EQ(s.t.host.pendingKeys(), 0u) << label;
     }
 }
 
 TEST(TextureSetup, EditorChoiceShowsTheColourStripUntilLowerCaseQ)
 {
     SetupRun s;
-    s.t.backend.play("1\n1\n1\nQ{wait 5}xq");
+    s.t.host.play("1\n1\n1\nQ{wait 5}xq");
     s.run();
-    EXPECT_EQ(s.t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(s.t.host.pendingKeys(), 0u);
     EXPECT_EQ(s.t.console.state().mode, Mode::GraphicsMode);
     const Console& console = s.t.console;
     for (int y : {0, 15, 30}) {
@@ -168,10 +168,10 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     Scene scene = createScene(0, 1);
     fillRainbowTexture(scene);
     std::vector<uint8_t> shown;
-    t.backend.onRead = [&](const Console& console, bool) {
+    t.host.onRead = [&](const Console& console, bool) {
         shown.assign(console.state().pixels.data(), console.state().pixels.data() + screenWidth * screenHeight);
     };
-    t.backend.play(" ");
+    t.host.play(" ");
     viewTexture(t.console, scene);
     const auto pixel = [&](int x, int y) { return shown.at(static_cast<size_t>(y * screenWidth + x)); };
     ASSERT_FALSE(shown.empty());
@@ -189,8 +189,8 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     PacedConsole u;
     scene.textureMap.set(10, 20, 7);
     scene.textureMap.set(20, 10, 9);
-    u.backend.onRead = t.backend.onRead;
-    u.backend.play(" ");
+    u.host.onRead = t.host.onRead;
+    u.host.play(" ");
     viewTexture(u.console, scene);
     EXPECT_EQ(pixel(10, 20), 7) << "texel (10, 20) at x 10, y 20";
     EXPECT_EQ(pixel(20, 10), 9) << "texel (20, 10) at x 20, y 10";

@@ -38,12 +38,12 @@ struct RenderRun {
 TEST(TexturedFace, WorkedExampleOfTheRectangleFace)
 {
     RenderRun r;
-    r.t.backend.play("{wait 2500}");
+    r.t.host.play("{wait 2500}");
     r.render();
     const Lines lines = r.t.traced("drawLine");
     ASSERT_EQ(lines.size(), 2500u + 4800u);
     EXPECT_EQ(r.t.traced("pollKey").size(), 0u);
-    EXPECT_EQ(r.t.backend.reads, 2500);
+    EXPECT_EQ(r.t.host.reads, 2500);
 
     EXPECT_EQ(lines[0], "drawLine 94 149 96 149 0") << "row 0, texel step 0: from the corner of slot 2";
     EXPECT_EQ(lines[1], "drawLine 96 149 98 149 1");
@@ -65,7 +65,7 @@ TEST(TexturedFace, TheFirstTextureIndexIsTheRowTheSecondTheColumn)
     RenderRun r;
     r.scene.textureMap.set(0, 1, 200); // row 0, column 1
     r.scene.textureMap.set(1, 0, 201); // row 1, column 0
-    r.t.backend.play("{wait 2500}");
+    r.t.host.play("{wait 2500}");
     r.render();
     const Lines lines = r.t.traced("drawLine");
     ASSERT_EQ(lines.size(), 7300u);
@@ -83,7 +83,7 @@ TEST(TexturedFace, AFaceOfOnePointDrawsOnThatPixelAndItsNeighbours)
         r.scene.pointY.set(1, slot, 0);
         r.scene.pointZ.set(1, slot, 0);
     }
-    r.t.backend.play("{wait 2500}");
+    r.t.host.play("{wait 2500}");
     r.render();
     EXPECT_EQ(r.t.traced("drawLine").size(), 7300u);
     EXPECT_EQ(r.t.console.state().pixel(150, 100), 98) << "texel (49, 49) last";
@@ -101,7 +101,7 @@ TEST(TexturedFace, BreakingOffAsksWhetherToSwitchTexturingOff)
     } cases[] = {{"y", 0, true}, {"n", 1, true}, {"Y", 1, false}, {"yes", 1, false}, {"", 1, false}, {"N", 1, false}};
     for (const auto& c : cases) {
         RenderRun r;
-        r.t.backend.type("b" + c.answer + "\n").play("{wait 10}");
+        r.t.host.type("b" + c.answer + "\n").play("{wait 10}");
         r.render();
         EXPECT_EQ(r.t.traced("drawLine").size(), 0u) << "b before the first texel step draws nothing";
         EXPECT_EQ(r.texturesOn, c.texturesOn) << "answer " << c.answer;
@@ -111,14 +111,14 @@ TEST(TexturedFace, BreakingOffAsksWhetherToSwitchTexturingOff)
         promptRow.erase(promptRow.find_last_not_of(' ') + 1);
         EXPECT_EQ(test::rowTrimmed(r.t.console.state(), 3), promptRow) << "answer " << c.answer;
         EXPECT_EQ(r.scene.textureDrawn(1), 1.0f) << "answer " << c.answer;
-        EXPECT_EQ(r.t.backend.pendingKeys(), 10u) << "the draw does not resume";
+        EXPECT_EQ(r.t.host.pendingKeys(), 10u) << "the draw does not resume";
     }
 }
 
 TEST(TexturedFace, BreakingOffMidwayKeepsWhatIsDrawn)
 {
     RenderRun r;
-    r.t.backend.play("{wait 60}bn\n"); // all of row 0 and ten steps of row 1
+    r.t.host.play("{wait 60}bn\n"); // all of row 0 and ten steps of row 1
     r.render();
     EXPECT_EQ(r.t.traced("drawLine").size(), linesPerRow + 2 + 8 * 3);
     EXPECT_EQ(r.scene.textureDrawn(1), 1.0f);
@@ -127,11 +127,11 @@ TEST(TexturedFace, BreakingOffMidwayKeepsWhatIsDrawn)
 TEST(TexturedFace, OtherKeysAreUsedUpWithoutEffect)
 {
     RenderRun r;
-    r.t.backend.play("B{wait 100}4q").typeKey(Key::withScanCode(0x4B)).play(waitItem(2400 - 4));
-    r.t.backend.play("x");
+    r.t.host.play("B{wait 100}4q").typeKey(Key::withScanCode(0x4B)).play(waitItem(2400 - 4));
+    r.t.host.play("x");
     r.render();
     EXPECT_EQ(r.t.traced("drawLine").size(), 7300u);
-    EXPECT_EQ(r.t.backend.pendingKeys(), 1u) << "2,500 polls, one key or none each";
+    EXPECT_EQ(r.t.host.pendingKeys(), 1u) << "2,500 polls, one key or none each";
     EXPECT_EQ(r.t.console.state().keyQueue.size(), 0u);
 }
 
@@ -141,7 +141,7 @@ TEST(TexturedFace, LinesWithAnEndOffTheSixteenBitRangeAreLeftOut)
     // Row 0 starts at (1, 700, 1) and ends at Y = 18,200: its far steps
     // project below screen y 32,767 and are not drawn; the run goes on.
     r.scene.pointY.set(1, 4, 18200);
-    r.t.backend.play("{wait 2500}");
+    r.t.host.play("{wait 2500}");
     r.render();
     const Lines lines = r.t.traced("drawLine");
     EXPECT_LT(lines.size(), 7300u);
@@ -154,7 +154,7 @@ TEST(TexturedFace, LinesWithAnEndOffTheSixteenBitRangeAreLeftOut)
         far.scene.pointX.set(1, slot, 12000); // screen x 33,270
         far.scene.pointY.set(1, slot, 18000);
     }
-    far.t.backend.play("{wait 2500}");
+    far.t.host.play("{wait 2500}");
     far.render();
     EXPECT_EQ(far.t.traced("drawLine").size(), 0u);
     EXPECT_EQ(far.scene.textureDrawn(1), 1.0f);
@@ -163,7 +163,7 @@ TEST(TexturedFace, LinesWithAnEndOffTheSixteenBitRangeAreLeftOut)
 TEST(TexturedFace, AFacePastTheTablesReadsZeros)
 {
     RenderRun r;
-    r.t.backend.play("{wait 2500}");
+    r.t.host.play("{wait 2500}");
     EXPECT_NO_THROW(renderTexturedFace(r.t.console, r.scene, 3, 11, r.texturesOn)); // object 3 = objectCount + 1
     EXPECT_EQ(r.t.traced("drawLine").size(), 7300u);
 }

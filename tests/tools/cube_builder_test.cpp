@@ -34,7 +34,7 @@ struct CubeRun {
     CubeRun(int16_t objects, int16_t lines) : scene(createScene(objects, lines)) {}
     void build(std::string_view typed)
     {
-        t.backend.type(typed);
+        t.host.type(typed);
         EXPECT_NO_THROW(buildCube(t.console, scene, objectIndex, pointIndex)) << "the dialogue did not return";
     }
     TestConsole t;
@@ -118,7 +118,7 @@ TEST(CubeBuilder, RefusesObjectsThatDoNotExist)
         EXPECT_EQ(rowTrimmed(r.t.console.state(), 2), row2) << object;
         EXPECT_EQ(rowTrimmed(r.t.console.state(), 5), "Arrays must be Redimmed...") << object;
         EXPECT_EQ(rowTrimmed(r.t.console.state(), 6), "") << object;
-        EXPECT_EQ(r.t.backend.pendingKeys(), 0u) << object << ": returns after one key";
+        EXPECT_EQ(r.t.host.pendingKeys(), 0u) << object << ": returns after one key";
         for (int o = 0; o <= 4; ++o) {
             EXPECT_EQ(r.scene.pointCount(o), o <= 3 ? 1.0f : 0.0f) << object;
             EXPECT_EQ(r.scene.pointX(o, 3), 0.0f) << object;
@@ -129,13 +129,13 @@ TEST(CubeBuilder, RefusesObjectsThatDoNotExist)
 TEST(CubeBuilder, TooFewSlotsAsksAgainUntilAMissingObjectLeaves)
 {
     CubeRun r(3, 5);
-    r.t.backend.type("1\n ");
-    r.t.backend.type("4\n");
+    r.t.host.type("1\n ");
+    r.t.host.type("4\n");
     r.build(" ");
     EXPECT_EQ(rowTrimmed(r.t.console.state(), 2), "| ERROR : Object does not exist    |");
     EXPECT_EQ(rowTrimmed(r.t.console.state(), 5), "Arrays must be Redimmed...");
     EXPECT_EQ(rowTrimmed(r.t.console.state(), 6), "Arrays must be Redimmed...");
-    EXPECT_EQ(r.t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(r.t.host.pendingKeys(), 0u);
     EXPECT_EQ(r.scene.pointCount(1), 1.0f);
     EXPECT_EQ(r.scene.pointX(1, 3), 0.0f);
 }
@@ -143,7 +143,7 @@ TEST(CubeBuilder, TooFewSlotsAsksAgainUntilAMissingObjectLeaves)
 TEST(CubeBuilder, TooFewSlotsShowsTheMessageThenTheBoxAgain)
 {
     CubeRun r(3, 7);
-    r.t.backend.type("1\n");
+    r.t.host.type("1\n");
     EXPECT_THROW(buildCube(r.t.console, r.scene, r.objectIndex, r.pointIndex), RunEnded) << "waits for the key";
     EXPECT_EQ(rowTrimmed(r.t.console.state(), 2), "| Object to create Cube At:1       |");
     EXPECT_EQ(rowTrimmed(r.t.console.state(), 5), "Arrays must be Redimmed...");

@@ -64,7 +64,7 @@ TEST(DeleteObject, ZeroesSlotsZeroToLineCountOfTheObjectOnly)
     for (const Case c : {Case{5, 8, 5}, Case{5, 8, 0}, Case{5, 8, 3}, Case{2, 0, 1}, Case{0, 1, 0}}) {
         SCOPED_TRACE(testing::Message() << "counts " << c.objectCount << ", " << c.lineCount << ", object " << c.object);
         TestConsole t;
-        t.backend.type(std::to_string(c.object) + "\n");
+        t.host.type(std::to_string(c.object) + "\n");
         Scene scene = createScene(c.objectCount, c.lineCount);
         fillScene(scene);
         int16_t objectIndex = -7, pointIndex = -7;
@@ -78,7 +78,7 @@ TEST(DeleteObject, AcceptedNumberLeavesTheFramedDialogue)
 {
     TestConsole t;
     t.console.printText("left over from the menu");
-    t.backend.type("5\n");
+    t.host.type("5\n");
     Scene scene = createScene(5, 8);
     int16_t objectIndex = 0, pointIndex = 0;
     deleteObject(t.console, scene, objectIndex, pointIndex);
@@ -95,7 +95,7 @@ TEST(DeleteObject, RefusedNumberShowsBothMessagesAndWaits)
     for (const char* typed : {"6\n", "7\n", "32767\n", "-1\n", "-32768\n"}) {
         SCOPED_TRACE(typed);
         TestConsole t;
-        t.backend.type(typed);
+        t.host.type(typed);
         Scene scene = createScene(5, 8);
         fillScene(scene);
         int16_t objectIndex = 0, pointIndex = 0;
@@ -113,7 +113,7 @@ TEST(DeleteObject, RefusedNumberShowsBothMessagesAndWaits)
 TEST(DeleteObject, AfterAKeyTheEmptyDialogueAsksAgain)
 {
     TestConsole t;
-    t.backend.type("6\nx");
+    t.host.type("6\nx");
     Scene scene = createScene(5, 8);
     int16_t objectIndex = 0, pointIndex = 0;
     EXPECT_THROW(deleteObject(t.console, scene, objectIndex, pointIndex), RunEnded);
@@ -128,13 +128,13 @@ TEST(DeleteObject, AfterAKeyTheEmptyDialogueAsksAgain)
 TEST(DeleteObject, KeepsAskingUntilANumberNamesAnObject)
 {
     TestConsole t;
-    t.backend.type("6\nx-1\ny5\n");
+    t.host.type("6\nx-1\ny5\n");
     Scene scene = createScene(5, 8);
     fillScene(scene);
     int16_t objectIndex = 0, pointIndex = 0;
     deleteObject(t.console, scene, objectIndex, pointIndex);
     expectOnlyDeleted(scene, 5);
-    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(t.host.pendingKeys(), 0u);
     expectRowText(t.console.state(), 2, "| Object to Delete      :5         |");
     expectRowText(t.console.state(), 5, "");
 }
@@ -143,7 +143,7 @@ TEST(DeleteObject, KeepsTheMenusModeAndColours)
 {
     TestConsole t;
     t.console.setColours(0, 7);
-    t.backend.type("1\n");
+    t.host.type("1\n");
     Scene scene = createScene(5, 8);
     int16_t objectIndex = 0, pointIndex = 0;
     deleteObject(t.console, scene, objectIndex, pointIndex);
@@ -153,7 +153,7 @@ TEST(DeleteObject, KeepsTheMenusModeAndColours)
 
     TestConsole g;
     g.console.setMode(Mode::GraphicsMode);
-    g.backend.type("1\n");
+    g.host.type("1\n");
     deleteObject(g.console, scene, objectIndex, pointIndex);
     EXPECT_EQ(g.console.state().mode, Mode::GraphicsMode);
     EXPECT_EQ(g.console.state().columns, 40);

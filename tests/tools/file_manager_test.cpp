@@ -99,7 +99,7 @@ TEST(FileManagerMenu, MenuAfterTheKeyOnAGreyScreen)
 {
     // The first menu's clearScreen still has the banner's 4 on 7 in force.
     TestConsole t;
-    t.backend.type("x");
+    t.host.type("x");
     EXPECT_THROW(fileManagerMenu(t.console), RunEnded);
     expectMenuScreen(t.console, "74");
 }
@@ -116,7 +116,7 @@ TEST(FileManagerMenu, EveryChoiceButThreeRedrawsAtOnce)
         TestConsole t;
         std::ostringstream trace;
         t.console.setTrace(&trace);
-        t.backend.type(std::string("x") + c.typed);
+        t.host.type(std::string("x") + c.typed);
         EXPECT_THROW(fileManagerMenu(t.console), RunEnded);
         // The redraw's clearScreen came with 0 on 7 in force; "unavailable" is gone.
         expectMenuScreen(t.console, "70");
@@ -160,7 +160,7 @@ TEST(FileManagerMenu, UnavailableIsPrintedBelowThePrompt)
     probe.t = &t;
     std::ostream trace(&probe);
     t.console.setTrace(&trace);
-    t.backend.type("x1\n");
+    t.host.type("x1\n");
     EXPECT_THROW(fileManagerMenu(t.console), RunEnded);
     EXPECT_EQ(probe.row16, "unavailable");
 }
@@ -179,12 +179,12 @@ TEST(FileManagerMenu, ThreeReturnsInTextWithSevenOnZero)
         SCOPED_TRACE(c.name);
         TestConsole t;
         t.console.setMode(c.entryMode);
-        t.backend.type(c.typed);
+        t.host.type(c.typed);
         fileManagerMenu(t.console);
         EXPECT_EQ(t.console.state().mode, Mode::TextMode);
         EXPECT_EQ(t.console.state().columns, c.columns);
         EXPECT_EQ(t.console.state().textAttribute, 0x07);
-        EXPECT_EQ(t.backend.pendingKeys(), 0u) << "one key wait per entry";
+        EXPECT_EQ(t.host.pendingKeys(), 0u) << "one key wait per entry";
     }
 }
 

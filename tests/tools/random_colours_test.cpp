@@ -65,8 +65,8 @@ TEST(RandomColours, FixedClockGivesTheGeneratorsColours)
     for (const auto& c : fixedClockCases) {
         SCOPED_TRACE(c.name);
         TestConsole t;
-        t.backend.clock = c.clock;
-        t.backend.type("1\n");
+        t.host.clock = c.clock;
+        t.host.type("1\n");
         Scene scene = createScene(3, 10);
         int16_t objectIndex = 0, pointIndex = 0;
         randomColours(t.console, scene, objectIndex, pointIndex);
@@ -82,7 +82,7 @@ TEST(RandomColours, SecondCallGoesOnFromTheKeptLowByte)
     // Same clock, same console: the low byte left by the first call makes the
     // second object's colours differ from the first's.
     TestConsole t;
-    t.backend.type("1\n2\n");
+    t.host.type("1\n2\n");
     Scene scene = createScene(3, 10);
     int16_t objectIndex = 0, pointIndex = 0;
     randomColours(t.console, scene, objectIndex, pointIndex);
@@ -98,8 +98,8 @@ TEST(RandomColours, ClockSweepMatchesTheReference)
         const double clock = k * 431.75;
         SCOPED_TRACE(clock);
         TestConsole t;
-        t.backend.clock = clock;
-        t.backend.type("0\n");
+        t.host.clock = clock;
+        t.host.type("0\n");
         Scene scene = createScene(0, 12);
         int16_t objectIndex = 0, pointIndex = 0;
         randomColours(t.console, scene, objectIndex, pointIndex);
@@ -119,7 +119,7 @@ TEST(RandomColours, ColoursTheSlotsBelowLineCountAndAtLeastSlotOne)
     for (const Case c : {Case{5, 1, 4}, Case{1, 1, 1}, Case{0, 1, 1}, Case{2, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << "lineCount " << c.lineCount);
         TestConsole t;
-        t.backend.type("2\n");
+        t.host.type("2\n");
         Scene scene = createScene(3, c.lineCount);
         fillColours(scene, untouched);
         int16_t objectIndex = 0, pointIndex = 0;
@@ -147,7 +147,7 @@ TEST(RandomColours, RefusesNumbersThatNameNoObjectSilently)
     for (const char* typed : {"4\n", "5\n", "32767\n", "-1\n", "-32768\n"}) {
         SCOPED_TRACE(typed);
         TestConsole t;
-        t.backend.type(typed);
+        t.host.type(typed);
         Scene scene = createScene(3, 6);
         fillColours(scene, 7.0f);
         int16_t objectIndex = 0, pointIndex = 0;
@@ -167,7 +167,7 @@ TEST(RandomColours, AcceptsObjectCountAndZero)
     for (int16_t object : {int16_t{0}, int16_t{3}}) {
         SCOPED_TRACE(object);
         TestConsole t;
-        t.backend.type(std::to_string(object) + "\n");
+        t.host.type(std::to_string(object) + "\n");
         Scene scene = createScene(3, 10);
         int16_t objectIndex = 0, pointIndex = 0;
         randomColours(t.console, scene, objectIndex, pointIndex);
@@ -180,7 +180,7 @@ TEST(RandomColours, PromptStandsWhereTheCursorIsAndNothingIsCleared)
     TestConsole t;
     t.console.printText("menu text");
     t.console.setCursor(10, 5);
-    t.backend.type("1\n");
+    t.host.type("1\n");
     Scene scene = createScene(3, 10);
     int16_t objectIndex = 0, pointIndex = 0;
     randomColours(t.console, scene, objectIndex, pointIndex);

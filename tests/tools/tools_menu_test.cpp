@@ -24,17 +24,17 @@ const char* const menuPrompt = "Faites Voitre Choix: ";
 // the keys run out.
 struct MenuRun {
     TestConsole t;
-    Session session;
+    ShellState shell;
 
     void start()
     {
-        t.backend.type("3\n10\n");
-        runStartup(t.console, session);
+        t.host.type("3\n10\n");
+        runStartup(t.console, shell);
     }
     void menu(const std::string& typed)
     {
-        t.backend.type(typed);
-        EXPECT_THROW(runMainMenu(t.console, session), RunEnded);
+        t.host.type(typed);
+        EXPECT_THROW(runMainMenu(t.console, shell), RunEnded);
     }
 };
 
@@ -53,18 +53,18 @@ TEST(ToolsThroughTheMenu, ChoiceOneColoursWithTheClocksDraws)
     run.start();
     run.menu("1\n1\n1\n4\n1\n-1\n1\n2\n");
     const std::vector<int> none(12, 0);
-    EXPECT_EQ(colourRow(run.session.scene, 0), none);
-    EXPECT_EQ(colourRow(run.session.scene, 1), (std::vector<int>{0, 140, 119, 63, 164, 116, 71, 139, 190, 106, 0, 0}));
-    EXPECT_EQ(colourRow(run.session.scene, 2), (std::vector<int>{0, 104, 41, 230, 108, 218, 24, 94, 3, 88, 0, 0}));
-    EXPECT_EQ(colourRow(run.session.scene, 3), none);
-    EXPECT_EQ(colourRow(run.session.scene, 4), none);
+    EXPECT_EQ(colourRow(run.shell.scene, 0), none);
+    EXPECT_EQ(colourRow(run.shell.scene, 1), (std::vector<int>{0, 140, 119, 63, 164, 116, 71, 139, 190, 106, 0, 0}));
+    EXPECT_EQ(colourRow(run.shell.scene, 2), (std::vector<int>{0, 104, 41, 230, 108, 218, 24, 94, 3, 88, 0, 0}));
+    EXPECT_EQ(colourRow(run.shell.scene, 3), none);
+    EXPECT_EQ(colourRow(run.shell.scene, 4), none);
     expectRowText(run.t.console.state(), 7, menuTop);
 }
 
 TEST(ToolsThroughTheMenu, ChoiceOnePromptFollowsTheMenuPrompt)
 {
     TestConsole t;
-    t.backend.type("3\n10\n1\n1");
+    t.host.type("3\n10\n1\n1");
     EXPECT_EQ(runProgram(t.console), 0);
     // The menu's line end on row 24 scrolled the window by one row.
     expectRowText(t.console.state(), 6, menuTop);
@@ -77,7 +77,7 @@ TEST(ToolsThroughTheMenu, ChoiceSevenClearsOneObjectAfterARefusal)
 {
     MenuRun run;
     run.start();
-    Scene& scene = run.session.scene;
+    Scene& scene = run.shell.scene;
     for (int object = 0; object <= 4; ++object)
         for (int slot = 0; slot <= 11; ++slot) {
             scene.pointX.set(object, slot, 1.0f);
@@ -100,7 +100,7 @@ TEST(ToolsThroughTheMenu, ChoiceSevenClearsOneObjectAfterARefusal)
 TEST(ToolsThroughTheMenu, ChoiceSevenRefusalScreen)
 {
     TestConsole t;
-    t.backend.type("3\n10\n7\n4\n");
+    t.host.type("3\n10\n7\n4\n");
     EXPECT_EQ(runProgram(t.console), 0);
     expectRowText(t.console.state(), 1, "+==================================+");
     expectRowText(t.console.state(), 2, "| ERROR : Object does not exist    |");
@@ -128,7 +128,7 @@ TEST(ToolsThroughTheMenu, ChoiceTenScreensAndTheWayBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestConsole t;
-        t.backend.type(c.typed);
+        t.host.type(c.typed);
         EXPECT_EQ(runProgram(t.console), 0);
         expectRowText(t.console.state(), c.row, c.text);
         expectRowAttributes(t.console.state(), c.row, c.attributes);
@@ -149,9 +149,9 @@ TEST(ToolsThroughTheMenu, EachChoiceReturnsToTheMenuAndTheRunEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestConsole t;
-        t.backend.type(c.typed);
+        t.host.type(c.typed);
         EXPECT_EQ(runProgram(t.console), 0);
-        EXPECT_EQ(t.backend.pendingKeys(), 0u);
+        EXPECT_EQ(t.host.pendingKeys(), 0u);
         expectRowText(t.console.state(), 1, "Vev v1.0");
         expectRowText(t.console.state(), 4, "Zevu Studios 2003");
     }

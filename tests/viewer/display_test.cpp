@@ -30,7 +30,7 @@ struct DisplayRun {
     void buildCubeIn(int16_t object, const std::string& answer)
     {
         PacedConsole builder;
-        builder.backend.type(std::to_string(object) + "\n" + answer + "\n");
+        builder.host.type(std::to_string(object) + "\n" + answer + "\n");
         buildCube(builder.console, scene, objectIndex, pointIndex);
     }
     // The drawLine calls other than the crosshair's.
@@ -63,7 +63,7 @@ TEST(DisplayEntry, ShowsTheInstructionsWaitsForAKeyAndSwitchesToGraphics)
 {
     DisplayRun d(1, 4);
     d.settings.activeObject = 0;
-    d.t.backend.play(" q");
+    d.t.host.play(" q");
     d.run();
     const Lines expected = {
         "clearScreen",
@@ -96,7 +96,7 @@ TEST(DisplayEntry, ShowsTheInstructionsWaitsForAKeyAndSwitchesToGraphics)
 TEST(DisplayStep, RunsCrosshairKeyStatusAndSegmentInOrder)
 {
     DisplayRun d(0, 4);
-    d.t.backend.play(" {wait 1}q");
+    d.t.host.play(" {wait 1}q");
     d.run();
     const Lines expected = {
         "clearScreen",
@@ -142,7 +142,7 @@ TEST(DisplayCube, DrawsTheSidesOfTheRectangleInColour100)
         DisplayRun d(1, 10);
         d.buildCubeIn(1, "n");
         d.settings.drawStep = c.drawStep;
-        d.t.backend.play(" " + waitItem(1 + c.steps) + "q"); // one pass: object 0, then object 1
+        d.t.host.play(" " + waitItem(1 + c.steps) + "q"); // one pass: object 0, then object 1
         d.run();
         Lines expected = {"drawLine 150 100 150 100 0"}; // object 0
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
@@ -166,9 +166,9 @@ TEST_P(DisplayKeyTest, ActsOnlyOnTheLowerCaseKeysOfTheTable)
 {
     const KeyCase& c = GetParam();
     DisplayRun d(2, 8);
-    d.t.backend.play(" ").typeKey(c.key).play("q");
+    d.t.host.play(" ").typeKey(c.key).play("q");
     d.run();
-    EXPECT_EQ(d.t.backend.pendingKeys(), 0u) << "the loop left before \"q\"";
+    EXPECT_EQ(d.t.host.pendingKeys(), 0u) << "the loop left before \"q\"";
     EXPECT_EQ(d.settings.accelFactor, c.accelFactor);
     EXPECT_EQ(d.settings.activeObject, c.activeObject);
     for (int slot = 0; slot <= 8; ++slot) {
@@ -194,10 +194,10 @@ TEST(DisplayLeave, QAndMReturnAtOnceInGraphicsMode)
 {
     for (const char* key : {"q", "m"}) {
         DisplayRun d(1, 4);
-        d.t.backend.play(" {wait 3}").type(key).play("x");
+        d.t.host.play(" {wait 3}").type(key).play("x");
         d.run();
         EXPECT_EQ(d.t.traceLines().back(), std::string("pollKey \"") + key + "\"") << key << ": nothing after the key";
-        EXPECT_EQ(d.t.backend.pendingKeys(), 1u) << key;
+        EXPECT_EQ(d.t.host.pendingKeys(), 1u) << key;
         EXPECT_EQ(d.settings.accelFactor, 4) << key;
         EXPECT_EQ(d.t.console.state().mode, Mode::GraphicsMode) << key;
     }
@@ -219,7 +219,7 @@ TEST(DisplaySettings, MovementStepBelowZeroBecomesOneAndWraps)
     for (const auto& c : cases) {
         DisplayRun d(0, 4);
         d.settings.accelFactor = c.start;
-        d.t.backend.play(" ").type(c.keys).play("q");
+        d.t.host.play(" ").type(c.keys).play("q");
         d.run();
         EXPECT_EQ(d.settings.accelFactor, c.expected) << c.start << " " << c.keys;
         EXPECT_EQ(test::rowTrimmed(d.t.console.state(), 2), c.statusLine) << c.start << " " << c.keys;
@@ -231,7 +231,7 @@ TEST(DisplaySettings, ActiveObjectRunsToObjectCountPlusOneThenZero)
     const int16_t expected[] = {2, 3, 0, 1};
     for (int presses = 1; presses <= 4; ++presses) {
         DisplayRun d(2, 4);
-        d.t.backend.play(" ").type(std::string(static_cast<size_t>(presses), 'a')).play("q");
+        d.t.host.play(" ").type(std::string(static_cast<size_t>(presses), 'a')).play("q");
         d.run();
         EXPECT_EQ(d.settings.activeObject, expected[presses - 1]) << presses << " presses";
     }
@@ -263,7 +263,7 @@ TEST(DisplayClipping, StopsTheObjectAtItsFirstSegmentBelowRow201)
         d.scene.pointCount.set(0, 5);
         d.scene.pointY.set(0, 3, c.y);
         for (int slot = 1; slot <= 4; ++slot) d.scene.lineColour.set(0, slot, 7);
-        d.t.backend.play(" {wait 8}q"); // two passes
+        d.t.host.play(" {wait 8}q"); // two passes
         d.run();
         Lines twice = c.lines;
         twice.insert(twice.end(), c.lines.begin(), c.lines.end());
@@ -276,7 +276,7 @@ TEST(DisplayTextures, TexturesOnDrawsNoWireframe)
     DisplayRun d(1, 10);
     d.buildCubeIn(1, "n");
     d.settings.texturesOn = 1;
-    d.t.backend.play(" {wait 12}q");
+    d.t.host.play(" {wait 12}q");
     d.run();
     EXPECT_EQ(d.drawnLines(), Lines{});
 }
@@ -288,7 +288,7 @@ TEST(DisplayTextures, MoveKeyWipesTheActiveObjectAndRedrawsTheDrawnOne)
     d.scene.textureDrawn.set(1, 1.0f);
     // Step 1 (object 0): "a" makes object 2 active; steps 2 and 3 draw objects
     // 1 and 2; step 4 draws object 0 again and takes the "4".
-    d.t.backend.play(" a{wait 2}4q");
+    d.t.host.play(" a{wait 2}4q");
     d.run();
     const Lines wipe = d.between("pollKey \"4\"", "setCursor");
     EXPECT_EQ(wipe.size(), 250u) << "the texture erase pass of object 2, and no wireframe erase after it";
@@ -319,7 +319,7 @@ TEST(DisplayTextures, OnlyTheMinusKeyAsksWhetherTheActiveObjectIsTextured)
         d.scene.faceTextured.set(1, 1, c.faceTextured);
         d.scene.textureDrawn.set(1, c.textureDrawn);
         d.scene.textureDrawn.set(0, 1.0f);
-        d.t.backend.play(" ").typeKey(c.key).play("q");
+        d.t.host.play(" ").typeKey(c.key).play("q");
         d.run();
         const std::string label = c.key.text() + " textured " + std::to_string(c.faceTextured);
         EXPECT_EQ(d.between("pollKey \"" + c.key.text() + "\"", "setCursor").size(), c.wipeLines) << label;
@@ -330,7 +330,7 @@ TEST(DisplayTextures, OnlyTheMinusKeyAsksWhetherTheActiveObjectIsTextured)
 TEST(DisplayTextures, MinusOnTheObjectPastTheFlagTablesMovesItWithAWireframeErase)
 {
     DisplayRun d(1, 8);
-    d.t.backend.play(" a-q"); // active 2 = objectCount + 1, which has no flags
+    d.t.host.play(" a-q"); // active 2 = objectCount + 1, which has no flags
     d.run();
     EXPECT_EQ(d.settings.activeObject, 2);
     EXPECT_EQ(d.between("pollKey \"-\"", "setCursor").size(), 4u);
@@ -353,13 +353,13 @@ TEST(DisplayTextures, DrawsATexturedFaceOnceUntilAMove)
     prepareTexturedCube(d);
     // A pass is 4 steps (object 0, then slots 1, 3, 5 of object 1); the face
     // is drawn in step 2, whose renderer polls 2,500 times. Two passes, then q.
-    d.t.backend.play(" " + waitItem(8 + 2500) + "q");
+    d.t.host.play(" " + waitItem(8 + 2500) + "q");
     d.run();
     const Lines lines = d.drawnLines();
     ASSERT_EQ(lines.size(), 7300u) << "2,500 segments and 4,800 thickening lines, once";
     EXPECT_EQ(lines.front(), "drawLine 94 149 96 149 0");
     EXPECT_EQ(d.scene.textureDrawn(1), 1.0f);
-    EXPECT_EQ(d.t.backend.reads, 1 + 9 + 2500);
+    EXPECT_EQ(d.t.host.reads, 1 + 9 + 2500);
 }
 
 TEST(DisplayTextures, TheHookNeedsAllFourConditionsComparedExactly)
@@ -383,7 +383,7 @@ TEST(DisplayTextures, TheHookNeedsAllFourConditionsComparedExactly)
         d.scene.faceTextured.set(1, 1, c.faceTextured);
         d.scene.textureDrawn.set(1, c.textureDrawn);
         d.settings.texturesOn = c.texturesOn;
-        d.t.backend.play(" " + waitItem(2 + 2500) + "q");
+        d.t.host.play(" " + waitItem(2 + 2500) + "q");
         d.run();
         const Lines lines = d.drawnLines();
         const auto faces = std::count(lines.begin(), lines.end(), "drawLine 94 149 96 149 0");
@@ -399,7 +399,7 @@ TEST(DisplayTextures, AMoveKeyRedrawsTheFaceInTheSameStep)
     prepareTexturedCube(d);
     // Step 2 draws the face; step 3 (object 1, slot 3) takes "6": erase,
     // move, flag cleared, and the renderer runs again from slot 1.
-    d.t.backend.play(" " + waitItem(1 + 1 + 2500) + "6{wait 2500}q");
+    d.t.host.play(" " + waitItem(1 + 1 + 2500) + "6{wait 2500}q");
     d.run();
     EXPECT_EQ(d.between("pollKey \"6\"", "setCursor").size(), 500u) << "lineCount 10: the faces at slots 1 and 5";
     EXPECT_EQ(d.drawnLines().size(), 7300u + 500u + 7300u);
@@ -411,7 +411,7 @@ TEST(DisplayTextures, BreakingWithYesDrawsTheWireframeInTheSameStep)
 {
     DisplayRun d(1, 10);
     prepareTexturedCube(d);
-    d.t.backend.play(" {wait 2}by\nq");
+    d.t.host.play(" {wait 2}by\nq");
     d.run();
     EXPECT_EQ(d.settings.texturesOn, 0);
     const Lines afterAnswer = d.between("readLine \"Texturing Off (y/n): \" -> \"y\"", crosshairX);
@@ -424,7 +424,7 @@ TEST(DisplayTextures, KeysPressedWhileTheFaceIsDrawnAreLost)
 {
     DisplayRun d(1, 10);
     prepareTexturedCube(d);
-    d.t.backend.play(" " + waitItem(2 + 10) + "4x{wait 2488}q");
+    d.t.host.play(" " + waitItem(2 + 10) + "4x{wait 2488}q");
     d.run();
     EXPECT_EQ(d.scene.pointX(1, 1), 1.0f);
     EXPECT_EQ(d.settings.accelFactor, 4);
@@ -445,10 +445,10 @@ TEST(DisplayFarAway, ObjectsMovedOffTheSixteenBitRangeAreLeftOutAndTheRunGoesOn)
         // Each "8" moves object 1 by 30,000 to where no 16-bit integer holds
         // its screen y. Textured, the first comes in object 1's step after
         // its face is drawn, so its face is wiped and drawn again far away.
-        d.t.backend.play(" " + waitItem(2 + 2500) + "8{wait 2500}8{wait 2500}q");
+        d.t.host.play(" " + waitItem(2 + 2500) + "8{wait 2500}8{wait 2500}q");
         d.run();
         EXPECT_EQ(d.scene.pointY(1, 1), 60200.0f) << "textured " << textured;
-        EXPECT_EQ(d.t.backend.pendingKeys(), 0u) << "textured " << textured;
+        EXPECT_EQ(d.t.host.pendingKeys(), 0u) << "textured " << textured;
     }
 }
 

@@ -24,7 +24,7 @@ size_t indexOf(const Lines& lines, const std::string& line, size_t from = 0)
     return static_cast<size_t>(std::find(lines.begin() + static_cast<long>(from), lines.end(), line) - lines.begin());
 }
 
-struct Session {
+struct ShellState {
     int run()
     {
         const int status = runProgram(t.console);
@@ -37,16 +37,16 @@ struct Session {
 
 TEST(DisplaySession, TexturedCubeDrawsTheWorkedExampleFace)
 {
-    Session s;
+    ShellState s;
     // Display: the key after the box, object 0's step, object 1's step with
     // its face (2,500 polls), then q. The menu again, then 11 and two keys.
-    s.t.backend.type(startWithCube("y") + rainbowOnObject1 + "8\n ").play(waitItem(1 + 1 + 2500) + "q11\n  ");
+    s.t.host.type(startWithCube("y") + rainbowOnObject1 + "8\n ").play(waitItem(1 + 1 + 2500) + "q11\n  ");
     struct Shown {
         int columns = 0;
         std::string row7, row23, row24, row11;
     };
     std::vector<Shown> shown;
-    s.t.backend.onRead = [&](const Console& console, bool blocking) {
+    s.t.host.onRead = [&](const Console& console, bool blocking) {
         if (blocking) shown.push_back({console.state().columns, rowTrimmed(console.state(), 7), rowTrimmed(console.state(), 23), rowTrimmed(console.state(), 24),
                          rowTrimmed(console.state(), 11)});
     };
@@ -83,14 +83,14 @@ TEST(DisplaySession, TexturedCubeDrawsTheWorkedExampleFace)
 
 TEST(DisplaySession, CubeSidesAndAMoveKey)
 {
-    Session s;
+    ShellState s;
     // Staggered drawing: object 0, then slots 1, 3, 5, 7, 9 of object 1; one
     // pass, then "6" in object 2's step, one more pass and m.
     std::vector<uint8_t> pixels;
     std::string status1, status2;
-    s.t.backend.type(startWithCube("n") + "8\n ").play(waitItem(1 + 5) + "6{wait 8}m11\n  ");
+    s.t.host.type(startWithCube("n") + "8\n ").play(waitItem(1 + 5) + "6{wait 8}m11\n  ");
     // The last poll of the display (the one that finds m) sees its picture.
-    s.t.backend.onRead = [&](const Console& console, bool blocking) {
+    s.t.host.onRead = [&](const Console& console, bool blocking) {
         if (blocking || console.state().mode != Mode::GraphicsMode) return;
         pixels.assign(console.state().pixels.data(), console.state().pixels.data() + screenWidth * screenHeight);
         status1 = rowTrimmed(console.state(), 1);
@@ -131,9 +131,9 @@ TEST(DisplaySession, BreakingTheTextureWithEachAnswer)
         bool cleared;
     } cases[] = {{"y", true, true}, {"n", false, true}, {"Y", false, false}};
     for (const auto& c : cases) {
-        Session s;
-        s.t.backend.type(startWithCube("y") + rainbowOnObject1 + "8\n ").play("{wait 2}").type("b" + c.answer + "\n");
-        s.t.backend.play("{wait 4}q11\n  ");
+        ShellState s;
+        s.t.host.type(startWithCube("y") + rainbowOnObject1 + "8\n ").play("{wait 2}").type("b" + c.answer + "\n");
+        s.t.host.play("{wait 4}q11\n  ");
         EXPECT_EQ(s.run(), 0) << c.answer;
         const size_t answer = indexOf(s.lines, "readLine \"Texturing Off (y/n): \" -> \"" + c.answer + "\"");
         ASSERT_LT(answer, s.lines.size()) << c.answer;

@@ -1,5 +1,5 @@
 """Runs of the native vev, mostly headless, whose pictures and files the
-other back ends are held to."""
+other platforms are held to."""
 
 import re
 import subprocess

@@ -1,0 +1,274 @@
+#include "platform/web/web_platform.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/common/bell_tone.h"
+#include "platform/common/present_loop.h"
+#include "platform/common/system_clock.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/page_frames.h"
+#include "picture/picture.h"
+#include "screen/console.h"
+#include "session/session_runner.h"
+
+namespace vev {
+
+namespace {
+
+using ReplayState = PageReplayState;
+
+class WebPlatform final : public Platform {
+public:
+    explicit WebPlatform(const PageOptions& options);
+
+    double realTimeOfDay() override { return systemTimeOfDay(); }
+    bool pacesPolls() const override { return loop_.paced(); }
+    // A look at the page calls out of the program: one in so many reads.
+    int readsPerLook() const override { return pollsPerLook; }
+    void pacePoll(SessionRunner& session, Console& console) override;
+    void scriptPlayed(SessionRunner& session, Console& console) override { lookAtPage(session, console); }
+    // The page's keys wait in the ring until the script is used up.
+    void scriptUsedUp(SessionRunner& session) override { reportEnd(session, ReplayState::Done); }
+    bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
+    void bell() override;
+    void collectTypedKeys(SessionRunner& session, Console& console) override { takeKeys(session, console); }
+    bool replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
+    // The page gets its last picture, and the end of a replay that the
+    // program's end cut short.
+    void runFinished(SessionRunner& session, Console& console) override;
+
+private:
+    double now() const { return vevPageNow() - started_; }
+    void lookAtPage(SessionRunner& session, Console& console);
+    void waitForKeys(SessionRunner& session, Console& console);
+    void watchReplayKeys(SessionRunner& session, Console& console);
+    void takeKeys(SessionRunner& session, Console& console);
+    void followReplay(SessionRunner& session, Console& console);
+    void stopReplay(SessionRunner& session, Console& console);
+    void reportEnd(const SessionRunner& session, ReplayState state);
+    void reportReplay(const SessionRunner& session, ReplayState state);
+    void setWaiting(bool waiting);
+    void present(const Console& console, const Look& look);
+
+    double started_ = vevPageNow();
+    bool replay_;
+    int64_t reportedShare_ = -1; // the replay's progress last reported, in thousandths
+    bool mute_;
+    PresentLoop loop_;
+    int pollsSinceLook_ = 0;
+    bool waiting_ = false;
+    bool watchingKeys_ = false; // a paced poll of a replay wakes for a key, which stops it
+    IndexedImage shown_;
+    IndexedImage next_;
+};
+
+WebPlatform::WebPlatform(const PageOptions& options)
+    : replay_(options.replay),
+      mute_(options.mute),
+      loop_(
+          options.speed, [this] { return now(); },
+          [this](const Console& console, const Look& look) { present(console, look); })
+{
+    std::array<uint8_t, 256 * 3> rgb{};
+    const auto& palette = vgaPalette();
+    for (size_t i = 0; i < palette.size(); ++i) {
+        rgb[i * 3] = palette[i].r;
+        rgb[i * 3 + 1] = palette[i].g;
+        rgb[i * 3 + 2] = palette[i].b;
+    }
+    vevPagePalette(rgb.data(), static_cast<int>(palette.size()));
+}
+
+// The window's tone, played by the page through Web Audio.
+void WebPlatform::bell()
+{
+    if (!mute_) vevPageBell(bellHertz, bellSeconds, bellVolume);
+}
+
+bool WebPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
+{
+    if (blocking && console.state().keyQueue.size() == 0) {
+        waitForKeys(session, console);
+    } else if (++pollsSinceLook_ >= pollsPerLook) {
+        pollsSinceLook_ = 0;
+        lookAtPage(session, console);
+    }
+    return true;
+}
+
+// While the program runs, one read in pollsPerLook: the keys, and a frame
+// when one is due.
+void WebPlatform::lookAtPage(SessionRunner& session, Console& console)
+{
+    if (!session.scriptPlaying())
+        takeKeys(session, console);
+    else if (replay_)
+        followReplay(session, console);
+    setWaiting(false);
+    loop_.presentIfDue(console, false, now());
+}
+
+// The program waits for a key: show the picture, then sleep until a key comes
+// or the picture must blink.
+void WebPlatform::waitForKeys(SessionRunner& session, Console& console)
+{
+    takeKeys(session, console);
+    if (console.state().keyQueue.size() > 0) return;
+    const double t = now();
+    loop_.presentIfDue(console, true, t);
+    setWaiting(true);
+    const std::optional<double> change = loop_.nextChange(console, t);
+    vevPageWait(change ? *change - t : -1, 1); // nothing blinks: no limit
+    takeKeys(session, console);
+    if (console.state().keyQueue.size() > 0) setWaiting(false);
+}
+
+// Holds the poll back until its turn under speed=, showing frames meanwhile.
+// Keys typed meanwhile wait for the next look, but for a key that stops a
+// replay: a slow replay would take many seconds to get there.
+void WebPlatform::pacePoll(SessionRunner& session, Console& console)
+{
+    if (!loop_.paced()) return;
+    watchReplayKeys(session, console);
+    loop_.pacePoll(console, [&](double seconds) {
+        vevPageWait(seconds, watchingKeys_ ? 1 : 0);
+        watchReplayKeys(session, console);
+    });
+}
+
+void WebPlatform::watchReplayKeys(SessionRunner& session, Console& console)
+{
+    watchingKeys_ = session.scriptPlaying() && replay_;
+    if (watchingKeys_ && vevPageKeysWaiting() != 0) stopReplay(session, console);
+}
+
+// A key typed during a replay stops it and hands over to the keyboard. The
+// key itself only stops: the viewer cannot know where the replay will be
+// when the key arrives, and a key the program took there (a move, a menu
+// choice, the q that leaves the display) would change the session by chance.
+void WebPlatform::followReplay(SessionRunner& session, Console& console)
+{
+    if (vevPageKeysWaiting() != 0) {
+        stopReplay(session, console);
+        return;
+    }
+    reportReplay(session, ReplayState::Replaying);
+}
+
+void WebPlatform::stopReplay(SessionRunner& session, Console& console)
+{
+    session.endScript(console);
+    std::array<int32_t, 64> discarded{};
+    while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
+    }
+    reportReplay(session, ReplayState::Stopped);
+}
+
+// A replay that no longer shows what was recorded stops there: the page's
+// bar says where and what, and the program does not go on (a display loop
+// would draw over the picture) until the viewer types a key, which only ends
+// the wait.
+bool WebPlatform::replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed)
+{
+    std::fprintf(stderr, "vev: the replay stopped: %s\n", failed.what());
+    if (replay_) {
+        vevPageReplayDiffers(("the link's session: " + std::string(failed.what())).c_str());
+        reportReplay(session, ReplayState::Differs);
+    }
+    setWaiting(true);
+    while (vevPageKeysWaiting() == 0) {
+        const double t = now();
+        loop_.presentIfDue(console, true, t);
+        const std::optional<double> change = loop_.nextChange(console, t);
+        vevPageWait(change ? *change - t : -1, 1);
+    }
+    std::array<int32_t, 64> discarded{};
+    while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
+    }
+    setWaiting(false);
+    return true;
+}
+
+void WebPlatform::reportEnd(const SessionRunner& session, ReplayState state)
+{
+    if (replay_) reportReplay(session, state);
+}
+
+// While it plays, only when the share shown (in thousandths) changes.
+void WebPlatform::reportReplay(const SessionRunner& session, ReplayState state)
+{
+    const int64_t steps = session.player().steps();
+    const int64_t played = session.player().played();
+    const int64_t share = steps > 0 ? played * 1000 / steps : 1000;
+    if (state == ReplayState::Replaying && share == reportedShare_) return;
+    reportedShare_ = share;
+    vevPageReplay(static_cast<double>(played), static_cast<double>(steps), static_cast<int>(state));
+}
+
+void WebPlatform::takeKeys(SessionRunner& session, Console& console)
+{
+    std::array<int32_t, 64> codes{};
+    int count = 0;
+    while ((count = vevPageTakeKeys(codes.data(), static_cast<int>(codes.size()))) > 0)
+        for (int i = 0; i < count; ++i)
+            if (const std::optional<Key> key = keyFromPage(codes[static_cast<size_t>(i)]))
+                session.typeKey(console, *key);
+}
+
+void WebPlatform::setWaiting(bool waiting)
+{
+    if (waiting == waiting_) return;
+    waiting_ = waiting;
+    vevPageState(waiting ? 1 : 0);
+}
+
+void WebPlatform::present(const Console& console, const Look& look)
+{
+    renderIndexed(console.state(), PictureOptions{look.blinkOn, look.cursorOn}, next_);
+    const RowSpan rows = changedRows(shown_, next_);
+    if (rows.count > 0) {
+        const size_t offset = static_cast<size_t>(rows.first) * static_cast<size_t>(next_.width);
+        vevPageShow(next_.index.data() + offset, next_.width, next_.height, rows.first, rows.count);
+    }
+    std::swap(shown_, next_);
+}
+
+// A recorded session that ends the program ends with its last key: the
+// player never gets to say that it is used up.
+void WebPlatform::runFinished(SessionRunner& session, Console& console)
+{
+    present(console, loop_.lookOf(console, now()));
+    if (!session.scriptPlaying()) return;
+    session.endScript(console);
+    reportEnd(session, ReplayState::Done);
+}
+
+void shotToPage(const ConsoleState& state, const std::string& name)
+{
+    const IndexedImage picture = renderIndexed(state);
+    vevPageShot(name.c_str(), picture.index.data(), picture.width, picture.height);
+}
+
+void noShot(const ConsoleState&, const std::string&) {}
+
+} // namespace
+
+std::unique_ptr<Platform> pagePlatform(const PageOptions& options) { return std::make_unique<WebPlatform>(options); }
+
+ScriptPlayer::ShotTaker pageShots(bool replay) { return replay ? noShot : shotToPage; }
+
+std::optional<std::string> pageReplayBytes()
+{
+    const int size = vevPageReplaySize();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size > 0) vevPageReplayBytes(reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+}
+
+} // namespace vev
