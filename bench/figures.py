@@ -261,7 +261,7 @@ def page_figures(vev, page_dir):
     page_download(page_dir)
 
 
-# The page's readers of the screen (page_bridge.h's vevPageReaders): 1 the
+# The page's readers of the screen (vevPageReaders, page_messages.cpp): 1 the
 # announcer, 2 the screen's text; the page runs both.
 ALL_READERS = 3
 READERS = {0: "without the announcer and the screen's text", 1: "with the announcer only",

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "backend/web/page_bridge.h"
+#include "backend/web/page_replay.h"
 #include "backend/web/page_frames.h"
 #include "backend/web/page_query.h"
 #include "output/screenshot.h"

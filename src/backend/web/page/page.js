@@ -3,6 +3,7 @@
 // program tells, passes it the keyboard and the on-screen keys, and keeps
 // the session's recording for the Share button.
 import { AddressError, programQuery, readFragment, sharedSpeed, withoutRefused } from './address.js';
+import { replayStates } from './facts.js';
 import { download, saveScreenshot } from './files.js';
 import { isFullscreenKey, keyNumber } from './keys.js';
 import { makeLink, readLink } from './links.js';
@@ -43,17 +44,18 @@ const page = {
 window.vevPage = page;
 window.vevSessionLink = sessionLink;
 
+// What the program tells, one method for each of its news (messages.js).
 const program = new Program({
   started() { status.state = 'running'; },
-  palette(rgb) { screen.setPalette(rgb); },
-  rows(rows) {
+  palette({ rgb }) { screen.setPalette(rgb); },
+  show(rows) {
     screen.showRows(rows);
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
     status.count('frames');
   },
-  state(state) {
-    status.state = state;
-    if (state === 'waiting') status.count('waits');
+  state({ waiting }) {
+    status.state = waiting ? 'waiting' : 'running';
+    if (waiting) status.count('waits');
   },
   bell(tone) {
     if (bell.ring(tone)) status.count('tones');
@@ -63,11 +65,11 @@ const program = new Program({
   shot(picture) {
     shots.offer(screen.pictureOf(picture), picture.name);
   },
-  ended(exitStatus) {
+  ended({ status: exitStatus }) {
     page.endedAt = performance.now();
     status.ended(exitStatus);
   },
-  refused(message, badLink) {
+  refused({ message, badLink }) {
     if (badLink) {
       program.stop();
       showBadLink('broken', message);
@@ -75,14 +77,14 @@ const program = new Program({
     }
     refuse(message);
   },
-  failed(message) {
+  failed({ message }) {
     status.failed(message);
     program.stop();
   },
-  replay(progress) { replayBar.show(progress); },
-  differs(message) { replayBar.differs(message); },
-  recorded(bytes, sends) { recording.add(bytes, sends); },
-  spoken(line) { screenText.say(line); },
+  replay(progress) { replayBar.show({ ...progress, state: replayStates[progress.state] }); },
+  replayDiffers({ message }) { replayBar.differs(message); },
+  recorded({ bytes, sends }) { recording.add(bytes, sends); },
+  spoken({ line }) { screenText.say(line); },
   text(grid) { screenText.show(grid); },
 });
 
@@ -111,7 +113,7 @@ function recordedScript() {
   return recording.script(program.pendingPolls(recording.received));
 }
 
-// The program's readers of its screen (page_bridge.h): the announcer and the
+// The program's readers of its screen (vevPageReaders): the announcer and the
 // screen's text, always; bench/figures.py alone turns them off, to measure
 // what they cost, by setting window.vevBenchReaders before the page starts.
 function readers() {

@@ -1,31 +1,12 @@
-// What the page's thread and the program's worker say to each other, named
-// once for both: the messages the worker sends, the one the page starts it
-// with, and the memory the two share.
+// What the page's thread and the program's worker share: the message the
+// page starts the worker with, and the memory the two share. The news the
+// worker sends the page are defined with the program's calls of the page, in
+// page_messages.cpp's table (as messages.js).
 //
 // The program runs as straight code in the worker and never returns to its
 // event loop, so nothing can be sent to it: the keys go through a ring in
 // shared memory, where the worker sleeps with Atomics.wait until one comes,
 // and the recording's pending polls are published beside it.
-
-// What the worker tells the page: batches, each an array of
-// { type: News.X, ... } in the order they happened (but the recording's
-// items first and the replay's progress last, see worker.js).
-export const News = Object.freeze({
-  started: 'started',   // the program is loaded and runs
-  palette: 'palette',   // { rgb }: the palette, red, green and blue bytes
-  rows: 'rows',         // { width, height, first, count, pixels }: changed rows of palette indices
-  state: 'state',       // { state }: 'waiting' for a key or 'running'
-  bell: 'bell',         // { hertz, seconds, volume }
-  shot: 'shot',         // { name, width, height, pixels }: a key script's {shot NAME}
-  ended: 'ended',       // { status }: the exit status the command line would give
-  refused: 'refused',   // { message, badLink }: the address's parameters, shown instead of the program
-  failed: 'failed',     // { message }: the program could not run
-  replay: 'replay',     // { played, steps, state }: how far a shared link's session is
-  differs: 'differs',   // { message }: the replay stopped at a check that did not hold, and why
-  recorded: 'recorded', // { bytes, sends }: script items of the session, the last of `sends` sends
-  spoken: 'spoken',     // { line }: a line a listener hears, for the live region
-  text: 'text',         // { text, columns, rows }: the text grid as lines, for the text layer
-});
 
 // The layout of the shared memory, in 32-bit words from the start: the keys
 // written by the page, the keys taken by the worker, the ring's slots, then a

@@ -1,9 +1,10 @@
 // The program's thread: loads the program (vev.js, vev.wasm) and runs it on
 // the page's address; it blocks here, never on the page's thread. It gives
-// the program's side of the page (page_bridge.js) the shared memory and the
-// page's messages, as `vevPage`.
-import { replayStates } from './facts.js';
-import { News, Shared } from './protocol.js';
+// the program's calls of the page (page_bridge.js, written from
+// page_messages.cpp's table) the shared memory and the page's messages, as
+// `vevPage`: it answers the calls it is asked and sends the news on.
+import { asked, news } from './messages.js';
+import { Shared } from './protocol.js';
 import { Recording } from './recording.js';
 import createVev from './vev.js';
 
@@ -17,7 +18,7 @@ class Outbox {
   constructor() {
     this.news = [];
     this.transfer = [];
-    this.replay = null;      // the last replay progress: only the newest matters
+    this.newest = {};        // by type, the news of which only the newest matters
     this.recorded = new Recording(); // the recording's items since the last batch
     this.sentAt = -Infinity;
   }
@@ -28,8 +29,8 @@ class Outbox {
     this.sendIfDue();
   }
 
-  setReplay(news) {
-    this.replay = news;
+  setNewest(item) {
+    this.newest[item.type] = item;
     this.sendIfDue();
   }
 
@@ -47,77 +48,73 @@ class Outbox {
     this.sentAt = performance.now();
     if (this.recorded.received > 0) {
       const bytes = this.recorded.script(0);
-      this.news.unshift({ type: News.recorded, bytes, sends: this.recorded.received });
+      this.news.unshift({ type: 'recorded', bytes, sends: this.recorded.received });
       this.transfer.push(bytes.buffer);
       this.recorded = new Recording();
     }
-    if (this.replay) this.news.push(this.replay);
+    for (const item of Object.values(this.newest)) this.news.push(item);
     if (this.news.length === 0) return;
     self.postMessage(this.news, this.transfer);
     this.news = [];
     this.transfer = [];
-    this.replay = null;
+    this.newest = {};
   }
 }
 
 // What page_bridge.js calls, in JavaScript values: it copies in and out of
-// the program's memory, this turns calls into the page's messages.
+// the program's memory; this answers the calls the worker is asked and
+// passes the news on to the page as messages.js says.
 function pageSide(shared, replay, readers) {
   const outbox = new Outbox();
+  const ways = {
+    batched: (item, transfer) => outbox.add(item, transfer),
+    atOnce: (item, transfer) => {
+      outbox.add(item, transfer);
+      outbox.send();
+    },
+    newest: (item) => outbox.setNewest(item),
+    gathered: (item) => outbox.addRecorded(item.items),
+  };
+  ways.worker = ways.atOnce;
   let bellEnds = -Infinity;
-  return {
-    shared,
-    readers,
+  // A bell while the last one still sounds adds nothing one could hear (a
+  // replayed key script may ring it at every key).
+  const heard = (item) => {
+    if (item.type !== 'bell') return true;
+    const now = performance.now();
+    if (now < bellEnds) return false;
+    bellEnds = now + item.seconds * 1000;
+    return true;
+  };
+  const side = {
+    tell: (item, transfer) => {
+      if (heard(item)) ways[news[item.type]](item, transfer);
+    },
     now: () => {
       outbox.sendIfDue();
       return performance.now() / 1000;
     },
+    takeKeys: (codes, capacity) => shared.takeKeys(codes, 0, capacity),
+    keysWaiting: () => (shared.keysWaiting() ? 1 : 0),
     // Everything so far reaches the page before the program sleeps.
-    sleep: (milliseconds, wakeOnKey) => {
+    wait: (seconds, wakeOnKey) => {
       outbox.send();
-      shared.sleep(milliseconds, wakeOnKey);
-    },
-    palette: (rgb) => outbox.add({ type: News.palette, rgb }),
-    rows: (width, height, first, count, pixels) =>
-      outbox.add({ type: News.rows, width, height, first, count, pixels }, [pixels.buffer]),
-    state: (waiting) => outbox.add({ type: News.state, state: waiting ? 'waiting' : 'running' }),
-    // A bell while the last one still sounds adds nothing one could hear (a
-    // replayed key script may ring it at every key).
-    bell: (hertz, seconds, volume) => {
-      const now = performance.now();
-      if (now < bellEnds) return;
-      bellEnds = now + seconds * 1000;
-      outbox.add({ type: News.bell, hertz, seconds, volume });
-    },
-    shot: (name, width, height, pixels) =>
-      outbox.add({ type: News.shot, name, width, height, pixels }, [pixels.buffer]),
-    ended: (status) => {
-      outbox.add({ type: News.ended, status });
-      outbox.send();
-    },
-    refused: (message, badLink) => {
-      outbox.add({ type: News.refused, message, badLink });
-      outbox.send();
+      shared.sleep(seconds < 0 ? Infinity : seconds * 1000, wakeOnKey);
     },
     // A shared link's recorded session, as the bytes the link holds; the
     // program copies it once, and it is dropped then.
-    takeReplay: () => {
-      const bytes = replay;
-      replay = null;
-      return bytes;
-    },
     replaySize: () => (replay ? replay.length : -1),
-    replayed: (played, steps, state) =>
-      outbox.setReplay({ type: News.replay, played, steps, state: replayStates[state] }),
-    differs: (message) => outbox.add({ type: News.differs, message }),
-    recorded: (items) => outbox.addRecorded(items),
-    spoken: (line) => outbox.add({ type: News.spoken, line }),
-    text: (text, columns, rows) => outbox.add({ type: News.text, text, columns, rows }),
-    failed: (message) => {
-      outbox.add({ type: News.failed, message });
-      outbox.send();
+    replayBytes: (bytes) => {
+      bytes.set(replay);
+      replay = null;
     },
+    pending: (sent, pending) => shared.publishRecording(sent, pending),
+    readers: () => readers,
   };
+  for (const name of asked) {
+    if (typeof side[name] !== 'function') throw new Error('the worker does not answer ' + name);
+  }
+  return side;
 }
 
 // `text` as a C string in the program's heap (its stack is small, and a
@@ -135,11 +132,11 @@ self.onmessage = (event) => {
   const { shared, query, replay, readers } = event.data;
   const vevPage = pageSide(new Shared(shared), replay || null, readers);
   createVev({ vevPage }).then((program) => {
-    self.postMessage([{ type: News.started }]);
+    vevPage.tell({ type: 'started' });
     try {
       program._vevRun(onHeap(program, query));
     } catch (error) {
-      vevPage.failed(String(error));
+      vevPage.tell({ type: 'failed', message: String(error) });
     }
-  }, (error) => self.postMessage([{ type: News.failed, message: String(error) }]));
+  }, (error) => vevPage.tell({ type: 'failed', message: String(error) }));
 };
