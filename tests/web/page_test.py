@@ -1,6 +1,8 @@
 """The web page in a real browser: headless Chromium over the DevTools protocol.
 
-Serves the built page from 127.0.0.1 on a free port, types a whole session as
+Serves the built page from 127.0.0.1 on a free port, each way it runs (isolated,
+sharing memory with its worker, and from a plain static host, the program's
+waits suspending it: every test that opens the page runs on both), types a whole session as
 key events and compares the canvas with the headless snapshots of the same
 keys at each step, checks the page's state and exit status, a ?keys= link, a
 refused parameter, the bell's tone, shared sessions (#r= links: replayed,
@@ -35,12 +37,11 @@ import pytest
 from vevtest import Failure, browser
 from vevtest import pictures as xshots  # the snapshots' PNG files and the comparison
 from vevtest.links import sample_links
-from vevtest.page import Server, open_page, page_run_seconds
+from vevtest.page import MATCH_TIMEOUT, SERVERS, Server, canvas_picture, expect_picture, open_page, page_run_seconds
 from vevtest.runner import CLOCK, headless_shots
 from vevtest.tools import require
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-MATCH_TIMEOUT = 15.0     # seconds for the canvas to show a step's picture
 DOWNLOAD_LIMIT = 400_000 # bytes: page, styles, scripts and the program
 IDLE_CPU_LIMIT = 2.0     # per cent of a core, the page's own (renderer) processes, while the menu waits
 
@@ -111,9 +112,11 @@ def page_dir(pytestconfig):
     return os.path.realpath(folder)
 
 
-@pytest.fixture(scope="module")
-def server(page_dir):
-    server = Server(page_dir)
+@pytest.fixture(scope="module", params=SERVERS)
+def server(page_dir, request):
+    """The page served each way it runs (vevtest.page.SERVERS): every test
+    that opens it runs on both."""
+    server = Server(page_dir, request.param)
     yield server
     server.stop()
 
@@ -163,49 +166,8 @@ def figures():
     print_figures(figures)
 
 
-CANVAS_PIXELS = """(() => {
-  const canvas = document.getElementById('screen');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const rgb = new Uint8Array(canvas.width * canvas.height * 3);
-  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
-    rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
-  }
-  let text = '';
-  for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-  return [canvas.width, canvas.height, btoa(text)];
-})()"""
-
-
-def canvas_picture(page):
-    width, height, data = page.evaluate(CANVAS_PIXELS)
-    return xshots.Picture(width, height, base64.b64decode(data))
-
-
 def state(page):
     return page.evaluate("document.getElementById('screen').dataset.state")
-
-
-def expect_picture(page, reference, name, keep):
-    expected = xshots.read_png(os.path.join(reference, name + ".png"))
-    with open(os.path.join(reference, name + ".txt")) as f:
-        masked = xshots.cursor_mask(f.read(), expected.width, expected.height)
-    deadline = time.monotonic() + MATCH_TIMEOUT
-    while True:
-        shown = canvas_picture(page)
-        if (shown.width, shown.height) == (expected.width, expected.height):
-            count, first = xshots.differences(expected, shown, masked)
-            if count == 0:
-                break
-            what = f"{count} pixels differ, the first at {first[:2]}: expected {first[2]}, page {first[3]}"
-        else:
-            what = f"the canvas is {shown.width} x {shown.height}, not {expected.width} x {expected.height}"
-        if time.monotonic() > deadline:
-            if keep:
-                xshots.write_png(os.path.join(keep, name + "-page.png"), shown)
-            raise Failure(f"step {name}: the canvas never showed the headless picture ({what})")
-        time.sleep(0.03)
-    if keep:
-        xshots.write_png(os.path.join(keep, name + ".png"), shown)
 
 
 def press(page, keys):

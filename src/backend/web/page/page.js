@@ -123,13 +123,14 @@ function readers() {
 // replay: the bytes of a shared link's session, or null; query: the
 // parameters for the program.
 function start(replay, query) {
-  if (!window.crossOriginIsolated) {
+  if (!Program.sharesMemory() && typeof WebAssembly.Suspending !== 'function') {
     // coi-serviceworker reloads the page isolated when it can; say why if
     // it cannot (an old browser, or neither https nor localhost).
     setTimeout(() => {
-      if (!window.crossOriginIsolated) {
-        status.show('Vev needs a cross-origin isolated page (SharedArrayBuffer), which this browser ' +
-                    'or this address does not allow. Open the page over https or from localhost.', false);
+      if (!Program.sharesMemory()) {
+        status.show('Vev needs a cross-origin isolated page (SharedArrayBuffer) or a browser with WebAssembly\'s ' +
+                    'JavaScript Promise Integration, and this browser or this address allows neither. Open the ' +
+                    'page in a current browser, or over https or from localhost.', false);
       }
     }, 3000);
     return;

@@ -1,10 +1,13 @@
 // The program's thread: loads the program (vev.js, vev.wasm) and runs it on
 // the page's address; it blocks here, never on the page's thread. It gives
 // the program's calls of the page (page_bridge.js, written from
-// page_messages.cpp's table) the shared memory and the page's messages, as
-// `vevPage`: it answers the calls it is asked and sends the news on.
-import { asked, news } from './messages.js';
-import { Shared } from './protocol.js';
+// page_messages.cpp's table) the page's keys and messages, as `vevPage`: it
+// answers the calls it is asked and sends the news on.
+//
+// It waits on memory shared with a cross-origin isolated page, or else on
+// promises, the same program suspended meanwhile (protocol.js).
+import { asked, news, waits } from './messages.js';
+import { Posted, Shared } from './protocol.js';
 import { Recording } from './recording.js';
 import createVev from './vev.js';
 
@@ -64,7 +67,8 @@ class Outbox {
 // What page_bridge.js calls, in JavaScript values: it copies in and out of
 // the program's memory; this answers the calls the worker is asked and
 // passes the news on to the page as messages.js says.
-function pageSide(shared, replay, readers) {
+// `keys`: a Shared or a Posted.
+function pageSide(keys, replay, readers) {
   const outbox = new Outbox();
   const ways = {
     batched: (item, transfer) => outbox.add(item, transfer),
@@ -75,7 +79,6 @@ function pageSide(shared, replay, readers) {
     newest: (item) => outbox.setNewest(item),
     gathered: (item) => outbox.addRecorded(item.items),
   };
-  ways.worker = ways.atOnce;
   let bellEnds = -Infinity;
   // A bell while the last one still sounds adds nothing one could hear (a
   // replayed key script may ring it at every key).
@@ -94,12 +97,14 @@ function pageSide(shared, replay, readers) {
       outbox.sendIfDue();
       return performance.now() / 1000;
     },
-    takeKeys: (codes, capacity) => shared.takeKeys(codes, 0, capacity),
-    keysWaiting: () => (shared.keysWaiting() ? 1 : 0),
+    // Where nothing is shared these may return promises, which suspend the
+    // program until they resolve.
+    takeKeys: (codes, capacity) => keys.takeKeys(codes, 0, capacity),
+    keysWaiting: () => keys.keysWaiting(),
     // Everything so far reaches the page before the program sleeps.
     wait: (seconds, wakeOnKey) => {
       outbox.send();
-      shared.sleep(seconds < 0 ? Infinity : seconds * 1000, wakeOnKey);
+      return keys.sleep(seconds < 0 ? Infinity : seconds * 1000, wakeOnKey);
     },
     // A shared link's recorded session, as the bytes the link holds; the
     // program copies it once, and it is dropped then.
@@ -108,7 +113,7 @@ function pageSide(shared, replay, readers) {
       bytes.set(replay);
       replay = null;
     },
-    pending: (sent, pending) => shared.publishRecording(sent, pending),
+    pending: (sent, pending) => keys.publishRecording(sent, pending),
     readers: () => readers,
   };
   for (const name of asked) {
@@ -127,16 +132,75 @@ function onHeap(program, text) {
   return at;
 }
 
+const LACKING = 'the page is not cross-origin isolated, and the browser lacks WebAssembly.Suspending';
+
+// Emscripten's instantiateWasm: the calls that wait (messages.js) suspend the
+// program on the promises they return; found by their functions' names, as
+// emscripten shortens the imports'.
+function instantiateSuspending(imports, receive) {
+  let wrapped = 0;
+  for (const module of Object.values(imports)) {
+    for (const [name, call] of Object.entries(module)) {
+      if (!waits.includes(call.name)) continue;
+      module[name] = new WebAssembly.Suspending(call);
+      ++wrapped;
+    }
+  }
+  // (emscripten would swallow a throw, and never start the program.)
+  if (wrapped !== waits.length) {
+    failed('the program does not import its waits');
+    return {};
+  }
+  const url = new URL('vev.wasm', import.meta.url);
+  // A static host may send another MIME type than WebAssembly's.
+  WebAssembly.instantiateStreaming(fetch(url), imports)
+    .catch(() => fetch(url).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports)))
+    .then((result) => receive(result.instance), (error) => failed(error));
+  return {};
+}
+
+// The program's entry as a promise (WebAssembly.promising). Emscripten's
+// wrapper looks the entry up in Module.asm at its first call, this one: that
+// look alone gets it wrapped.
+function runSuspending(program, at) {
+  const exports = program.asm;
+  // (over a copy: the exports themselves are frozen, and a proxy of them
+  // may only give their own values)
+  program.asm = new Proxy({ ...exports }, {
+    get: (target, key) => {
+      program.asm = exports;
+      return WebAssembly.promising(target[key]);
+    },
+  });
+  try {
+    return program._vevRun(at);
+  } finally {
+    program.asm = exports;
+  }
+}
+
+let failed = (error) => self.postMessage([{ type: 'failed', message: String(error) }]);
+
 self.onmessage = (event) => {
-  self.onmessage = null;
   const { shared, query, replay, readers } = event.data;
-  const vevPage = pageSide(new Shared(shared), replay || null, readers);
-  createVev({ vevPage }).then((program) => {
+  const suspends = !shared;
+  if (suspends && typeof WebAssembly.Suspending !== 'function') {
+    failed(LACKING);
+    return;
+  }
+  const keys = shared ? new Shared(shared) : new Posted({ tell: (item) => vevPage.tell(item) });
+  self.onmessage = shared ? null : (message) => keys.received(message.data);
+  const vevPage = pageSide(keys, replay || null, readers);
+  failed = (error) => vevPage.tell({ type: 'failed', message: String(error) });
+  const options = suspends ? { vevPage, instantiateWasm: instantiateSuspending } : { vevPage };
+  createVev(options).then((program) => {
     vevPage.tell({ type: 'started' });
     try {
-      program._vevRun(onHeap(program, query));
+      const at = onHeap(program, query);
+      if (suspends) runSuspending(program, at).catch(failed);
+      else program._vevRun(at);
     } catch (error) {
-      vevPage.tell({ type: 'failed', message: String(error) });
+      failed(error);
     }
-  }, (error) => vevPage.tell({ type: 'failed', message: String(error) }));
+  }, failed);
 };
