@@ -12,6 +12,7 @@ the page; alone:
 
 import html.parser
 import os
+import time
 import urllib.parse
 
 import pytest
@@ -80,6 +81,12 @@ def opened(page, host, way, src):
     around = WAYS[way](host, src)
     page.navigate("about:blank")
     page.wait_for("location.href === 'about:blank'", 10, "a blank page")
+    # The last page's frame, if still listed, would be taken for this one's.
+    deadline = time.monotonic() + 10
+    while page.frame_targets():
+        if time.monotonic() > deadline:
+            raise Failure(f"the last page's frames stay: {page.frame_targets()}")
+        time.sleep(0.05)
     page.navigate(around or src)
     if not around:
         view = page

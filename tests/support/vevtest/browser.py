@@ -158,6 +158,12 @@ class Browser:
         self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
                   windowsVirtualKeyCode=key_code, modifiers=modifiers)
 
+    def frame_targets(self):
+        """The addresses of the frames of other sites that run in processes
+        of their own, as the browser lists its targets."""
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list", timeout=10) as answer:
+            return [target["url"] for target in json.load(answer) if target.get("type") == "iframe"]
+
     def frame(self, selector, url):
         """The page shown in the frame `selector` of this page, at `url`, to
         evaluate in as in a page of its own: through the frame's window where
