@@ -41,7 +41,7 @@ struct Parameter {
 enum class Way {
     asked,    // answered by the worker itself (vevPage.NAME in worker.js), not sent on
     batched,  // news, in the worker's next batch to the page
-    atOnce,   // news, and the batch goes at once (the program ends or stops here)
+    atOnce,   // news, and the batch goes at once: the program ends or stops here, or a picture waits for no batch
     newest,   // news of which only the newest matters: once a batch, last
     gathered, // news whose items the worker gathers into one { bytes, sends } a batch
 };
@@ -73,7 +73,7 @@ const std::vector<Message>& pageMessages()
         {.name = "started", .way = Way::atOnce, .what = "The program is loaded and runs.", .fromWorker = true},
         {"palette", Way::batched, "The palette: `count` entries of red, green and blue bytes.",
          {{"rgb", Kind::bytes, "count * 3"}, {"count", Kind::integer}}},
-        {"show", Way::batched,
+        {"show", Way::atOnce, // at most 60 a second (PresentPolicy)
          "Rows `first` to `first + count - 1` of a width x height picture of palette\nindices, `pixels` pointing at the "
          "first of them.",
          {{"pixels", Kind::bytes, "width * count"},
