@@ -41,7 +41,7 @@ void drawLines(benchmark::State& state, const std::vector<Line>& lines)
         console.drawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
         next = (next + 1) & (lines.size() - 1);
     }
-    benchmark::DoNotOptimize(console.pixels());
+    benchmark::DoNotOptimize(console.state().pixels.data());
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -15,7 +15,7 @@ void screenCheckOfGraphics(benchmark::State& state)
     Console console(backend);
     console.setMode(Mode::GraphicsMode);
     for (int16_t i = 0; i < 200; ++i) console.drawLine(0, i, 319, static_cast<int16_t>(199 - i), i);
-    for (auto _ : state) benchmark::DoNotOptimize(screenCheck(console));
+    for (auto _ : state) benchmark::DoNotOptimize(screenCheck(console.state()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (screenWidth * screenHeight + 2000));
 }
 BENCHMARK(screenCheckOfGraphics);

@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ifstream in("/proc/self/fd/" + std::to_string(reader), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     close(reader);
-    const uint64_t screen = vev::screenCheck(console);
+    const uint64_t screen = vev::screenCheck(console.state());
     check(merged(vev::parseKeyScript(text), screen) == expected);
     // Lines stay short: about 100 characters and the item that passed them.
     for (size_t start = 0; start < text.size();) {

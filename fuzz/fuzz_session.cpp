@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     check(status == 0 || status == 1);
-    check(console.mode() == vev::Mode::TextMode);
-    check(console.cursorRow() >= 1 && console.cursorRow() <= vev::gridRows);
-    check(console.cursorColumn() >= 1 && console.cursorColumn() <= console.columns() + 1);
+    check(console.state().mode == vev::Mode::TextMode);
+    check(console.state().cursorRow >= 1 && console.state().cursorRow <= vev::gridRows);
+    check(console.state().cursorColumn >= 1 && console.state().cursorColumn <= console.state().columns + 1);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "app/run.h"
+#include "base/exit_status.h"
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +12,6 @@ int main(int argc, char* argv[])
         // Out of memory before or after the run (a huge key file under a
         // memory limit): one line and the status of a failed run, not an abort.
         std::fputs("vev: out of memory\n", stderr);
-        return 3;
+        return vev::exitRunFailed;
     }
 }

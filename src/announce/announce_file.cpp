@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "writer/output_writer.h"
+
 namespace vev {
 
 AnnounceFile::AnnounceFile(int fd, std::string fileName) : fd_(fd), fileName_(std::move(fileName)) {}
@@ -26,28 +28,34 @@ void AnnounceFile::fail(const std::string& why)
     throw AnnounceWriteError(fileName_ + ": " + why);
 }
 
+// A file given up at a stop (a pipe whose reader stopped reading) only
+// writes no more: the run ends at its next keyboard read all the same, and
+// finish() tells.
 void AnnounceFile::write(std::string_view line)
 {
     if (failed_ || fd_ < 0) return;
     std::string text(line);
     text += '\n';
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t wrote = ::write(fd_, text.data() + written, text.size() - written);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) fail(std::string("cannot write the file: ") + std::strerror(errno));
-        written += static_cast<size_t>(wrote);
+    const OutputWrite write = writeOutput(fd_, text.data(), text.size());
+    if (write.end == OutputWrite::End::givenUp) {
+        failed_ = true;
+        givenUp_ = true;
+        return;
     }
+    if (write.end == OutputWrite::End::failed) fail(std::string("cannot write the file: ") + std::strerror(write.error));
     wholeLines_ += static_cast<off_t>(text.size());
+    ++lines_;
 }
 
 void AnnounceFile::finish()
 {
     if (fd_ < 0) return;
     const int fd = std::exchange(fd_, -1);
+    const bool closed = ::close(fd) == 0;
+    if (givenUp_) throw AnnounceWriteError(fileName_ + ": " + givenUpText());
     // A line that could not be written has been told already, by its throw:
     // one failure, one line.
-    if (::close(fd) != 0 && !failed_) {
+    if (!closed && !failed_) {
         failed_ = true;
         throw AnnounceWriteError(fileName_ + ": cannot write the file: " + std::strerror(errno));
     }

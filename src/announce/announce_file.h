@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,9 +30,14 @@ public:
     // cannot take it; after that the file writes nothing more.
     void write(std::string_view line);
     // Closes the file; does nothing the second time. Throws AnnounceWriteError
-    // when the file could not be closed (a line that could not be written has
-    // thrown already).
+    // when the file could not be closed, or was given up at a stop (see
+    // writer/output_writer.h); a line that could not be written has thrown
+    // already.
     void finish();
+
+    // The lines written whole; whether a write failed or was given up.
+    int64_t lines() const { return lines_; }
+    bool failed() const { return failed_; }
 
 private:
     [[noreturn]] void fail(const std::string& why);
@@ -40,6 +46,8 @@ private:
     std::string fileName_;
     off_t wholeLines_ = 0; // bytes up to the end of the last line written whole
     bool failed_ = false;
+    bool givenUp_ = false; // a stop came while the file took nothing
+    int64_t lines_ = 0;
 };
 
 } // namespace vev

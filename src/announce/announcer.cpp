@@ -1,7 +1,5 @@
 #include "announce/announcer.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -15,37 +13,29 @@ namespace {
 // window's display loop polls about a million times a second.
 constexpr double scanSeconds = 0.1;
 
-double monotonicSeconds()
-{
-    // The coarse clock is cheap where there is one (not in the browser).
-    timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // A row's cells, their characters only.
-std::string cellsOf(const Console& console, int row)
+std::string cellsOf(const ConsoleState& state, int row)
 {
-    std::string cells(static_cast<size_t>(console.columns()), ' ');
-    for (int column = 1; column <= console.columns(); ++column) cells[static_cast<size_t>(column - 1)] = console.cell(row, column).character;
+    std::string cells(static_cast<size_t>(state.columns), ' ');
+    for (int column = 1; column <= state.columns; ++column) cells[static_cast<size_t>(column - 1)] = state.cell(row, column).character;
     return cells;
 }
 
-bool sameCells(const Console& console, int row, const std::string& cells)
+bool sameCells(const ConsoleState& state, int row, const std::string& cells)
 {
-    if (cells.size() != static_cast<size_t>(console.columns())) return false;
-    for (int column = 1; column <= console.columns(); ++column)
-        if (console.cell(row, column).character != cells[static_cast<size_t>(column - 1)]) return false;
+    if (cells.size() != static_cast<size_t>(state.columns)) return false;
+    for (int column = 1; column <= state.columns; ++column)
+        if (state.cell(row, column).character != cells[static_cast<size_t>(column - 1)]) return false;
     return true;
 }
 
 bool blank(const std::string& cells) { return cells.find_first_not_of(' ') == std::string::npos; }
 
 // Looked at without copying the row: the display loop blanks many rows.
-bool blankRow(const Console& console, int row)
+bool blankRow(const ConsoleState& state, int row)
 {
-    for (int column = 1; column <= console.columns(); ++column)
-        if (console.cell(row, column).character != ' ') return false;
+    for (int column = 1; column <= state.columns; ++column)
+        if (state.cell(row, column).character != ' ') return false;
     return true;
 }
 
@@ -59,14 +49,9 @@ std::string typedText(std::string_view text)
 
 } // namespace
 
-Announcer::Announcer(Hear hear, AnnounceTiming timing)
-    : hear_(std::move(hear)), timing_(timing), realStart_(monotonicSeconds())
+Announcer::Announcer(Hear hear, const SessionClock& clock, int64_t pollsPerLook)
+    : hear_(std::move(hear)), clock_(clock), pollsPerLook_(pollsPerLook)
 {
-}
-
-double Announcer::now() const
-{
-    return timing_.realTime ? monotonicSeconds() - realStart_ : static_cast<double>(polls_) / timing_.pollsPerSecond;
 }
 
 void Announcer::forgetScreen()
@@ -77,20 +62,18 @@ void Announcer::forgetScreen()
 
 void Announcer::tellRow(const Console& console, int row)
 {
-    std::string& heard = heard_[static_cast<size_t>(row - 1)];
     if (row == inputRow_) {
-        // The prompt was heard already: only what was typed after it is new.
-        const size_t promptCells = static_cast<size_t>(inputColumn_ - 1);
-        const std::string cells = cellsOf(console, row);
-        if (heard.size() == cells.size() && heard.compare(0, promptCells, cells, 0, promptCells) == 0) {
-            const std::string typed = typedText(screenRowText(console, row, inputColumn_));
-            if (!typed.empty()) hear_(typed);
-            inputRow_ = 0;
-            return;
-        }
         inputRow_ = 0;
+        const std::string typed = typedText(typed_);
+        if (!typed.empty()) hear_(typed);
+        // The prompt was heard already: while the row still shows it, nothing
+        // else on it is new.
+        const std::string& heard = heard_[static_cast<size_t>(row - 1)];
+        const size_t promptCells = static_cast<size_t>(inputColumn_ - 1);
+        const std::string cells = cellsOf(console.state(), row);
+        if (heard.size() == cells.size() && heard.compare(0, promptCells, cells, 0, promptCells) == 0) return;
     }
-    const std::string text = heardText(screenRowText(console, row));
+    const std::string text = heardText(screenRowText(console.state(), row));
     if (!text.empty()) hear_(text);
 }
 
@@ -99,11 +82,12 @@ bool Announcer::tellChangedRows(const Console& console)
     bool told = false;
     for (int row = 1; row <= gridRows; ++row) {
         std::string& heard = heard_[static_cast<size_t>(row - 1)];
-        if (sameCells(console, row, heard)) continue;
+        // An answer is heard even when it is what the row showed already.
+        if (row != inputRow_ && sameCells(console.state(), row, heard)) continue;
         // A status row that the loop blanked for a moment keeps what it said,
         // so that the same text written again is not heard again.
-        if (polling() && blankRow(console, row)) continue;
-        std::string cells = cellsOf(console, row);
+        if (polling() && blankRow(console.state(), row)) continue;
+        std::string cells = cellsOf(console.state(), row);
         tellRow(console, row);
         told = told || !blank(cells);
         heard = std::move(cells);
@@ -117,18 +101,22 @@ void Announcer::keyboardRead(const Console& console, Read read)
     const Read previous = std::exchange(lastRead_, read);
     switch (read) {
     case Read::Typing:
+        if (inputRow_ != 0) {
+            const bool onTheRow = console.state().cursorRow == inputRow_;
+            typed_ = screenRowText(console.state(), inputRow_, inputColumn_, onTheRow ? console.state().cursorColumn - 1 : console.state().columns);
+        }
         return;
     case Read::Answer:
         if (std::exchange(clearedWhilePolling_, false)) forgetScreen();
         tellChangedRows(console);
-        inputRow_ = console.editingLine() ? console.cursorRow() : 0;
-        inputColumn_ = console.cursorColumn();
+        inputRow_ = console.state().editingLine ? console.state().cursorRow : 0;
+        inputColumn_ = console.state().cursorColumn;
+        typed_.clear();
         bellTold_ = false;
         return;
     case Read::Poll: {
-        ++polls_;
         const bool enteringLoop = previous != Read::Poll;
-        const double at = now();
+        const double at = clock_.now();
         // A hair of slack, so that a headless poll count lands on the second.
         const auto before = [&](double since, double seconds) { return at - since < seconds - 1e-9; };
         if (!enteringLoop && (before(lastScan_, scanSeconds) || before(lastStatus_, statusSeconds))) return;
@@ -154,9 +142,9 @@ void Announcer::windowScrolling(const Console& console)
 {
     if (ended_) return;
     // The top row leaves for good: heard now, or never.
-    if (!polling() && !sameCells(console, 1, heard_[0])) tellRow(console, 1);
+    if (!polling() && !sameCells(console.state(), 1, heard_[0])) tellRow(console, 1);
     std::move(heard_.begin() + 1, heard_.begin() + windowRows, heard_.begin());
-    heard_[windowRows - 1].assign(static_cast<size_t>(console.columns()), ' ');
+    heard_[windowRows - 1].assign(static_cast<size_t>(console.state().columns), ' ');
     if (inputRow_ == 1) inputRow_ = 0;
     else if (inputRow_ > 1 && inputRow_ <= windowRows) --inputRow_;
 }

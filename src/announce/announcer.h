@@ -13,22 +13,16 @@
 
 #include "screen/console.h"
 #include "screen/session_observer.h"
+#include "session/session_clock.h"
 
 namespace vev {
 
-// How the announcer keeps time for its one limit, status lines at most every
-// `statusSeconds`. A window follows the real time; a headless run has none, so
-// each of its polls takes 1/pollsPerSecond of a second, and a test runs the
-// same every time. Following the real time, the announcer hears of only one
-// poll in pollsPerClockRead, and reads the clock then: a clock read costs
-// more than a poll of the display loop (on the page a call out of the
-// program), and the announcer's pace is a second.
-struct AnnounceTiming {
-    static constexpr int64_t defaultPollsPerClockRead = 32;
-    bool realTime = false;
-    double pollsPerSecond = 500;
-    int64_t pollsPerClockRead = defaultPollsPerClockRead;
-};
+// How often the announcer looks at the screen while the program polls on
+// and on, following the real time: it hears of one poll in this many, and
+// reads the clock then (a clock read costs more than a poll of the display
+// loop, on the page a call out of the program, and the announcer's pace is a
+// second). Headless, the session's time is its polls, and each is heard.
+inline constexpr int64_t defaultPollsPerLook = 32;
 
 // The policy, once for every back end:
 // - each new row and prompt is heard whole, once, when the program waits for
@@ -47,9 +41,9 @@ public:
     static constexpr double statusSeconds = 1.0;
     static constexpr std::string_view bellWords = "line full";
 
-    Announcer(Hear hear, AnnounceTiming timing);
+    Announcer(Hear hear, const SessionClock& clock, int64_t pollsPerLook = defaultPollsPerLook);
 
-    Listening listening() const override { return {timing_.realTime ? timing_.pollsPerClockRead : 1, false}; }
+    Listening listening() const override { return {clock_.realTime() ? pollsPerLook_ : 1, false}; }
     void keyboardRead(const Console& console, Read read) override;
     void screenClearing(const Console& console) override;
     void windowScrolling(const Console& console) override;
@@ -62,13 +56,11 @@ private:
     bool tellChangedRows(const Console& console);
     void tellRow(const Console& console, int row);
     void forgetScreen();
-    double now() const;
     bool polling() const { return lastRead_ == Read::Poll; }
 
     Hear hear_;
-    AnnounceTiming timing_;
-    int64_t polls_ = 0; // not following the real time
-    double realStart_ = 0;
+    const SessionClock& clock_;
+    int64_t pollsPerLook_;
     // Each row's cells as last heard (their characters), empty for none.
     std::array<std::string, gridRows> heard_{};
     Read lastRead_ = Read::Answer;
@@ -77,9 +69,14 @@ private:
     bool clearedWhilePolling_ = false;
     double lastScan_ = -1e9;
     double lastStatus_ = -1e9;
-    // Where the line being typed starts (row 0: none).
+    // Where the line being typed starts (row 0: none), and what was typed on
+    // that row as of its last key: from its start to the cursor, or to the
+    // row's end when the line runs on. What follows the cursor was there
+    // before (a frame's side), and the program may write over the row before
+    // the answer is heard.
     int inputRow_ = 0;
     int inputColumn_ = 0;
+    std::string typed_;
     bool bellTold_ = false;
     bool ended_ = false;
 };

@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <string>
 #include <vector>
@@ -45,6 +49,7 @@ struct RawOptions {
     std::string base{defaultLinkBase};
     bool embed = false;
     std::optional<std::string> verify;
+    bool quiet = false;
 };
 
 const char* const description =
@@ -60,7 +65,7 @@ const char* const rules =
     "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen, --mute and --speak need the window, "
     "not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base, --speed "
-    "(the replay's pace) and --embed; --verify takes nothing else. The manual page (man vev) says more.";
+    "(the replay's pace) and --embed; --verify takes only --quiet. The manual page (man vev) says more.";
 
 // Keeps the text of every refusal in one form: "vev: WHAT: WHY".
 struct Refusal {
@@ -152,6 +157,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     app.add_option("--announce", raw.announce, "The lines a listener hears, as they come")
         ->type_name("FILE")
         ->group(files);
+    app.add_flag("--quiet", raw.quiet, "Nothing said of the files written, nor of progress")->group(files);
     auto* link = app.add_option("--link", raw.link, "Print the page's link that replays the recording FILE")
                      ->type_name("FILE")
                      ->group(links);
@@ -159,7 +165,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
         ->type_name("URL")
         ->needs(link)
         ->group(links);
-    app.add_flag("--embed", raw.embed, "With --link: the HTML of a frame that shows the link in another page")
+    app.add_flag("--embed", raw.embed, "An iframe's HTML that shows the link in another page")
         ->needs(link)
         ->group(links);
     auto* verify = app.add_option("--verify", raw.verify, "Replay the recording FILE (or a link) to check it")
@@ -176,6 +182,8 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     }
     verify->excludes(link);
     verify->excludes("--speed");
+    // A link is all --link says; --verify's progress is quieted.
+    link->excludes("--quiet");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
     for (auto* windowOnly : {scale, fullscreen, mute, speak}) windowOnly->excludes("--headless");
@@ -191,30 +199,42 @@ void defineOptions(CLI::App& app, RawOptions& raw)
 constexpr size_t longestScriptFile = longestLinkedScript;
 
 // The file's text, at most `longest` bytes of it: nothing when it cannot be
-// read, `tooLong` when it holds more.
+// read (`error` says why), `tooLong` when it holds more.
 struct FileText {
     std::optional<std::string> text;
     bool tooLong = false;
+    int error = 0;
 };
+
+// Read in blocks into a text that does not grow by doubling: a long
+// recorded session is tens of megabytes.
+FileText readOpenFile(int fd, size_t longest)
+{
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (sized && static_cast<uintmax_t>(status.st_size) > longest) return {std::nullopt, true, 0};
+    std::string text;
+    if (sized) text.reserve(static_cast<size_t>(status.st_size));
+    std::vector<char> block(65536);
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got == 0) return {std::move(text), false, 0};
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {std::nullopt, false, errno};
+        }
+        if (text.size() + static_cast<size_t>(got) > longest) return {std::nullopt, true, 0};
+        text.append(block.data(), static_cast<size_t>(got));
+    }
+}
 
 FileText readWholeFile(const fs::path& file, size_t longest)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    // Read in blocks into a text that does not grow by doubling: a long
-    // recorded session is tens of megabytes.
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (!error && size > longest) return {std::nullopt, true};
-    std::string text;
-    if (!error) text.reserve(static_cast<size_t>(size));
-    std::vector<char> block(65536);
-    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-        if (text.size() + static_cast<size_t>(in.gcount()) > longest) return {std::nullopt, true};
-        text.append(block.data(), static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) return {};
-    return {std::move(text), false};
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {std::nullopt, false, errno};
+    FileText read = readOpenFile(fd, longest);
+    ::close(fd);
+    return read;
 }
 
 // "line L, column C" of a 1-based character position, for scripts in files.
@@ -289,6 +309,7 @@ CommandLine verifyCommandLine(const RawOptions& raw, const Refusal& refuse)
     Options options;
     options.verify = true;
     options.headless = true;
+    options.quiet = raw.quiet;
     const bool link = given.starts_with("http://") || given.starts_with("https://") || given.starts_with("#r=") ||
                       given.starts_with("r=");
     if (link && !fs::exists(given)) {
@@ -313,7 +334,12 @@ ScriptFile readScriptFile(const std::string& file)
     FileText text = readWholeFile(file, longestScriptFile);
     if (text.tooLong)
         return ScriptFile{{}, {}, "longer than a key script may be (" + std::to_string(longestScriptFile) + " bytes, 64 MiB)"};
-    if (!text.text) return ScriptFile{{}, {}, "cannot read the file"};
+    if (!text.text) {
+        // "-" is a name like any other here; standard input has its own.
+        const bool dash = file == "-" && text.error == ENOENT;
+        return ScriptFile{{}, {}, std::string("cannot read the file: ") + std::strerror(text.error) +
+                                      (dash ? " (standard input is read as /dev/stdin)" : "")};
+    }
     return parseScriptFile(std::move(*text.text));
 }
 
@@ -352,6 +378,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     if (raw.record) options.recordFile = *raw.record;
     if (raw.announce) options.announceFile = *raw.announce;
     options.speak = raw.speak;
+    options.quiet = raw.quiet;
     if (options.headless && app.count("--speed") > 0 && !options.captureFile)
         return refuse("--speed", "without the window it sets only the pace of a film: give --capture too");
 

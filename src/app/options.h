@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "script/key_script.h"
 
 namespace vev {
@@ -40,6 +40,7 @@ struct Options {
     std::optional<LinkRequest> link;                 // --link: a link to print instead of a run
     std::string scriptOrigin;                        // where the script came from, as messages name it
     bool verify = false;                             // --verify: replay to check, write nothing, say how it went
+    bool quiet = false;                              // --quiet: nothing said of what the run wrote, nor how far it is
 };
 
 // Either the options to run with, or the status to exit with at once (after

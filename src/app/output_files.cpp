@@ -6,13 +6,15 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
 #include "app/options.h"
 #include "app/output_paths.h"
 #include "app/stop_signals.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
+#include "writer/output_writer.h"
 
 namespace vev {
 
@@ -20,28 +22,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t traceBufferBytes = 65536;
+// How often an output that is a FIFO with no reader yet tries again.
+constexpr std::chrono::milliseconds readerRetry{20};
+
+bool isFifo(const fs::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+struct OpenFailure {
+    std::string complaint;
+    bool stopped = false; // a stop signal came while it waited for a reader
+};
 
 // Opens `file` for writing without changing it: a file that exists as it is
 // (a device, a pipe and a symbolic link's target too), a missing one created
-// where a write would reach it, never one that appeared meanwhile. The
-// complaint, if any.
-std::optional<std::string> openOutput(const fs::path& file, OutputFiles::Opened& opened)
+// where a write would reach it, never one that appeared meanwhile. Never
+// blocking: a FIFO with no reader yet is tried again until one comes or a
+// stop signal does, and anything but a regular file (or a disk) stays
+// non-blocking for writeOutput, which waits for it together with the stop.
+std::optional<OpenFailure> openOutput(const fs::path& file, OutputFiles::Opened& opened)
 {
-    constexpr int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    constexpr int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(file.c_str(), flags);
+    while (fd < 0 && errno == ENXIO && isFifo(file)) {
+        if (outputStopComes(readerRetry)) return OpenFailure{"", true};
+        fd = ::open(file.c_str(), flags);
+    }
     if (fd < 0 && errno == ENOENT) {
         const fs::path reached = reachedPath(file);
         // 0666: an output is an ordinary file, readable as the umask allows.
         fd = ::open(reached.c_str(), flags | O_CREAT | O_EXCL, 0666);
-        if (fd < 0) return std::string("cannot create the file: ") + std::strerror(errno);
+        if (fd < 0) return OpenFailure{std::string("cannot create the file: ") + std::strerror(errno)};
         opened.made = reached;
     }
-    if (fd < 0) return std::string("cannot open the file: ") + std::strerror(errno);
+    if (fd < 0) return OpenFailure{std::string("cannot open the file: ") + std::strerror(errno)};
     struct stat status {};
     if (::fstat(fd, &status) == 0) {
         opened.device = status.st_dev;
         opened.inode = status.st_ino;
+        // A file takes its bytes at once: its writes need no wait.
+        if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     opened.fd = fd;
     return std::nullopt;
@@ -88,7 +111,7 @@ fs::path outputParentFolder(const fs::path& directory)
     return folder.has_parent_path() ? folder.parent_path() : fs::path(".");
 }
 
-OutputFiles::OutputFiles() = default;
+OutputFiles::OutputFiles(const SessionClock& clock) : session_(clock) {}
 
 OutputFiles::~OutputFiles()
 {
@@ -103,8 +126,7 @@ bool OutputFiles::giveUp()
 {
     watchForClosedPipes({});
     session_.discard();
-    trace_.reset();
-    traceBuffer_.reset(); // closes its file
+    trace_.reset(); // closes its file
     for (Opened& opened : opened_) {
         if (opened.fd >= 0) ::close(opened.fd);
         opened.fd = -1;
@@ -127,13 +149,19 @@ bool OutputFiles::open(const Options& options, std::ostream& err)
                                             {"--record", options.recordFile},
                                             {"--capture", options.captureFile},
                                             {"--announce", options.announceFile}}};
+    for (size_t i = 0; i < outputs.size(); ++i) files_[i] = outputs[i].file.value_or(fs::path());
     const auto openOne = [&](size_t i) {
         if (!outputs[i].file) return true;
-        if (auto complaint = openOutput(*outputs[i].file, opened_[i])) {
-            err << "vev: " << outputs[i].option << " " << outputs[i].file->string() << ": " << *complaint << '\n';
-            return false;
-        }
-        return true;
+        const std::optional<OpenFailure> failure = openOutput(*outputs[i].file, opened_[i]);
+        if (!failure) return true;
+        const std::string named = std::string(outputs[i].option) + " " + outputs[i].file->string();
+        stoppedBeforeRun_ = failure->stopped;
+        if (failure->stopped)
+            err << "vev: ended by " << signalName(firstStopSignal()) << " before the run began: " << named
+                << " had no reader\n";
+        else
+            err << "vev: " << named << ": " << failure->complaint << '\n';
+        return false;
     };
     if (!openOne(1) || !openOne(2) || !openOne(3)) return giveUp();
     if (options.snapshotsWritten) {
@@ -180,10 +208,8 @@ bool OutputFiles::open(const Options& options, std::ostream& err)
     session_.startListening(options, opened_[3].fd, err);
     opened_[3].fd = -1; // the announcer's now
     if (opened_[0].fd >= 0) {
-        traceBuffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(opened_[0].fd, std::ios::out, traceBufferBytes);
-        opened_[0].fd = -1; // the buffer's now
-        trace_ = std::make_unique<std::ostream>(traceBuffer_.get());
-        traceFile_ = options.traceFile;
+        trace_ = std::make_unique<TraceFile>(opened_[0].fd, "--trace " + options.traceFile->string());
+        opened_[0].fd = -1; // the trace's now
     }
     watchForClosedPipes(fds);
     return true;
@@ -191,17 +217,17 @@ bool OutputFiles::open(const Options& options, std::ostream& err)
 
 int OutputFiles::close(int status, std::ostream& err, bool quiet)
 {
-    status = session_.close(status, err);
+    reports_.clear();
     if (trace_) {
-        trace_->flush();
-        const bool whole = static_cast<bool>(*trace_) && traceBuffer_->close() != nullptr;
-        trace_.reset();
-        traceBuffer_.reset();
-        if (!whole && !quiet) {
-            err << "vev: --trace " << traceFile_->string() << ": the file could not be written whole\n";
+        const std::optional<std::string> complaint = trace_->finish();
+        if (complaint && !quiet) {
+            err << "vev: " << *complaint << '\n';
             if (status == 0) status = exitRunFailed;
         }
+        reports_.push_back({OutputReport::Output::trace, !complaint, counted(trace_->lines(), "operation"), {}});
     }
+    status = session_.close(status, err, reports_);
+    for (OutputReport& report : reports_) report.file = files_[static_cast<size_t>(report.output)];
     watchForClosedPipes({});
     return status;
 }

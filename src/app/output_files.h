@@ -17,18 +17,20 @@
 #include <sys/types.h>
 
 #include <array>
-#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/session_outputs.h"
+#include "app/trace_file.h"
 
 namespace vev {
 
 class Console;
+class SessionClock;
 struct Options;
 
 // The folder that holds `directory` ("out/" names the folder out).
@@ -36,7 +38,7 @@ std::filesystem::path outputParentFolder(const std::filesystem::path& directory)
 
 class OutputFiles {
 public:
-    OutputFiles();
+    explicit OutputFiles(const SessionClock& clock);
     ~OutputFiles();
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;
@@ -48,10 +50,13 @@ public:
     // and last empties the files that existed and starts those. On failure
     // writes one line naming the option to `err`, removes what it had
     // created, and returns false (exit status 2: the run has not begun).
+    // So it does, after one line naming the signal, when a stop signal came
+    // while an output that is a FIFO waited for its reader.
     bool open(const Options& options, std::ostream& err);
+    bool stoppedBeforeRun() const { return stoppedBeforeRun_; }
 
     // The trace stream for the console, or nullptr without --trace.
-    std::ostream* trace() { return trace_.get(); }
+    std::ostream* trace() { return trace_ ? &trace_->stream() : nullptr; }
 
     // Lets the recording and the film watch `console`.
     void observe(Console& console) { session_.observe(console); }
@@ -61,6 +66,8 @@ public:
     // run that had gone well (after one line on `err`, unless `quiet`: a
     // closed pipe ended the run, and its own line says so).
     int close(int status, std::ostream& err, bool quiet = false);
+    // What close() made of each output, in the order of OutputReport::Output.
+    const std::vector<OutputReport>& reports() const { return reports_; }
 
     // An output opened for the run: the file descriptor, and the file this
     // run created for it (empty when the file was there before).
@@ -75,10 +82,11 @@ private:
     bool giveUp();
 
     std::array<Opened, 4> opened_; // the trace, the recording, the film, the announcer's lines
+    std::array<std::filesystem::path, 4> files_; // as the command line names them; empty for none
+    std::vector<OutputReport> reports_;
     std::optional<std::filesystem::path> madeFolder_;
-    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> traceBuffer_;
-    std::unique_ptr<std::ostream> trace_;
-    std::optional<std::filesystem::path> traceFile_;
+    std::unique_ptr<TraceFile> trace_;
+    bool stoppedBeforeRun_ = false;
     SessionOutputs session_;
 };
 

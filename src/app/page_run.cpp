@@ -16,7 +16,7 @@
 #include "backend/web/web_backend.h"
 #include "record/page_recorder.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
 
@@ -43,7 +43,10 @@ class ScreenTextSender final : public SessionObserver {
 public:
     static constexpr double pollSeconds = 0.25;
 
-    explicit ScreenTextSender(int64_t pollsPerClockRead) : pollsPerClockRead_(pollsPerClockRead) {}
+    ScreenTextSender(const SessionClock& clock, int64_t pollsPerClockRead)
+        : clock_(clock), pollsPerClockRead_(pollsPerClockRead)
+    {
+    }
 
     // The page's clock is a call out of the program: while the program polls,
     // it is looked at only once in so many polls.
@@ -54,7 +57,7 @@ public:
         if (read == Read::Typing) return send(console);
         if (console.pictureVersion() == checkedVersion_) return;
         if (read == Read::Poll) {
-            const double now = vevPageNow();
+            const double now = clock_.now();
             if (now - sentAt_ < pollSeconds) return;
             sentAt_ = now;
         }
@@ -67,12 +70,13 @@ private:
     {
         checkedVersion_ = console.pictureVersion();
         std::string text;
-        for (const std::string& line : screenLines(console)) text += line + '\n';
+        for (const std::string& line : screenLines(console.state())) text += line + '\n';
         if (text == sent_) return;
         sent_ = std::move(text);
-        vevPageText(sent_.c_str(), console.columns(), gridRows);
+        vevPageText(sent_.c_str(), console.state().columns, gridRows);
     }
 
+    const SessionClock& clock_;
     int64_t pollsPerClockRead_;
     uint64_t checkedVersion_ = ~uint64_t{0};
     double sentAt_ = -1e9;
@@ -85,6 +89,7 @@ SessionOptions sessionOptions(PageOptions& options)
     session.script = std::move(options.script);
     session.takeShot = pageShots(options.replay);
     session.clock = options.clock;
+    session.pace.realTime = true; // what a person watches
     return session;
 }
 
@@ -106,10 +111,10 @@ int runOnPage(const char* query)
     // the real time, as the window does. Unpaced, the announcer and the text
     // layer look at the clock as seldom as the page's keys are looked at: a
     // clock read is a call out of the program, which costs more than a poll.
-    const int64_t pollsPerClockRead = options.speed > 0 ? AnnounceTiming::defaultPollsPerClockRead : pollsPerLook;
-    Announcer announcer([](std::string_view line) { vevPageSpoken(std::string(line).c_str()); },
-                        AnnounceTiming{true, AnnounceTiming{}.pollsPerSecond, pollsPerClockRead});
-    ScreenTextSender screenText(pollsPerClockRead);
+    const int64_t pollsPerClockRead = options.speed > 0 ? defaultPollsPerLook : pollsPerLook;
+    Announcer announcer([](std::string_view line) { vevPageSpoken(std::string(line).c_str()); }, session.clock(),
+                        pollsPerClockRead);
+    ScreenTextSender screenText(session.clock(), pollsPerClockRead);
     const int readers = vevPageReaders();
     if ((readers & 1) != 0) console.addObserver(announcer);
     if ((readers & 2) != 0) console.addObserver(screenText);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <csignal>
@@ -9,19 +10,21 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/options.h"
 #include "app/output_files.h"
+#include "app/replay_progress.h"
 #include "app/stop_signals.h"
 #include "backend/headless/headless_backend.h"
 #include "backend/web/page_query.h"
 #include "backend/window/window_backend.h"
 #include "output/snapshot.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "script/embed_snippet.h"
 #include "script/session_link.h"
 #include "session/session_runner.h"
@@ -47,47 +50,113 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
     return platform;
 }
 
+// The snapshots a run wrote, for the line that says so at its end.
+struct SnapshotCount {
+    int64_t count = 0;
+    bool failed = false; // one could not be written, which ended the run with its own line
+};
+
+// Writes the snapshots as files, counting them into `written`.
+ScriptPlayer::ShotTaker countedSnapshotFiles(const std::filesystem::path& directory, SnapshotCount& written)
+{
+    return [take = snapshotFiles(directory), &written](const ConsoleState& state, const std::string& name) {
+        try {
+            take(state, name);
+        } catch (...) {
+            written.failed = true;
+            throw;
+        }
+        ++written.count;
+    };
+}
+
 // The script with its snapshots as files; "final" is written headless only,
 // where --snapshots asks for it.
-SessionOptions sessionOptions(Options& options)
+SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
 {
     SessionOptions session;
     session.script = std::move(options.script);
     // --verify only checks: it writes no file.
-    session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const Console&, const std::string&) {})
-                                      : snapshotFiles(options.snapshotDirectory);
+    session.takeShot = options.verify ? ScriptPlayer::ShotTaker([](const ConsoleState&, const std::string&) {})
+                                      : countedSnapshotFiles(options.snapshotDirectory, snapshots);
     session.finalSnapshot = options.headless && options.snapshotsGiven;
     session.clock = options.clock;
+    session.pace = {!options.headless, options.speed > 0 ? options.speed : SessionClock::Pace{}.pollsPerSecond};
     session.stopSignal = stopSignalFlag();
     return session;
 }
 
-int runOnConsole(SessionRunner& session, OutputFiles& outputs)
+// A headless replay says how far it is, where a person reads standard error.
+int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& options)
 {
+    std::optional<ReplayProgress> progress; // outlives the console that calls it
     Console console(session);
     console.setTrace(outputs.trace());
     outputs.observe(console);
+    if (options.headless && !options.quiet && session.player().hasSteps() && standardErrorIsATerminal()) {
+        progress.emplace(session.player(), options.scriptOrigin, std::cerr);
+        console.addObserver(*progress);
+    }
     return session.play(console, runProgram);
 }
 
+// What --verify says when the replay showed what was recorded.
+std::string verified(const Options& options, size_t checks)
+{
+    return "vev: " + options.scriptOrigin + ": " +
+           (checks == 0 ? "it carries no checks, so nothing says it replays as recorded"
+                        : "all " + std::to_string(checks) + (checks == 1 ? " check holds" : " checks hold"));
+}
+
 // What a run ended by a signal has finished, as the end of its line says:
-// the files the command line asked for, each written whole. After a closed
-// pipe, not the outputs that were pipes: one of them was closed.
-std::string finishedOutputs(const Options& options, bool leavePipesOut)
+// the files the command line asked for that were written whole (one given
+// up at the stop, or that failed, has said so itself). After a closed pipe,
+// not the outputs that were pipes: one of them was closed; and the others,
+// whole, hold the session only up to there, not to where it would have ended.
+std::string finishedOutputs(const std::vector<OutputReport>& reports, bool snapshots, bool closedPipe)
 {
     const auto intoPipe = [&](const std::filesystem::path& file) {
         struct stat status {};
-        return leavePipesOut && ::stat(file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+        return closedPipe && ::stat(file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    };
+    const auto whole = [&](OutputReport::Output output) {
+        return std::any_of(reports.begin(), reports.end(), [&](const OutputReport& report) {
+            return report.output == output && report.whole && !intoPipe(report.file);
+        });
     };
     std::vector<std::string> names;
-    if (options.traceFile && !intoPipe(*options.traceFile)) names.emplace_back("the trace");
-    if (options.snapshotsWritten) names.emplace_back("the snapshots");
-    if (options.recordFile && !intoPipe(*options.recordFile)) names.emplace_back("the recording");
-    if (options.captureFile && !intoPipe(*options.captureFile)) names.emplace_back("the film");
+    if (whole(OutputReport::Output::trace)) names.emplace_back("the trace");
+    if (snapshots) names.emplace_back("the snapshots");
+    if (whole(OutputReport::Output::recording)) names.emplace_back("the recording");
+    if (whole(OutputReport::Output::film)) names.emplace_back("the film");
     if (names.empty()) return "";
     std::string list = names.front();
     for (size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    if (closedPipe)
+        return "; " + list + (names.size() == 1 ? " holds" : " hold") + " the session up to where the pipe closed";
     return "; " + list + (names.size() == 1 ? " is" : " are") + " complete";
+}
+
+// One line for each output the run wrote whole: where it went and what it
+// holds. An output that was not has said why.
+void tellWhatWasWritten(const Options& options, const std::vector<OutputReport>& reports,
+                        const SnapshotCount& snapshots, std::ostream& err)
+{
+    const auto tell = [&](OutputReport::Output output, const char* verb) {
+        for (const OutputReport& report : reports)
+            if (report.output == output && report.whole)
+                err << "vev: " << verb << ' ' << report.file.string() << " (" << report.contents << ")\n";
+    };
+    tell(OutputReport::Output::trace, "traced");
+    if (options.snapshotsWritten && !options.verify && !snapshots.failed) {
+        std::string folder = options.snapshotDirectory.string();
+        if (!folder.ends_with('/')) folder += '/';
+        err << "vev: wrote " << (snapshots.count == 0 ? "no snapshots" : counted(snapshots.count, "snapshot"))
+            << " into " << folder << '\n';
+    }
+    tell(OutputReport::Output::recording, "recorded");
+    tell(OutputReport::Output::film, "filmed");
+    tell(OutputReport::Output::announcer, "announced");
 }
 
 std::string runFailure(const std::exception& error)
@@ -146,24 +215,32 @@ int runVev(int argc, const char* const argv[])
     if (options.link) return printLink(*options.link);
 
     const size_t checks = options.script.checks();
+    // Known once the file is read: a replay would only take its time.
+    if (options.verify && checks == 0) {
+        std::cout << verified(options, checks) << '\n';
+        return std::cout.flush() ? exitOk : exitRunFailed;
+    }
     std::unique_ptr<Platform> platform = makePlatform(options);
     if (!platform) return exitBadCommandLine;
-    SessionRunner session(sessionOptions(options), std::move(platform));
+    SnapshotCount snapshots;
+    SessionRunner session(sessionOptions(options, snapshots), std::move(platform));
     // After the back end: the window's library answers SIGINT and SIGTERM itself.
     catchStopSignals();
 
     // The run is known to start: only now are its files made.
-    OutputFiles outputs;
-    if (!outputs.open(options, std::cerr)) return exitBadCommandLine;
+    OutputFiles outputs(session.clock());
+    if (!outputs.open(options, std::cerr)) {
+        if (!outputs.stoppedBeforeRun()) return exitBadCommandLine;
+        // The window's library had the signal: it ends a run as a closed window.
+        const int signal = *stopSignalFlag();
+        return signal != 0 ? exitStatusOfSignal(signal) : exitOk;
+    }
 
     int status = 0;
     try {
-        status = runOnConsole(session, outputs);
+        status = runOnConsole(session, outputs, options);
         if (options.verify && status < exitStatusOfSignal(0)) {
-            std::cout << "vev: " << options.scriptOrigin << ": "
-                      << (checks == 0 ? "it carries no checks, so nothing says it replays as recorded"
-                                      : "all " + std::to_string(checks) + (checks == 1 ? " check holds" : " checks hold"))
-                      << '\n';
+            std::cout << verified(options, checks) << '\n';
             status = exitOk;
         }
     } catch (const CheckFailed& failed) {
@@ -180,7 +257,8 @@ int runVev(int argc, const char* const argv[])
     if (signal != 0 && status == exitStatusOfSignal(signal))
         std::cerr << "vev: ended by " << signalName(signal)
                   << (signal == SIGPIPE ? " (a pipe it wrote to was closed)" : "")
-                  << finishedOutputs(options, signal == SIGPIPE) << '\n';
+                  << finishedOutputs(outputs.reports(), options.snapshotsWritten, signal == SIGPIPE) << '\n';
+    if (!options.quiet) tellWhatWasWritten(options, outputs.reports(), snapshots, std::cerr);
     return status;
 }
 

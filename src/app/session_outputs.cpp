@@ -14,7 +14,7 @@
 #include "output/film_capture.h"
 #include "record/session_recorder.h"
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 
 namespace vev {
 
@@ -22,8 +22,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One line of standard error for what the speech has to say. It may come
+// from the speech's thread: std::cerr takes whole writes from any thread.
+std::string speechNewsLine(SpeechNews news, std::string_view detail, const SpeechLimits& limits)
+{
+    const auto seconds = [](double value) { return std::to_string(static_cast<int>(value)) + " s"; };
+    const std::string silent = "; the run goes on without speech";
+    switch (news) {
+    case SpeechNews::NoService: return "no speech service (" + std::string(detail) + ")" + silent;
+    case SpeechNews::WentAway: return "the speech service went away" + silent;
+    case SpeechNews::NoAnswer: return "the speech service did not answer within " + seconds(limits.answerSeconds) + silent;
+    case SpeechNews::Behind: return "speech is behind: the oldest lines not yet said are left out";
+    case SpeechNews::LeftUnsaid:
+        return "the speech service did not take the last " + std::string(detail) + " lines within " +
+               seconds(limits.drainSeconds) + " of the end; they are not said";
+    }
+    return {};
+}
 
 } // namespace
+
+std::string counted(int64_t count, const std::string& noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
 
 std::optional<std::string> checkNewFile(const fs::path& file)
 {
@@ -45,7 +67,7 @@ std::optional<std::string> checkNewFile(const fs::path& file)
     return std::nullopt;
 }
 
-SessionOutputs::SessionOutputs() = default;
+SessionOutputs::SessionOutputs(const SessionClock& clock) : clock_(clock) {}
 SessionOutputs::~SessionOutputs() = default;
 
 bool SessionOutputs::startRecording(const Options& options, int fd, std::ostream& err)
@@ -62,10 +84,9 @@ bool SessionOutputs::startRecording(const Options& options, int fd, std::ostream
 
 bool SessionOutputs::startFilm(const Options& options, int fd, std::ostream& err)
 {
-    const FilmTiming timing{!options.headless, options.speed > 0 ? options.speed : FilmTiming{}.pollsPerSecond};
     try {
         capture_ = std::make_unique<FilmCapture>(
-            std::make_unique<GifFilm>(fd, "--capture " + options.captureFile->string()), timing);
+            std::make_unique<GifFilm>(fd, "--capture " + options.captureFile->string()), clock_);
     } catch (const FilmWriteError& error) {
         err << "vev: " << error.what() << '\n';
         return false;
@@ -77,24 +98,23 @@ void SessionOutputs::startListening(const Options& options, int fd, std::ostream
 {
     if (fd >= 0) announceFile_ = std::make_unique<AnnounceFile>(fd, "--announce " + options.announceFile->string());
     if (options.speak) {
-        std::string why;
-        speech_ = Speech::open(why);
-        if (!speech_) err << "vev: --speak: no speech service (" << why << "); the run goes on without speech\n";
-        speechErr_ = &err;
+        const SpeechLimits limits;
+        speech_ = std::make_unique<Speech>(
+            speechDispatcher(limits),
+            [&err, limits](SpeechNews news, std::string_view detail) {
+                const std::string line = "vev: --speak: " + speechNewsLine(news, detail, limits) + '\n';
+                err.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
+            },
+            limits);
     }
     if (announceFile_ || speech_) {
-        // A headless run keeps the time of its polls as its film does.
-        const AnnounceTiming timing{!options.headless, options.speed > 0 ? options.speed : AnnounceTiming{}.pollsPerSecond};
-        announcer_ = std::make_unique<Announcer>([this](std::string_view line) { hear(line); }, timing);
+        announcer_ = std::make_unique<Announcer>([this](std::string_view line) { hear(line); }, clock_);
     }
 }
 
 void SessionOutputs::hear(std::string_view line)
 {
-    if (speech_ && !speech_->say(line)) {
-        speech_.reset();
-        *speechErr_ << "vev: --speak: the speech service went away; the run goes on without speech\n";
-    }
+    if (speech_) speech_->say(line);
     if (announceFile_) announceFile_->write(line);
 }
 
@@ -114,33 +134,43 @@ void SessionOutputs::observe(Console& console)
     if (announcer_) console.addObserver(*announcer_);
 }
 
-int SessionOutputs::close(int status, std::ostream& err)
+int SessionOutputs::close(int status, std::ostream& err, std::vector<OutputReport>& reports)
 {
-    const auto failed = [&](const std::exception& error) {
-        err << "vev: " << error.what() << '\n';
-        if (status == 0) status = exitRunFailed;
+    // Runs `finish`, then asks `contents` what the output holds: nothing
+    // when a write failed during the run (which has said so).
+    const auto closeOne = [&](OutputReport::Output output, auto finish, auto contents) {
+        OutputReport report{output, true, {}, {}};
+        try {
+            finish();
+            const std::optional<std::string> held = contents();
+            report.whole = held.has_value();
+            report.contents = held.value_or("");
+        } catch (const std::runtime_error& error) {
+            err << "vev: " << error.what() << '\n';
+            if (status == 0) status = exitRunFailed;
+            report.whole = false;
+        }
+        reports.push_back(std::move(report));
     };
-    if (recorder_) {
-        try {
-            recorder_->finish();
-        } catch (const RecordWriteError& error) {
-            failed(error);
-        }
-    }
-    if (capture_) {
-        try {
-            capture_->finish();
-        } catch (const FilmWriteError& error) {
-            failed(error);
-        }
-    }
-    if (announceFile_) {
-        try {
-            announceFile_->finish();
-        } catch (const AnnounceWriteError& error) {
-            failed(error);
-        }
-    }
+    if (recorder_)
+        closeOne(OutputReport::Output::recording, [&] { recorder_->finish(); }, [&]() -> std::optional<std::string> {
+            if (recorder_->failed()) return std::nullopt;
+            return counted(recorder_->keysRecorded(), "key") + ", " + counted(recorder_->checksRecorded(), "check");
+        });
+    if (capture_)
+        closeOne(OutputReport::Output::film, [&] { capture_->finish(); }, [&]() -> std::optional<std::string> {
+            if (capture_->failed()) return std::nullopt;
+            const int64_t tenths = (capture_->hundredths() + 5) / 10;
+            return counted(capture_->frames(), "frame") + ", " + std::to_string(tenths / 10) + "." +
+                   std::to_string(tenths % 10) + " s";
+        });
+    if (announceFile_)
+        closeOne(OutputReport::Output::announcer, [&] { announceFile_->finish(); },
+                 [&]() -> std::optional<std::string> {
+                     if (announceFile_->failed()) return std::nullopt;
+                     return counted(announceFile_->lines(), "line");
+                 });
+    if (speech_) speech_->finish();
     return status;
 }
 

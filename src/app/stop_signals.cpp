@@ -6,12 +6,16 @@
 #include <atomic>
 #include <cerrno>
 
+#include "writer/output_writer.h"
+
 namespace vev {
 
 namespace {
 
 // A signal is one per process: this flag is the platform's, not the program's.
 volatile std::sig_atomic_t caught = 0;
+// The first stop signal at all, also one the window's library answers.
+volatile std::sig_atomic_t stopSeen = 0;
 
 constexpr std::array<int, 4> stopSignals = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 
@@ -36,21 +40,74 @@ bool watchedPipeClosed()
     return false;
 }
 
+// A stop wakes every output that waits for a reader (writer/output_writer.h).
+void wakeOutputs(int signal)
+{
+    if (stopSeen == 0) stopSeen = signal;
+    wakeOutputWaits();
+}
+
 extern "C" void noteStopSignal(int signal)
 {
     const int savedErrno = errno;
     // The first one counts; a second Ctrl+C while the run winds down changes nothing.
-    if (caught == 0 && (signal != SIGPIPE || watchedPipeClosed())) caught = signal;
+    if (caught == 0 && (signal != SIGPIPE || watchedPipeClosed())) {
+        caught = signal;
+        wakeOutputs(signal);
+    }
     errno = savedErrno;
+}
+
+// The handlers that the window's library had for SIGINT and SIGTERM, by the
+// signal's place in stopSignals; set before the handler that calls them.
+std::array<struct sigaction, stopSignals.size()> passedOn{};
+
+size_t placeOf(int signal)
+{
+    size_t place = 0;
+    while (place + 1 < stopSignals.size() && stopSignals[place] != signal) ++place;
+    return place;
+}
+
+// The window's library ends the run at its next look at its events; an
+// output that waits for a reader would never let it look.
+extern "C" void wakeAndPassOn(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    wakeOutputs(signal);
+    errno = savedErrno;
+    const struct sigaction& theirs = passedOn[placeOf(signal)];
+    if ((theirs.sa_flags & SA_SIGINFO) != 0)
+        theirs.sa_sigaction(signal, info, context);
+    else if (theirs.sa_handler != SIG_DFL && theirs.sa_handler != SIG_IGN)
+        theirs.sa_handler(signal);
+}
+
+// Keeps `theirs` as the signal's answer, after the wake-up.
+void passOn(int signal, const struct sigaction& theirs)
+{
+    passedOn[placeOf(signal)] = theirs;
+    struct sigaction action = theirs;
+    action.sa_sigaction = wakeAndPassOn;
+    action.sa_flags |= SA_SIGINFO;
+    sigaction(signal, &action, nullptr);
 }
 
 } // namespace
 
 void catchStopSignals()
 {
+    prepareOutputWakeUp();
     for (int signal : stopSignals) {
         struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        const bool info = (current.sa_flags & SA_SIGINFO) != 0;
+        if (info ? current.sa_sigaction == wakeAndPassOn : current.sa_handler == noteStopSignal) continue;
+        if (signal != SIGPIPE && (info || (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN))) {
+            passOn(signal, current);
+            continue;
+        }
+        if (current.sa_handler != SIG_DFL) continue;
         struct sigaction action {};
         action.sa_handler = noteStopSignal;
         sigemptyset(&action.sa_mask);
@@ -70,6 +127,8 @@ void watchForClosedPipes(std::span<const int> fds)
 }
 
 const volatile std::sig_atomic_t* stopSignalFlag() { return &caught; }
+
+int firstStopSignal() { return stopSeen; }
 
 std::string signalName(int signal)
 {

@@ -2,7 +2,8 @@
 
 // SIGTERM, SIGINT, SIGHUP and SIGPIPE (a CI job's timeout, kill, Ctrl+C, a
 // closed terminal, `vev --trace /dev/stdout | head`) end a run as its own end
-// does: the handler only notes the signal,
+// does: the handler only notes the signal (and wakes an output that waits
+// for a reader, which gives up soon after: writer/output_writer.h),
 // and the back end, which sees every keyboard read of the program, ends the
 // run there through the ordinary way out (RunEnded with 128 + the signal's
 // number), so that the trace is written whole and the snapshot "final" taken
@@ -23,7 +24,9 @@ namespace vev {
 
 // Catches those of the four signals whose handler is still the default: a
 // signal the parent ignores stays ignored (nohup), and one the window's library
-// already answers (closing on SIGINT and SIGTERM) stays its.
+// already answers (closing on SIGINT and SIGTERM) stays its, though it first
+// wakes the outputs that wait for a reader, as every stop signal does
+// (writer/output_writer.h).
 void catchStopSignals();
 
 // The file descriptors of the run's outputs, whose closed pipe is the SIGPIPE
@@ -33,6 +36,10 @@ void watchForClosedPipes(std::span<const int> fds);
 
 // The flag the handler sets: 0, or the number of the first signal caught.
 const volatile std::sig_atomic_t* stopSignalFlag();
+
+// The first stop signal that came, also one the window's library answers; 0
+// for none.
+int firstStopSignal();
 
 // The signal's name, "SIGTERM" for 15.
 std::string signalName(int signal);

@@ -1,14 +1,8 @@
 #include "fonts/font.h"
 
-namespace vev {
+#include "fonts/embedded_fonts.h"
 
-namespace embedded {
-// Generated at build time from the console-setup fonts (see data/fonts/).
-extern const uint8_t vgaFont8x8[256 * 8];
-extern const uint8_t vgaFont8x16[256 * 16];
-extern const char32_t vgaFont8x8Characters[256];
-extern const char32_t vgaFont8x16Characters[256];
-} // namespace embedded
+namespace vev {
 
 const Font& font8x8()
 {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/stopping_error.h"
+#include "base/stopping_error.h"
 
 namespace vev {
 

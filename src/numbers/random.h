@@ -20,6 +20,8 @@ public:
     uint32_t state() const { return state_; }
     void setState(uint32_t state) { state_ = state & 0xFFFFFF; }
 
+    bool operator==(const RandomGenerator&) const = default;
+
 private:
     uint32_t state_ = startState;
 };

@@ -1,7 +1,5 @@
 #include "output/film_capture.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -9,32 +7,16 @@
 
 namespace vev {
 
-namespace {
-
-// The coarse monotonic clock: the window's display loop polls about a million
-// times a second, and a frame needs only 1/100 s.
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-} // namespace
-
-FilmCapture::FilmCapture(std::unique_ptr<GifFilm> film, FilmTiming timing)
-    : film_(std::move(film)), timing_(timing), realStart_(monotonicSeconds())
+FilmCapture::FilmCapture(std::unique_ptr<GifFilm> film, const SessionClock& clock)
+    : film_(std::move(film)), clock_(clock)
 {
 }
 
-double FilmCapture::now() const
-{
-    return timing_.realTime ? monotonicSeconds() - realStart_ : simulated_;
-}
+double FilmCapture::now() const { return clock_.now(); }
 
 void FilmCapture::take(const Console& console, double at)
 {
-    renderIndexed(console, PictureOptions{}, picture_);
+    renderIndexed(console.state(), PictureOptions{}, picture_);
     film_->addPicture(picture_, at);
     takenVersion_ = console.pictureVersion();
     takenAt_ = at;
@@ -46,13 +28,9 @@ void FilmCapture::keyboardRead(const Console& console, Read read)
     if (console.pictureVersion() != takenVersion_) {
         const double at = now();
         // A screen that waits is always filmed, however soon after a frame.
-        if (read != Read::Poll || at - takenAt_ >= frameSeconds) take(console, at);
-    }
-    if (timing_.realTime) return;
-    switch (read) {
-    case Read::Poll: simulated_ += 1.0 / timing_.pollsPerSecond; break;
-    case Read::Answer: simulated_ += answerSeconds; break;
-    case Read::Typing: simulated_ += typingSeconds; break;
+        // A hair of slack, so that a headless session's polls land on the
+        // frame's time.
+        if (read != Read::Poll || at - takenAt_ >= frameSeconds - 1e-9) take(console, at);
     }
 }
 
@@ -60,6 +38,9 @@ void FilmCapture::runEnding(const Console& console)
 {
     if (finished_) return;
     if (console.pictureVersion() != takenVersion_) take(console, std::max(now(), takenAt_));
+    // A film given up at a stop says so once it is closed: the run ends by
+    // its signal, not by the film.
+    if (film_->givenUp()) return;
     finish();
 }
 

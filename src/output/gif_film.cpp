@@ -10,8 +10,8 @@
 #include <cstring>
 #include <utility>
 
-#include "output/write_all.h"
 #include "picture/scaling.h"
+#include "writer/output_writer.h"
 
 namespace vev {
 
@@ -88,14 +88,21 @@ void GifFilm::checkGif(int status, const char* step)
 }
 
 // Appends whole frames to the file. A failed write leaves the file cut back
-// to its last whole frame, so that finish() can still end it properly.
+// to its last whole frame, so that finish() can still end it properly. A
+// film given up at a stop (a pipe whose reader stopped reading) only writes
+// no more; finish() tells.
 void GifFilm::commit(const std::vector<uint8_t>& bytes)
 {
     if (failed_) return;
-    if (!writeAll(fd_, bytes.data(), bytes.size())) {
-        const int error = errno;
+    const OutputWrite write = writeOutput(fd_, bytes.data(), bytes.size());
+    if (write.end == OutputWrite::End::givenUp) {
+        failed_ = true;
+        givenUp_ = true;
+        return;
+    }
+    if (write.end == OutputWrite::End::failed) {
         if (ftruncate(fd_, committed_) == 0) (void)lseek(fd_, committed_, SEEK_SET);
-        fail(std::strerror(error));
+        fail(std::strerror(write.error));
     }
     committed_ += static_cast<off_t>(bytes.size());
 }
@@ -234,6 +241,7 @@ void GifFilm::writePending(int64_t delay)
         std::memcpy(canvas_.data() + row, pending_.data() + row, static_cast<size_t>(rect.w));
     }
     ++framesWritten_;
+    hundredthsWritten_ += std::clamp<int64_t>(delay, 0, longestDelay);
 }
 
 void GifFilm::closeGif()
@@ -249,8 +257,10 @@ void GifFilm::closeGif()
         return;
     }
     // The trailer goes in even after a failed write: the file was cut back to
-    // its last whole frame, which usually leaves room for one byte.
-    if (!writeAll(fd_, trailer.data(), trailer.size())) failed_ = true;
+    // its last whole frame, which usually leaves room for one byte. Not into
+    // a pipe given up: it takes nothing.
+    if (givenUp_) return;
+    if (writeOutput(fd_, trailer.data(), trailer.size()).end != OutputWrite::End::whole) failed_ = true;
 }
 
 void GifFilm::finish(double seconds)
@@ -270,6 +280,7 @@ void GifFilm::finish(double seconds)
     const bool failedBefore = failed_;
     closeGif();
     const bool closed = ::close(fd_) == 0;
+    if (givenUp_) throw FilmWriteError(fileName_ + ": " + givenUpText());
     if (!failure.empty()) throw FilmWriteError(failure);
     if (failedBefore) return; // addPicture already threw for it
     if (failed_ || !closed) throw FilmWriteError(fileName_ + ": the film could not be closed properly");

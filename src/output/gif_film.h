@@ -53,8 +53,15 @@ public:
     // the file as well as it can) when the file cannot be written.
     void finish(double seconds);
 
-    // Frames written to the file so far.
+    // Frames written to the file so far, and how long they are shown in
+    // hundredths; whether a write failed (or was given up), so that the film
+    // ends after its last whole frame.
     int framesWritten() const { return framesWritten_; }
+    int64_t hundredthsWritten() const { return hundredthsWritten_; }
+    bool failed() const { return failed_; }
+    // A stop came while the file took nothing (writer/output_writer.h): it
+    // writes no more, and finish() throws to say so.
+    bool givenUp() const { return givenUp_; }
 
 private:
     struct Rect {
@@ -79,6 +86,7 @@ private:
     std::vector<uint8_t> opaqueBytes_, transparentBytes_;
     off_t committed_ = 0;  // bytes of whole frames in the file
     bool failed_ = false;
+    bool givenUp_ = false; // a stop came while the file took nothing
     bool finished_ = false;
 
     std::vector<uint8_t> canvas_;   // what a viewer shows after the frames written
@@ -91,6 +99,7 @@ private:
     bool hasPending_ = false;
     int64_t pendingStart_ = 0; // hundredths
     int framesWritten_ = 0;
+    int64_t hundredthsWritten_ = 0;
 };
 
 } // namespace vev

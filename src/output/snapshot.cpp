@@ -120,22 +120,22 @@ std::string hexByte(uint8_t value)
 
 } // namespace
 
-std::string snapshotText(const Console& console)
+std::string snapshotText(const ConsoleState& state)
 {
-    const bool text = console.mode() == Mode::TextMode;
-    const int columns = console.columns(); // 40 in GraphicsMode
+    const bool text = state.mode == Mode::TextMode;
+    const int columns = state.columns; // 40 in GraphicsMode
     std::string out = std::string("mode ") + (text ? "text " : "graphics ") + std::to_string(columns) + "x" +
                       std::to_string(gridRows) + "\n";
-    out += "cursor " + std::to_string(console.cursorRow()) + " " + std::to_string(console.cursorColumn()) + "\n";
+    out += "cursor " + std::to_string(state.cursorRow) + " " + std::to_string(state.cursorColumn) + "\n";
     for (int row = 1; row <= gridRows; ++row) {
-        for (int column = 1; column <= columns; ++column) out += console.cell(row, column).character;
+        for (int column = 1; column <= columns; ++column) out += state.cell(row, column).character;
         out += "\n";
     }
     // GraphicsMode text lives in the pixels; its cells carry no colours.
     if (text) {
         out += "attributes\n";
         for (int row = 1; row <= gridRows; ++row) {
-            for (int column = 1; column <= columns; ++column) out += hexByte(console.cell(row, column).attribute);
+            for (int column = 1; column <= columns; ++column) out += hexByte(state.cell(row, column).attribute);
             out += "\n";
         }
     }
@@ -171,17 +171,17 @@ void writeRgbaPng(const std::filesystem::path& file, const RgbaImage& image)
     writePng(file, header, image.rgba.data(), nullptr);
 }
 
-void writeSnapshot(const Console& console, const std::filesystem::path& directory, const std::string& name)
+void writeSnapshot(const ConsoleState& state, const std::filesystem::path& directory, const std::string& name)
 {
-    const std::string text = snapshotText(console);
+    const std::string text = snapshotText(state);
     writeFile(directory / (name + ".txt"), text.data(), text.size());
-    writeIndexedPng(directory / (name + ".png"), renderIndexed(console));
+    writeIndexedPng(directory / (name + ".png"), renderIndexed(state));
 }
 
-std::function<void(const Console&, const std::string&)> snapshotFiles(std::filesystem::path directory)
+std::function<void(const ConsoleState&, const std::string&)> snapshotFiles(std::filesystem::path directory)
 {
-    return [directory = std::move(directory)](const Console& console, const std::string& name) {
-        writeSnapshot(console, directory, name);
+    return [directory = std::move(directory)](const ConsoleState& state, const std::string& name) {
+        writeSnapshot(state, directory, name);
     };
 }
 

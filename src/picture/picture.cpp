@@ -44,16 +44,16 @@ void drawTextCell(uint8_t* topLeft, const uint8_t* glyph, uint8_t foreground, ui
     }
 }
 
-bool cursorInGrid(const Console& console, int columns)
+bool cursorInGrid(const ConsoleState& state, int columns)
 {
-    return console.cursorRow() >= 1 && console.cursorRow() <= gridRows && console.cursorColumn() >= 1 &&
-           console.cursorColumn() <= columns;
+    return state.cursorRow >= 1 && state.cursorRow <= gridRows && state.cursorColumn >= 1 &&
+           state.cursorColumn <= columns;
 }
 
-void renderText(const Console& console, const PictureOptions& options, IndexedImage& image)
+void renderText(const ConsoleState& state, const PictureOptions& options, IndexedImage& image)
 {
     const Font& font = font8x16();
-    const int columns = console.columns();
+    const int columns = state.columns;
     const int scale = columns <= maxColumns / 2 ? 2 : 1; // 40 columns: each dot doubled
     const int cellWidth = textCellDots * scale;
     image.width = textPictureWidth;
@@ -62,7 +62,7 @@ void renderText(const Console& console, const PictureOptions& options, IndexedIm
 
     for (int row = 1; row <= gridRows; ++row) {
         for (int column = 1; column <= columns; ++column) {
-            const Cell& cell = console.cell(row, column);
+            const Cell& cell = state.cell(row, column);
             const bool hidden = cell.blinks() && !options.blinkOn;
             const uint8_t* glyph = hidden ? nullptr : font.glyph(static_cast<unsigned char>(cell.character));
             uint8_t* topLeft = image.index.data() + (row - 1) * textCellHeight * textPictureWidth + (column - 1) * cellWidth;
@@ -75,27 +75,27 @@ void renderText(const Console& console, const PictureOptions& options, IndexedIm
         }
     }
 
-    if (options.showCursor && cursorInGrid(console, columns)) {
-        const Cell& cell = console.cell(console.cursorRow(), console.cursorColumn());
+    if (options.showCursor && cursorInGrid(state, columns)) {
+        const Cell& cell = state.cell(state.cursorRow, state.cursorColumn);
         for (int y = cursorFirstRow; y < textCellHeight; ++y) {
-            uint8_t* out = image.index.data() + ((console.cursorRow() - 1) * textCellHeight + y) * textPictureWidth +
-                           (console.cursorColumn() - 1) * cellWidth;
+            uint8_t* out = image.index.data() + ((state.cursorRow - 1) * textCellHeight + y) * textPictureWidth +
+                           (state.cursorColumn - 1) * cellWidth;
             std::fill_n(out, cellWidth, static_cast<uint8_t>(cell.foreground()));
         }
     }
 }
 
-void renderGraphics(const Console& console, const PictureOptions& options, IndexedImage& image)
+void renderGraphics(const ConsoleState& state, const PictureOptions& options, IndexedImage& image)
 {
     image.width = screenWidth;
     image.height = screenHeight;
-    image.index.assign(console.pixels(), console.pixels() + screenWidth * screenHeight);
+    image.index.assign(state.pixels.data(), state.pixels.data() + screenWidth * screenHeight);
 
-    if (options.showCursor && cursorInGrid(console, graphicsColumns)) {
-        const int y = (console.cursorRow() - 1) * graphicsCellSize + graphicsCellSize - 1;
-        const int x = (console.cursorColumn() - 1) * graphicsCellSize;
+    if (options.showCursor && cursorInGrid(state, graphicsColumns)) {
+        const int y = (state.cursorRow - 1) * graphicsCellSize + graphicsCellSize - 1;
+        const int x = (state.cursorColumn - 1) * graphicsCellSize;
         std::fill_n(image.index.data() + y * screenWidth + x, graphicsCellSize,
-                    static_cast<uint8_t>(console.graphicsTextColour()));
+                    static_cast<uint8_t>(state.graphicsTextColour));
     }
 }
 
@@ -114,18 +114,18 @@ const std::array<Rgb, 256>& vgaPalette()
     return palette;
 }
 
-void renderIndexed(const Console& console, const PictureOptions& options, IndexedImage& into)
+void renderIndexed(const ConsoleState& state, const PictureOptions& options, IndexedImage& into)
 {
-    if (console.mode() == Mode::GraphicsMode)
-        renderGraphics(console, options, into);
+    if (state.mode == Mode::GraphicsMode)
+        renderGraphics(state, options, into);
     else
-        renderText(console, options, into);
+        renderText(state, options, into);
 }
 
-IndexedImage renderIndexed(const Console& console, const PictureOptions& options)
+IndexedImage renderIndexed(const ConsoleState& state, const PictureOptions& options)
 {
     IndexedImage image;
-    renderIndexed(console, options, image);
+    renderIndexed(state, options, image);
     return image;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fonts/font.h"
-#include "screen/console.h"
+#include "screen/console_state.h"
 
 namespace vev {
 
@@ -45,10 +45,10 @@ struct PictureOptions {
 
 // The console's picture in palette indices (GraphicsMode: its pixels; TextMode:
 // the 16 text colours, which are palette entries 0-15).
-IndexedImage renderIndexed(const Console& console, const PictureOptions& options = {});
+IndexedImage renderIndexed(const ConsoleState& state, const PictureOptions& options = {});
 // The same into an image the caller keeps, so that a window presenting every
 // frame reuses its buffer.
-void renderIndexed(const Console& console, const PictureOptions& options, IndexedImage& into);
+void renderIndexed(const ConsoleState& state, const PictureOptions& options, IndexedImage& into);
 RgbImage toRgb(const IndexedImage& image);
 
 } // namespace vev

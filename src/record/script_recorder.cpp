@@ -56,9 +56,10 @@ void ScriptRecorder::addWaits()
 // same read, before it types.
 void ScriptRecorder::addCheck(const Console& console)
 {
-    const uint64_t check = screenCheck(console);
+    const uint64_t check = screenCheck(console.state());
     addWaits();
     put(checkItem(check));
+    ++checksRecorded_;
     lastCheck_ = check;
     checkedPicture_ = console.pictureVersion();
     readsSinceCheck_ = 0;
@@ -71,7 +72,7 @@ void ScriptRecorder::addCheck(const Console& console)
 bool ScriptRecorder::pictureChanged(const Console& console)
 {
     if (console.pictureVersion() == checkedPicture_) return false;
-    if (screenCheck(console) != lastCheck_) return true;
+    if (screenCheck(console.state()) != lastCheck_) return true;
     checkedPicture_ = console.pictureVersion();
     return false;
 }
@@ -110,6 +111,7 @@ void ScriptRecorder::keyTaken(const Key& key)
     if (key == keys::enter) lineTyped_ = true;
     addWaits();
     put(keyItem(key));
+    ++keysRecorded_;
     itemsDone();
 }
 

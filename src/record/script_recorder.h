@@ -41,6 +41,10 @@ public:
     // goes before that read's key.
     void screenshotSaved(const Console& console, const std::string& name) override;
 
+    // The keys and the checks recorded so far.
+    int64_t keysRecorded() const { return keysRecorded_; }
+    int64_t checksRecorded() const { return checksRecorded_; }
+
 protected:
     ScriptRecorder() = default;
 
@@ -73,6 +77,8 @@ private:
     bool pollRead_ = false;            // the current keyboard read is a poll
     std::optional<int64_t> clock_; // the clock value written last
     size_t lineLength_ = 0;        // characters since the last line end
+    int64_t keysRecorded_ = 0;
+    int64_t checksRecorded_ = 0;
 };
 
 // The comment a recording starts with: what made it and when (UTC).

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "script/key_script.h"
+#include "writer/output_writer.h"
 
 namespace vev {
 
@@ -41,29 +42,30 @@ void SessionRecorder::add(const std::string& items)
 }
 
 // Writes the buffer out. A failed write cuts the file back to its last whole
-// line, so that what is left is still a script that replays.
+// line, so that what is left is still a script that replays. An output
+// given up at a stop (a pipe whose reader stopped reading) only writes no
+// more: the run ends at its next keyboard read all the same, and finish()
+// tells.
 void SessionRecorder::flush()
 {
     if (failed_ || closed_ || buffer_.empty()) return;
-    size_t done = 0;
-    auto lineEnd = lineEnds_.begin();
-    while (done < buffer_.size()) {
-        const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            failed_ = true;
-            if (ftruncate(fd_, wholeLines_) != 0) {
-                // Nothing more can be done for the file.
-            }
-            throw RecordWriteError(fileName_ + ": cannot write the file (" + std::strerror(error) +
-                                   "); it keeps the session up to its last whole line");
-        }
-        done += static_cast<size_t>(wrote);
-        for (; lineEnd != lineEnds_.end() && *lineEnd <= done; ++lineEnd)
-            wholeLines_ = written_ + static_cast<off_t>(*lineEnd);
+    const OutputWrite write = writeOutput(fd_, buffer_.data(), buffer_.size());
+    for (const size_t lineEnd : lineEnds_)
+        if (lineEnd <= write.written) wholeLines_ = written_ + static_cast<off_t>(lineEnd);
+    written_ += static_cast<off_t>(write.written);
+    if (write.end == OutputWrite::End::givenUp) {
+        failed_ = true;
+        givenUp_ = true;
+        return;
     }
-    written_ += static_cast<off_t>(buffer_.size());
+    if (write.end == OutputWrite::End::failed) {
+        failed_ = true;
+        if (ftruncate(fd_, wholeLines_) != 0) {
+            // Nothing more can be done for the file.
+        }
+        throw RecordWriteError(fileName_ + ": cannot write the file (" + std::strerror(write.error) +
+                               "); it keeps the session up to its last whole line");
+    }
     buffer_.clear();
     lineEnds_.clear();
 }
@@ -76,7 +78,9 @@ void SessionRecorder::finish()
         flush();
     }
     closed_ = true;
-    if (::close(fd_) != 0 && !failed_)
+    const bool closed = ::close(fd_) == 0;
+    if (givenUp_) throw RecordWriteError(fileName_ + ": " + givenUpText());
+    if (!closed && !failed_)
         throw RecordWriteError(fileName_ + ": cannot write the file (" + std::string(std::strerror(errno)) + ")");
 }
 

@@ -31,8 +31,11 @@ public:
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // Writes what is left and closes the file; does nothing the second time.
-    // Throws RecordWriteError when the file could not be written whole.
+    // Throws RecordWriteError when the file could not be written whole (or
+    // was given up at a stop: see writer/output_writer.h).
     void finish();
+    // A write failed, or the file was given up: it is not whole.
+    bool failed() const { return failed_; }
 
 private:
     void add(const std::string& items) override;
@@ -46,6 +49,7 @@ private:
     off_t written_ = 0;           // bytes in the file
     off_t wholeLines_ = 0;        // bytes up to the end of the last newline in the file
     bool failed_ = false;
+    bool givenUp_ = false; // a stop came while the file took nothing
     bool closed_ = false;
 };
 

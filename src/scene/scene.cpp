@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "screen/stopping_error.h"
+#include "base/stopping_error.h"
 
 namespace vev {
 

@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "screen/console.h"
+#include "screen/trace_writer.h"
 #include "script/clock.h"
 #include "script/nearest_name.h"
-#include "screen/console.h"
 
 namespace vev {
 

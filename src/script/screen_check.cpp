@@ -5,25 +5,25 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include "screen/console.h"
+#include "screen/console_state.h"
 
 namespace vev {
 
 namespace {
 
-int modeDigit(const Console& console)
+int modeDigit(const ConsoleState& state)
 {
-    if (console.mode() == Mode::GraphicsMode) return 2;
-    return console.columns() == maxColumns ? 0 : 1;
+    if (state.mode == Mode::GraphicsMode) return 2;
+    return state.columns == maxColumns ? 0 : 1;
 }
 
-uint64_t textHash(const Console& console)
+uint64_t textHash(const ConsoleState& state)
 {
     std::array<uint8_t, gridRows * maxColumns * 2> bytes;
     size_t size = 0;
     for (int row = 1; row <= gridRows; ++row) {
-        for (int column = 1; column <= console.columns(); ++column) {
-            const Cell& cell = console.cell(row, column);
+        for (int column = 1; column <= state.columns; ++column) {
+            const Cell& cell = state.cell(row, column);
             bytes[size++] = static_cast<uint8_t>(cell.character);
             bytes[size++] = cell.attribute;
         }
@@ -33,11 +33,11 @@ uint64_t textHash(const Console& console)
 
 } // namespace
 
-uint64_t screenCheck(const Console& console)
+uint64_t screenCheck(const ConsoleState& state)
 {
-    const uint64_t mode = static_cast<uint64_t>(modeDigit(console)) << 60;
-    const uint64_t text = (textHash(console) >> 36) << 32;
-    const uint64_t pixels = XXH64(console.pixels(), screenWidth * screenHeight, 0) >> 32;
+    const uint64_t mode = static_cast<uint64_t>(modeDigit(state)) << 60;
+    const uint64_t text = (textHash(state) >> 36) << 32;
+    const uint64_t pixels = XXH64(state.pixels.data(), screenWidth * screenHeight, 0) >> 32;
     return mode | text | pixels;
 }
 

@@ -21,9 +21,9 @@
 
 namespace vev {
 
-class Console;
+struct ConsoleState;
 
-uint64_t screenCheck(const Console& console);
+uint64_t screenCheck(const ConsoleState& state);
 
 // The parts of a check value.
 inline int checkMode(uint64_t check) { return static_cast<int>(check >> 60); }

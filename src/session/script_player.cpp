@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "screen/trace_writer.h"
 #include "script/screen_check.h"
 
 namespace vev {
@@ -27,24 +28,25 @@ void ScriptPlayer::setDueClocks()
     }
 }
 
-void ScriptPlayer::takeDueShots(const Console& console)
+void ScriptPlayer::playDueItems(const ConsoleState& state, bool takeShots)
 {
     for (; next_ < script_.size(); ++next_) {
         const ScriptStep::Kind kind = script_.kind(next_);
-        if (kind == ScriptStep::Kind::Shot)
-            takeShot_(console, script_[next_].name);
-        else if (kind == ScriptStep::Kind::Check)
-            compare(console, next_);
-        else if (kind == ScriptStep::Kind::Clock)
+        if (kind == ScriptStep::Kind::Shot) {
+            if (takeShots) takeShot_(state, script_[next_].name);
+        } else if (kind == ScriptStep::Kind::Check) {
+            compare(state, next_);
+        } else if (kind == ScriptStep::Kind::Clock) {
             clock_ = script_.count(next_) / 100.0;
-        else
+        } else {
             break;
+        }
     }
 }
 
 ScriptPlayer::Read ScriptPlayer::keyboardRead(Console& console)
 {
-    takeDueShots(console);
+    playDueItems(console.state(), true);
     if (next_ == script_.size()) return Read::UsedUp;
 
     ++played_;
@@ -70,17 +72,13 @@ bool ScriptPlayer::usedUp() const
     return true;
 }
 
-} // namespace vev
-
-namespace vev {
-
 namespace {
 
 // A row's characters, without the blanks at its end.
-std::string rowText(const Console& console, int row)
+std::string rowText(const ConsoleState& state, int row)
 {
     std::string text;
-    for (int column = 1; column <= console.columns(); ++column) text += console.cell(row, column).character;
+    for (int column = 1; column <= state.columns; ++column) text += state.cell(row, column).character;
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
@@ -102,11 +100,11 @@ std::string ScriptPlayer::progress() const
 
 // A check holds no text, so the row shown is the first that changed since
 // the last check that held, when the replay still showed what was recorded.
-std::string ScriptPlayer::textDifference(const Console& console) const
+std::string ScriptPlayer::textDifference(const ConsoleState& state) const
 {
     const std::string since = heldRows_.empty() ? "the start" : "the last check that held (" + placeText(heldPlace_) + ")";
     for (int row = 1; row <= gridRows; ++row) {
-        const std::string now = rowText(console, row);
+        const std::string now = rowText(state, row);
         const std::string before = heldRows_.empty() ? std::string() : heldRows_[static_cast<size_t>(row - 1)];
         if (now == before) continue;
         return "the text or its colours differ; the first row changed since " + since + " is row " +
@@ -115,17 +113,17 @@ std::string ScriptPlayer::textDifference(const Console& console) const
     return "the text or its colours differ; no row's characters changed since " + since;
 }
 
-void ScriptPlayer::compare(const Console& console, size_t index)
+void ScriptPlayer::compare(const ConsoleState& state, size_t index)
 {
     const uint64_t recorded = script_.check(index);
-    const uint64_t replayed = screenCheck(console);
+    const uint64_t replayed = screenCheck(state);
     if (recorded != replayed) {
         std::string difference;
         if (checkMode(recorded) != checkMode(replayed))
             difference = "the mode differs: recorded " + checkModeName(checkMode(recorded)) + ", replayed " +
                          checkModeName(checkMode(replayed));
         else if (checkText(recorded) != checkText(replayed))
-            difference = textDifference(console);
+            difference = textDifference(state);
         else
             difference = "the pixels differ";
         const ScriptPlace place = script_.place(index);
@@ -136,20 +134,14 @@ void ScriptPlayer::compare(const Console& console, size_t index)
     ++checksHeld_;
     heldPlace_ = script_.place(index);
     heldRows_.resize(gridRows);
-    for (int row = 1; row <= gridRows; ++row) heldRows_[static_cast<size_t>(row - 1)] = rowText(console, row);
+    for (int row = 1; row <= gridRows; ++row) heldRows_[static_cast<size_t>(row - 1)] = rowText(state, row);
 }
 
 // Shots due at the very end are left as before: a run whose last key ends
 // the program never reads again to take them.
 void ScriptPlayer::runEnding(const Console& console)
 {
-    for (; next_ < script_.size(); ++next_) {
-        const ScriptStep::Kind kind = script_.kind(next_);
-        if (kind == ScriptStep::Kind::Check)
-            compare(console, next_);
-        else if (kind != ScriptStep::Kind::Shot && kind != ScriptStep::Kind::Clock)
-            break;
-    }
+    playDueItems(console.state(), false);
     for (size_t i = next_; i < script_.size(); ++i) {
         if (script_.kind(i) != ScriptStep::Kind::Check) continue;
         const ScriptPlace place = script_.place(i);

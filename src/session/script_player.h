@@ -29,8 +29,8 @@ struct CheckFailed : std::runtime_error {
 class ScriptPlayer {
 public:
     // Takes the snapshot NAME of a {shot NAME}: a back end writes files
-    // (snapshotFiles() of present/snapshot.h), or hands the picture on.
-    using ShotTaker = std::function<void(const Console& console, const std::string& name)>;
+    // (snapshotFiles() of output/snapshot.h), or hands the picture on.
+    using ShotTaker = std::function<void(const ConsoleState& state, const std::string& name)>;
 
     ScriptPlayer(KeyScript script, ShotTaker takeShot);
 
@@ -87,10 +87,12 @@ public:
     int64_t steps() const { return steps_; }
 
 private:
-    void takeDueShots(const Console& console);
+    // Plays the items due before the next key or wait: each {check} is
+    // compared, each {clock} set and, with `takeShots`, each {shot} taken.
+    void playDueItems(const ConsoleState& state, bool takeShots);
     void setDueClocks();
-    void compare(const Console& console, size_t index);
-    std::string textDifference(const Console& console) const;
+    void compare(const ConsoleState& state, size_t index);
+    std::string textDifference(const ConsoleState& state) const;
     std::string progress() const;
 
     KeyScript script_;

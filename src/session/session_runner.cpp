@@ -4,12 +4,13 @@
 #include <utility>
 
 #include "screen/console.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 
 namespace vev {
 
 SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> platform)
     : platform_(std::move(platform)),
+      sessionClock_(options.pace),
       player_(std::move(options.script), options.takeShot),
       takeShot_(std::move(options.takeShot)),
       finalSnapshot_(options.finalSnapshot),
@@ -124,12 +125,13 @@ void SessionRunner::runEnding(const Console& console)
 void SessionRunner::endRun(const Console& console, int exitStatus, int signal)
 {
     endedAtRead_ = true;
-    if (finalSnapshot_) takeShot_(console, "final");
+    if (finalSnapshot_) takeShot_(console.state(), "final");
     throw RunEnded{exitStatus, signal};
 }
 
 int SessionRunner::play(Console& console, const std::function<int(Console&)>& program)
 {
+    sessionClock_.follow(console.state());
     int status = exitOk;
     try {
         status = program(console);

@@ -18,6 +18,7 @@
 #include "script/key_script.h"
 #include "session/platform.h"
 #include "session/script_player.h"
+#include "session/session_clock.h"
 
 namespace vev {
 
@@ -26,6 +27,7 @@ struct SessionOptions {
     ScriptPlayer::ShotTaker takeShot;   // takes a {shot NAME}, and the snapshot "final"
     bool finalSnapshot = false;         // take the snapshot "final" when the run ends at a keyboard read
     std::optional<double> clock;        // fixed time of day, seconds since midnight
+    SessionClock::Pace pace;            // how the session's own time goes on
     // Set by a signal handler to the signal's number: the run ends at the next
     // keyboard read as its normal end does, with status 128 + the number.
     const volatile std::sig_atomic_t* stopSignal = nullptr;
@@ -67,6 +69,8 @@ public:
     // The script plays no further (a key stopped the replay of a shared
     // session); the keys it held reach the console.
     void endScript(Console& console);
+    // The session's time, which its observers keep.
+    const SessionClock& clock() const { return sessionClock_; }
     // How far the script has played (ScriptPlayer::played and steps).
     const ScriptPlayer& player() const { return player_; }
     // Keys typed on the platform while the script plays, not yet handed on:
@@ -84,6 +88,7 @@ private:
     [[noreturn]] void endRun(const Console& console, int exitStatus, int signal);
 
     std::unique_ptr<Platform> platform_;
+    SessionClock sessionClock_;
     ScriptPlayer player_;
     ScriptPlayer::ShotTaker takeShot_;
     bool finalSnapshot_;

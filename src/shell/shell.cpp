@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "editor/point_editor.h"
-#include "screen/exit_status.h"
+#include "base/exit_status.h"
 #include "screen/text_blocks.h"
 #include "texture/texture_setup.h"
 #include "tools/cube_builder.h"

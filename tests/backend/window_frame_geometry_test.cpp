@@ -25,29 +25,6 @@ TEST(Letterbox, LargestCentredFourByThreeFrame)
         EXPECT_EQ(letterbox(c.width, c.height), c.frame) << c.width << " x " << c.height;
 }
 
-// Fullscreen on a bare X server: SDL draws for the screen, the window stays
-// as it was, and only the output's top-left corner shows.
-TEST(ShownLetterbox, FitsThePictureIntoWhatTheWindowReallyShows)
-{
-    struct Case {
-        int width, height;
-        WindowSize believed, real;
-        FrameRect frame;
-    };
-    const Case cases[] = {
-        {1280, 1024, {1280, 1024}, {960, 720}, {0, 0, 960, 720}},     // F11 with no window manager
-        {1280, 1024, {1280, 1024}, {1000, 720}, {20, 0, 960, 720}},   // centred in what shows
-        {1280, 1024, {1280, 1024}, {1280, 1024}, {0, 32, 1280, 960}}, // a window manager obliged
-        {1280, 1024, {1280, 1024}, {1600, 1200}, {0, 32, 1280, 960}}, // larger than drawn: the output counts
-        {2560, 2048, {1280, 1024}, {960, 720}, {0, 0, 1920, 1440}},   // high DPI: real size in output pixels
-        {1280, 1024, {1280, 1024}, {0, 0}, {0, 32, 1280, 960}},       // no real size known
-        {0, 0, {0, 0}, {960, 720}, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(shownLetterbox(c.width, c.height, c.believed, c.real), c.frame)
-            << c.width << " x " << c.height << ", window " << c.real.width << " x " << c.real.height;
-}
-
 TEST(InitialWindowSize, DefaultOrScaleTimes320By240)
 {
     EXPECT_EQ(initialWindowSize(0), (WindowSize{960, 720}));

@@ -38,9 +38,22 @@ TEST_F(AnnounceFixture, TheStartUpIsHeardAsItsPromptsAnswersProgressAndMenu)
     const auto result = runVev(folder, {"--headless", "--keys", "3{enter}10{enter}", "--announce", "heard.txt"});
     ASSERT_EQ(result.status, 0) << result.err;
     Lines expected{"the Rizudav Eroriv v1.0", "Number of Objects:", "3", "Number of Lines:", "10", "Creating arrays-",
-                   "|....................................|", "Arrays Setup Successfully!"};
+                   "....................................", "Arrays Setup Successfully!"};
     expected.insert(expected.end(), mainMenu.begin(), mainMenu.end());
     EXPECT_EQ(vev::test::fileLines(folder / "heard.txt"), expected);
+}
+
+// The file manager's boxes are heard as their words, as the docs show them.
+TEST_F(AnnounceFixture, TheFileManagerIsHeardWithoutItsFrames)
+{
+    const auto result = runVev(folder, {"--headless", "--keys", "3{enter}10{enter}10{enter} ", "--announce", "heard.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Lines heard = vev::test::fileLines(folder / "heard.txt");
+    const auto menuEnd = std::find(heard.begin(), heard.end(), mainMenu.back());
+    ASSERT_NE(menuEnd, heard.end());
+    EXPECT_EQ(Lines(menuEnd + 1, heard.end()),
+              (Lines{"10", "Vev - FileManager...", "An Integral part of Vev", "Virav - Menu", "1 - Save Object",
+                     "2 - Load Object", "3 - Quit to Main Menu", "The choice is yours... :", "C'est Ton Choix... :"}));
 }
 
 // A million polls of the display loop, with one key that changes its status

@@ -35,7 +35,7 @@ const std::string precious = "precious\n";
 struct OutputCase {
     std::string what;
     std::function<void(const fs::path&)> prepare;
-    std::vector<std::string> arguments; // after --headless
+    std::vector<std::string> arguments; // after --headless --quiet
     int status = 0;
     std::string message;                // the start of the one line on standard error; "" for none
     std::function<void(const fs::path&)> check;
@@ -285,7 +285,8 @@ std::vector<OutputCase> outputCases()
          {"--keys", "3\n10\n4\n1\nn\n8\n {wait 100000000}", "--trace", "/dev/stdout", "--record", "r.keys",
           "--capture", "p.gif"},
          128 + SIGPIPE,
-         "vev: ended by SIGPIPE (a pipe it wrote to was closed); the recording and the film are complete",
+         "vev: ended by SIGPIPE (a pipe it wrote to was closed); the recording and the film hold the session up to where "
+         "the pipe closed\n",
          [](const fs::path& folder) {
              const std::string film = fileText(folder / "p.gif");
              ASSERT_FALSE(film.empty());
@@ -305,7 +306,9 @@ TEST(OutputCases, EachPathIsLeftAsFoundOrWrittenWhole)
         vev::test::TempFolder scratch;
         const fs::path& folder = scratch.path();
         if (c.prepare) c.prepare(folder);
-        std::vector<std::string> arguments{"--headless"};
+        // Quiet: the lines that say where each output went are another
+        // test's (record_capture_test); here only what the paths make vev say.
+        std::vector<std::string> arguments{"--headless", "--quiet"};
         for (const std::string& argument : c.arguments)
             arguments.push_back(argument == "FULL" ? fullDevice(folder).string() : argument);
         const vev::test::VevExit result =

@@ -14,15 +14,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "gif_reader.h"
 #include "png_reader.h"
+#include "script/key_script.h"
 #include "temp_folder.h"
 #include "script_checks.h"
 #include "vev_process.h"
+#include "written_lines.h"
 
 namespace {
 
@@ -138,7 +141,8 @@ TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
     for (int i = 0; i < 200; ++i) longSession += "6\n"; // menu 6 asks nothing more
     longSession += "11\n  ";
 
-    const RunResult recording = runVev(folder, {"--headless", "--keys", longSession, "--record", "session.keys"}, 200);
+    const RunResult recording = runVev(
+        folder, {"--headless", "--keys", longSession, "--record", "session.keys", "--trace", "run.trace"}, 200);
     EXPECT_EQ(recording.status, 3);
     EXPECT_NE(recording.err.find("vev: --record session.keys: cannot write the file"), std::string::npos)
         << recording.err;
@@ -147,6 +151,13 @@ TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
     EXPECT_LE(script.size(), 200u);
     EXPECT_EQ(script.back(), '\n') << "the script ends with its last whole line";
     EXPECT_EQ(runVev(folder, {"--headless", "--keys-file", "session.keys"}).status, 0);
+    // The trace of the same run, cut by the same disk, keeps whole lines too.
+    EXPECT_NE(recording.err.find("vev: --trace run.trace: cannot write the file"), std::string::npos)
+        << recording.err;
+    const std::string trace = fileText(folder / "run.trace");
+    ASSERT_GT(trace.size(), 100u);
+    EXPECT_LE(trace.size(), 200u);
+    EXPECT_EQ(trace.back(), '\n') << "the trace ends with its last whole line: ..." << trace.substr(trace.size() - 30);
 
     const RunResult filming = runVev(folder, {"--headless", "--keys", longSession, "--capture", "film.gif"}, 30'000);
     EXPECT_EQ(filming.status, 3);
@@ -165,7 +176,9 @@ TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
                                      "session.keys", "--capture", "film.gif"},
                                     0, SignalWhen{SIGTERM, folder / "session.keys", "} "}); // the space after 8's check
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
-    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the recording and the film are complete\n");
+    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the recording and the film are complete\n" +
+                              vev::test::recordedLine(folder / "session.keys", "session.keys") +
+                              vev::test::filmedLine(folder / "film.gif", "film.gif"));
     const vev::test::Film film = vev::test::readFilm(folder / "film.gif");
     ASSERT_FALSE(film.frames.empty());
     EXPECT_EQ(film.frames.back().canvas[static_cast<size_t>(240) * 640 + 320], 100)
@@ -181,6 +194,43 @@ TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
     for (size_t i = 0; i < rest.size(); i = rest.find('}', i) + 1)
         onlyWaits = onlyWaits && rest.compare(i, 6, "{wait ") == 0 && rest.find('}', i) != std::string::npos;
     EXPECT_TRUE(onlyWaits) << script;
+}
+
+// At its end a run says where each output went and what it holds, one line
+// each (counted here from the files); an output that could not be written
+// says why instead; --quiet says nothing of them.
+TEST_F(RecordFixture, ARunSaysWhereEachOutputWentUnlessQuiet)
+{
+    const std::vector<std::string> outputs = {"--trace",   "run.trace", "--snapshots", "shots",     "--record",
+                                              "run.keys",  "--capture", "run.gif",     "--announce", "heard.txt"};
+    std::vector<std::string> arguments = {"--headless", "--keys", clockSession};
+    arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+    const RunResult told = runVev(folder, arguments);
+    EXPECT_EQ(told.status, 0) << told.err;
+    using namespace vev::test;
+    EXPECT_EQ(told.err, tracedLine(folder / "run.trace", "run.trace") + snapshotsLine(folder / "shots", "shots/") +
+                            recordedLine(folder / "run.keys", "run.keys") + filmedLine(folder / "run.gif", "run.gif") +
+                            announcedLine(folder / "heard.txt", "heard.txt"));
+    EXPECT_EQ(told.err.substr(0, told.err.find('\n')).rfind("vev: traced run.trace (", 0), 0u) << told.err;
+    EXPECT_NE(told.err.find("vev: wrote 1 snapshot into shots/\n"), std::string::npos) << "{shot after}";
+
+    arguments.push_back("--quiet");
+    const RunResult quiet = runVev(folder, arguments);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+
+    // The announcer's lines into a device that takes none: its complaint
+    // ends the run, and the others still say where they went.
+    arguments.pop_back();
+    arguments.back() = "/dev/full"; // in the place of heard.txt
+    std::replace(arguments.begin(), arguments.end(), std::string("shots"), std::string("none")); // a folder that stays empty
+    const RunResult failed = runVev(folder, arguments);
+    EXPECT_EQ(failed.status, 3) << failed.err;
+    const std::string complaint = failed.err.substr(0, failed.err.find('\n') + 1);
+    EXPECT_EQ(complaint.rfind("vev: --announce /dev/full: cannot write the file: ", 0), 0u) << failed.err;
+    EXPECT_EQ(failed.err, complaint + tracedLine(folder / "run.trace", "run.trace") +
+                              "vev: wrote no snapshots into none/\n" + recordedLine(folder / "run.keys", "run.keys") +
+                              filmedLine(folder / "run.gif", "run.gif"));
 }
 
 // The picture at 4:3 as the film shows it.
@@ -301,10 +351,13 @@ TEST_F(RecordFixture, ARecordingVerifiesAndAChangedKeyStopsItsReplayAtTheNextChe
           std::vector<std::string>{"--verify", "bad.keys"}}) {
         const RunResult replayed = runVev(folder, arguments);
         EXPECT_EQ(replayed.status, 4) << arguments[0];
-        EXPECT_EQ(onlyLine(replayed.err).rfind("vev: " + arguments[arguments.size() == 2 ? 0 : 1] + " bad.keys: " + place, 0),
-                  0u)
+        // The difference, then (headless) where the trace went: whole up to the difference.
+        const std::string difference = replayed.err.substr(0, replayed.err.find('\n') + 1);
+        EXPECT_EQ(difference.rfind("vev: " + arguments[arguments.size() == 2 ? 0 : 1] + " bad.keys: " + place, 0), 0u)
             << replayed.err;
-        EXPECT_TRUE(replayed.err.ends_with(": the pixels differ\n")) << replayed.err;
+        EXPECT_TRUE(difference.ends_with(": the pixels differ\n")) << replayed.err;
+        EXPECT_EQ(replayed.err,
+                  difference + (arguments.size() == 2 ? "" : vev::test::tracedLine(folder / "bad.trace", "bad.trace")));
         EXPECT_TRUE(replayed.out.empty()) << replayed.out;
     }
 
@@ -319,14 +372,19 @@ TEST_F(RecordFixture, ARecordingVerifiesAndAChangedKeyStopsItsReplayAtTheNextChe
     }
 }
 
-// Old recordings have no checks: they replay as before, and say so when
-// verified. A check that cannot be read is refused before the run.
+// Old recordings have no checks: they replay as before, and say so at once
+// when verified, without the replay. A check that cannot be read is refused
+// before the run.
 TEST_F(RecordFixture, ARecordingWithoutChecksSaysSoAndABadCheckIsRefused)
 {
-    std::ofstream(folder / "old.keys", std::ios::binary) << vev::test::withoutChecks(clockSession);
+    // A trillion polls: a replay would take many minutes.
+    std::string endless = vev::test::withoutChecks(clockSession);
+    for (int wait = 0; wait < 1000; ++wait) endless += "{wait 1000000000}";
+    std::ofstream(folder / "old.keys", std::ios::binary) << endless;
     const RunResult old = runVev(folder, {"--verify", "old.keys"});
     EXPECT_EQ(old.status, 0) << old.err;
     EXPECT_EQ(onlyLine(old.out), "vev: --verify old.keys: it carries no checks, so nothing says it replays as recorded");
+    EXPECT_LT(old.cpuSeconds, 10.0) << "said at once, not after a replay";
 
     std::ofstream(folder / "short.keys", std::ios::binary) << "3\n{check 123}10\n";
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--verify", "short.keys"},
@@ -340,4 +398,94 @@ TEST_F(RecordFixture, ARecordingWithoutChecksSaysSoAndABadCheckIsRefused)
     EXPECT_EQ(runVev(folder, {"--verify", "#r=9.00000000.AA"}).err,
               "vev: --verify: the link's session was recorded by a newer version of vev; this one reads links of "
               "version 1 (#r=1.…)\n");
+}
+
+namespace {
+
+// What a replay shows on a terminal: every line after a carriage return,
+// blanks after it where a longer line stood before; the last of them blanks
+// alone, which clear the line.
+struct ShownProgress {
+    std::vector<std::string> lines;
+    bool cleared = false;
+};
+
+ShownProgress shownProgress(const std::string& err)
+{
+    ShownProgress shown;
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < err.size();) {
+        const size_t next = err.find('\r', at + 1);
+        pieces.push_back(err.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next == std::string::npos ? err.size() : next;
+    }
+    // "\r" + blanks + "\r" at the end: the last two pieces.
+    if (pieces.size() >= 2 && pieces.back() == "\r" &&
+        pieces[pieces.size() - 2].find_first_not_of(' ', 1) == std::string::npos) {
+        shown.cleared = true;
+        pieces.resize(pieces.size() - 2);
+    }
+    for (std::string& piece : pieces) {
+        if (!piece.starts_with('\r')) return {}; // something else was said meanwhile
+        piece.erase(0, 1);
+        piece.erase(piece.find_last_not_of(' ') + 1);
+        shown.lines.push_back(piece);
+    }
+    return shown;
+}
+
+} // namespace
+
+// A replay of a few seconds says how far it is where standard error is a
+// terminal: after a second, one line rewritten in place, cleared at the end
+// so that what the run says then stands alone. Nothing of it on a file, nor
+// with --quiet.
+TEST_F(RecordFixture, ALongReplayShowsHowFarItIsOnATerminalOnly)
+{
+    // Ten million polls in the display loop: a few seconds of replay.
+    ASSERT_EQ(runVev(folder, {"--headless", "--keys", "3\n10\n4\n1\nn\n8\n {wait 10000000}4{wait 100}q11\n  ",
+                              "--record", "long.keys", "--quiet"})
+                  .status,
+              0);
+    const vev::KeyScript script = vev::parseKeyScript(fileText(folder / "long.keys"));
+    const std::string verdict = "vev: --verify long.keys: all " + std::to_string(script.checks()) + " checks hold\n";
+    const vev::test::VevConditions terminal{0, {}, true};
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--verify", "long.keys"},
+                                                      std::vector<std::string>{"--headless", "--keys-file", "long.keys"}}) {
+        const std::string origin = arguments[arguments.size() - 2] + " long.keys";
+        SCOPED_TRACE(origin);
+        const RunResult replay = vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}}, terminal);
+        EXPECT_EQ(replay.status, 0) << replay.err;
+        EXPECT_EQ(replay.out, arguments[0] == "--verify" ? verdict : "");
+        const ShownProgress shown = shownProgress(replay.err);
+        ASSERT_FALSE(shown.lines.empty()) << replay.err;
+        EXPECT_TRUE(shown.cleared) << replay.err;
+        const std::string start = "vev: " + origin + ": ";
+        long long before = 0;
+        for (const std::string& line : shown.lines) {
+            // "vev: ORIGIN: P% (PLAYED of STEPS keys and polls)"
+            long long percent = 0, played = 0, steps = 0;
+            int used = 0;
+            ASSERT_TRUE(line.starts_with(start)) << line;
+            const std::string rest = line.substr(start.size());
+            ASSERT_EQ(std::sscanf(rest.c_str(), "%lld%% (%lld of %lld keys and polls)%n", &percent, &played, &steps,
+                                  &used),
+                      3)
+                << line;
+            EXPECT_EQ(static_cast<size_t>(used), rest.size()) << line;
+            EXPECT_GT(steps, 10'000'000);
+            EXPECT_EQ(percent, played * 100 / steps) << line;
+            EXPECT_GT(played, before) << line;
+            before = played;
+        }
+    }
+    for (const bool quiet : {false, true}) {
+        std::vector<std::string> arguments{"--verify", "long.keys"};
+        if (quiet) arguments.emplace_back("--quiet");
+        const vev::test::VevConditions errTo = quiet ? terminal : vev::test::VevConditions{};
+        const RunResult replay = vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, {}}, errTo);
+        EXPECT_EQ(replay.status, 0) << replay.err;
+        EXPECT_EQ(replay.out, verdict);
+        EXPECT_EQ(replay.err, "") << (quiet ? "--quiet on a terminal" : "standard error a file");
+    }
 }

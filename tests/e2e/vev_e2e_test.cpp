@@ -16,6 +16,7 @@
 #include "screen_texts.h"
 #include "temp_folder.h"
 #include "vev_process.h"
+#include "written_lines.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(VevRun, MenuTurtleAndCredits)
     const RunResult result = run({"--headless", "--keys", "3{enter}8{enter}{shot menu}11{enter}{shot turtle} {shot credits} ",
                                   "--snapshots", "out"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "vev: wrote 3 snapshots into out/\n");
 
     // The menu: 17 lines from row 7, the prompt on row 24, all grey on black.
     const Snapshot menu = snapshot(folder / "out" / "menu.txt");
@@ -297,7 +298,14 @@ TEST_F(VevRun, ABadCommandLineIsRefusedWithExitStatusTwoBeforeTheRun)
         {{"--headless", "--keys", "12{wait 0}"}, "--keys: character 3:"},
         {{"--headless", "--keys", "1{shot a.b}"}, "--keys: character 2:"},
         {{"--headless", "--keys", "abc{enter"}, "--keys: character 4:"},
-        {{"--headless", "--keys-file", "missing.txt"}, "--keys-file missing.txt"},
+        {{"--headless", "--keys-file", "missing.txt"},
+         "--keys-file missing.txt: cannot read the file: No such file or directory\n"},
+        // "-" names a file, as everywhere on the command line; the message says how standard input is named.
+        {{"--headless", "--keys-file", "-"}, "--keys-file -: cannot read the file: No such file or directory (standard "
+                                             "input is read as /dev/stdin)\n"},
+        {{"--verify", "-"}, "--verify -: cannot read the file: No such file or directory (standard input is read as "
+                            "/dev/stdin)\n"},
+        {{"--verify", "missing.keys"}, "vev: --verify missing.keys: cannot read the file: No such file or directory\n"},
         {{"--headless", "--keys-file", "bad-keys.txt"}, "--keys-file bad-keys.txt: line 2, column 2 (character 4)"},
         {{"--headless", "--keys", "1", "--keys-file", "bad-keys.txt"}, "--keys"},
         {{"--headless", "--clock", "24:00:00.00"}, "--clock"},
@@ -367,7 +375,7 @@ TEST_F(VevRun, AHeadlessRunWithNoKeyScriptSaysSo)
     const RunResult bare = run({"--headless", "--snapshots", "shots"});
     EXPECT_EQ(bare.status, 0);
     EXPECT_EQ(bare.err, "vev: no key script (--keys, --keys-file or --keys-link): the headless run ends at the first key it "
-                        "waits for\n");
+                        "waits for\nvev: wrote 1 snapshot into shots/\n");
     EXPECT_TRUE(fs::exists(folder / "shots" / "final.txt"));
     // An empty script given is a script.
     const RunResult empty = run({"--headless", "--keys", ""});
@@ -442,7 +450,9 @@ TEST_F(VevRun, AKeysLinkPlaysAsItsRecordingDoes)
         arguments.insert(arguments.end(), how.begin(), how.end());
         const RunResult result = run(arguments);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        const std::string trace = std::string(name) + ".trace";
+        EXPECT_EQ(result.err, vev::test::tracedLine(folder / trace, trace) +
+                                  vev::test::snapshotsLine(folder / name, std::string(name) + "/"));
     }
     EXPECT_EQ(fileText(folder / "link.trace"), fileText(folder / "file.trace"));
     for (const char* shot : {"moved.png", "moved.txt", "final.png", "final.txt"})
@@ -475,8 +485,8 @@ TEST_F(VevRun, ALinkOfAMissingOrBadFileIsRefusedWithOneLine)
         noise << "}";
     }
     const std::vector<Refused> cases = {
-        {{"--link", "missing.keys"}, "vev: --link missing.keys: cannot read the file"},
-        {{"--link", "."}, "vev: --link .: cannot read the file"},
+        {{"--link", "missing.keys"}, "vev: --link missing.keys: cannot read the file: No such file or directory\n"},
+        {{"--link", "."}, "vev: --link .: cannot read the file: Is a directory\n"},
         {{"--link", "bad.keys"}, "vev: --link bad.keys: line 3, column 1 (character 6): "},
         {{"--link", "noise.keys"}, "vev: --link noise.keys: its link would be "},
         {{"--link", "good.keys", "--base", "127.0.0.1:8000"}, "vev: --base: expected the page's address"},

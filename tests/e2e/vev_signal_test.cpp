@@ -3,9 +3,15 @@
 // (from a fixed seed): each must end as an ended run does, with the trace
 // whole, the snapshot "final" written, one line naming the signal and exit
 // status 128 + the signal's number. A SIGPIPE that no output of the run sent
-// ends nothing.
+// ends nothing. An output that takes nothing (a FIFO with no reader, a
+// reader that stopped reading) ends no later for it.
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +19,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <optional>
 #include <sstream>
@@ -21,9 +29,11 @@
 #include <thread>
 #include <vector>
 
+#include "gif_reader.h"
 #include "png_reader.h"
 #include "temp_folder.h"
 #include "vev_process.h"
+#include "written_lines.h"
 
 namespace {
 
@@ -170,6 +180,12 @@ void expectFinalSnapshot(const fs::path& folder, bool inTheDisplay)
     }
 }
 
+// The lines that say where the trace and the snapshots went.
+std::string tracedAndSnapshots(const fs::path& folder)
+{
+    return vev::test::tracedLine(folder / "trace.txt", "trace.txt") + vev::test::snapshotsLine(folder / "shots", "shots/");
+}
+
 struct SignalCase {
     int signal;
     const char* name;
@@ -195,7 +211,7 @@ TEST_P(SignalledRun, EndsAsAnEndedRunWithTheTraceWholeAndTheFinalSnapshot)
         const Killed result = runAndSignal(scratch.path(), c.signal, point);
         EXPECT_EQ(result.status, 128 + c.signal) << result.err;
         EXPECT_EQ(result.err, std::string("vev: ended by ") + (c.named ? c.named : c.name) +
-                                  "; the trace and the snapshots are complete\n");
+                                  "; the trace and the snapshots are complete\n" + tracedAndSnapshots(scratch.path()));
         expectWholeTrace(scratch.path() / "trace.txt");
         expectFinalSnapshot(scratch.path() / "shots", point.inTheDisplay);
         if (testing::Test::HasFailure()) return;
@@ -217,9 +233,156 @@ TEST(SignalledRun, ASigpipeFromNoOutputLeavesTheRunGoing)
     const vev::test::TempFolder scratch;
     const Killed result = runAndSignal(scratch.path(), SIGTERM, SignalPoint{true, 0us, SIGPIPE});
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
-    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the trace and the snapshots are complete\n");
+    EXPECT_EQ(result.err, "vev: ended by SIGTERM; the trace and the snapshots are complete\n" +
+                              tracedAndSnapshots(scratch.path()));
     expectWholeTrace(scratch.path() / "trace.txt");
     expectFinalSnapshot(scratch.path() / "shots", true);
 }
+
+// An output that takes nothing: a FIFO that no reader opens (vev waits for
+// one before the run, as a writer of a FIFO does), or one whose reader
+// stopped reading once the pipe was full. A stop signal ends the run all the
+// same, within a second: before the run nothing is left of it (a file that
+// was there keeps its bytes); during it the blocked output is given up and
+// every other is finished as at any signalled end.
+struct BlockedOutput {
+    const char* option;
+    const char* name;      // the FIFO's
+    bool stalledReader;    // a reader that opened it and reads nothing; else none
+    const char* finished;  // the end of the line of a signalled end: what is complete
+};
+
+void PrintTo(const BlockedOutput& c, std::ostream* out)
+{
+    *out << c.option << (c.stalledReader ? " with a stalled reader" : " with no reader");
+}
+
+// The other outputs of the run, each a file; the blocked one is left out.
+struct OtherOutput {
+    const char* option;
+    const char* file;
+};
+constexpr OtherOutput otherOutputs[] = {
+    {"--trace", "trace.txt"}, {"--record", "run.keys"}, {"--capture", "film.gif"}, {"--announce", "heard.txt"}};
+
+// The display loop, whose object moves: a recording of 40,000 keys and a film
+// of its moves fill a pipe in a few thousand of them; then it polls for ever.
+std::string movingSession()
+{
+    std::string keys = "3\n10\n4\n1\nn\n8\n ";
+    for (int move = 0; move < 20000; ++move) keys += "4{wait 2}6{wait 2}";
+    return keys + "{wait 1000000000}";
+}
+
+// Whether `pid` has its handler for `signal` (the run is about to open its outputs).
+bool catches(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
+// Whether `pid` waits in poll() (for its output to take bytes), with bytes
+// in the pipe that `reader` reads.
+bool waitsOnAFullPipe(pid_t pid, int reader)
+{
+    int held = 0;
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string waitsIn;
+    wchan >> waitsIn;
+    return ioctl(reader, FIONREAD, &held) == 0 && held > 0 && waitsIn == "do_sys_poll";
+}
+
+class BlockedRun : public testing::TestWithParam<BlockedOutput> {};
+
+TEST_P(BlockedRun, ASignalEndsItWithinASecondWithTheOtherOutputsWhole)
+{
+    const BlockedOutput c = GetParam();
+    for (const SignalCase signal : {SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(signal.name);
+        const vev::test::TempFolder scratch;
+        const fs::path& folder = scratch.path();
+        {
+            std::ofstream keys(folder / "moves.keys", std::ios::binary);
+            keys << movingSession();
+        }
+        ASSERT_EQ(mkfifo((folder / c.name).c_str(), 0600), 0);
+        // There before the run: kept as it was when the run never begins.
+        std::ofstream(folder / "heard.txt") << "precious\n";
+        std::vector<std::string> arguments{"--headless", "--keys-file", "moves.keys", "--snapshots", "shots",
+                                           c.option, c.name};
+        for (const OtherOutput& other : otherOutputs)
+            if (std::string_view(other.option) != c.option)
+                arguments.insert(arguments.end(), {other.option, other.file});
+        const int reader = c.stalledReader ? open((folder / c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        std::chrono::steady_clock::time_point sent;
+        const auto whileRunning = [&](pid_t vev) {
+            const auto giveUp = std::chrono::steady_clock::now() + 60s;
+            const auto ready = [&] {
+                return c.stalledReader ? waitsOnAFullPipe(vev, reader) : catches(vev, signal.signal);
+            };
+            while (!ready() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
+            // Time to be deep in its wait.
+            std::this_thread::sleep_for(100ms);
+            sent = std::chrono::steady_clock::now();
+            kill(vev, signal.signal);
+        };
+        const vev::test::VevExit exit = vev::test::runVevProcess({VEV_BINARY, folder, arguments, 0, whileRunning});
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        if (reader >= 0) close(reader);
+
+        EXPECT_EQ(exit.status, 128 + signal.signal) << exit.err;
+        EXPECT_LT(took, 1.0) << "seconds from the signal to the end";
+        std::cout << signal.name << ": ended " << took << " s after the signal\n";
+        const std::string named = std::string(c.option) + " " + c.name;
+        if (!c.stalledReader) {
+            EXPECT_EQ(exit.err, std::string("vev: ended by ") + signal.name + " before the run began: " + named +
+                                    " had no reader\n");
+            EXPECT_EQ(fileText(folder / "heard.txt"), "precious\n");
+            for (const char* made : {"trace.txt", "run.keys", "film.gif", "shots"})
+                EXPECT_FALSE(fs::exists(folder / made)) << made;
+            continue;
+        }
+        // The others say where they went, in their order.
+        std::string written;
+        const auto tell = [&](std::string_view option, const std::function<std::string()>& line) {
+            if (option != c.option) written += line();
+        };
+        using namespace vev::test;
+        tell("--trace", [&] { return tracedLine(folder / "trace.txt", "trace.txt"); });
+        written += snapshotsLine(folder / "shots", "shots/");
+        tell("--record", [&] { return recordedLine(folder / "run.keys", "run.keys"); });
+        tell("--capture", [&] { return filmedLine(folder / "film.gif", "film.gif"); });
+        tell("--announce", [&] { return announcedLine(folder / "heard.txt", "heard.txt"); });
+        EXPECT_EQ(exit.err, "vev: " + named + ": given up as the run was stopped: it took nothing more\n" +
+                                "vev: ended by " + signal.name + "; " + c.finished + " complete\n" + written);
+        expectFinalSnapshot(folder / "shots", true);
+        if (std::string_view(c.option) != "--trace") expectWholeTrace(folder / "trace.txt");
+        if (std::string_view(c.option) != "--record") {
+            const std::string recording = fileText(folder / "run.keys");
+            EXPECT_TRUE(recording.ends_with("}")) << "the recording ends on its last check";
+        }
+        if (std::string_view(c.option) != "--capture") {
+            try {
+                EXPECT_GT(vev::test::readFilm(folder / "film.gif").frames.size(), 1u);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "film.gif: " << error.what();
+            }
+        }
+        EXPECT_TRUE(fileText(folder / "heard.txt").ends_with("\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BlockedRun,
+    testing::Values(BlockedOutput{"--trace", "o.txt", false, ""}, BlockedOutput{"--record", "o.keys", false, ""},
+                    BlockedOutput{"--capture", "o.gif", false, ""}, BlockedOutput{"--announce", "o.txt", false, ""},
+                    BlockedOutput{"--trace", "o.txt", true, "the snapshots, the recording and the film are"},
+                    BlockedOutput{"--record", "o.keys", true, "the trace, the snapshots and the film are"},
+                    BlockedOutput{"--capture", "o.gif", true, "the trace, the snapshots and the recording are"}),
+    [](const testing::TestParamInfo<BlockedOutput>& param) {
+        return std::string(param.param.option + 2) + (param.param.stalledReader ? "StalledReader" : "NoReader");
+    });
 
 } // namespace

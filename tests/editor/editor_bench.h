@@ -39,7 +39,7 @@ struct EditorBench {
         scene.pointZ.set(object, slot, z);
     }
 
-    uint8_t pixel(int x, int y) const { return t.console.pixel(x, y); }
+    uint8_t pixel(int x, int y) const { return t.console.state().pixel(x, y); }
 
     TestConsole t;
     Scene scene;
@@ -50,11 +50,11 @@ struct EditorBench {
 };
 
 // A failure names the row and shows both texts padded to the grid's width.
-inline void expectRowText(const Console& console, int row, std::string_view text)
+inline void expectRowText(const ConsoleState& state, int row, std::string_view text)
 {
     std::string expected(text);
-    expected.resize(static_cast<size_t>(console.columns()), ' ');
-    EXPECT_EQ(rowText(console, row), expected) << "text of row " << row;
+    expected.resize(static_cast<size_t>(state.columns), ' ');
+    EXPECT_EQ(rowText(state, row), expected) << "text of row " << row;
 }
 
 struct Pixel {
@@ -63,10 +63,10 @@ struct Pixel {
 };
 
 // Every pixel in `pixels` has `colour`; a failure names the pixel.
-inline void expectPixels(const Console& console, const std::vector<Pixel>& pixels, int colour, std::string_view what)
+inline void expectPixels(const ConsoleState& state, const std::vector<Pixel>& pixels, int colour, std::string_view what)
 {
     for (const Pixel& p : pixels)
-        EXPECT_EQ(console.pixel(p.x, p.y), colour) << what << ": pixel (" << p.x << ", " << p.y << ")";
+        EXPECT_EQ(state.pixel(p.x, p.y), colour) << what << ": pixel (" << p.x << ", " << p.y << ")";
 }
 
 // The pointer cross around (x, y): the centre and the four ends, 10 pixels out.

@@ -31,7 +31,7 @@ struct ProgramRun {
     {
         backend.pollsPastScript = 300;
         backend.atEnd = [this](const Console& ended, bool blocking) {
-            final = std::make_unique<Console>(ended);
+            final = ended.state();
             endedBlocking = blocking;
         };
         backend.type(start);
@@ -39,12 +39,12 @@ struct ProgramRun {
         status = runProgram(console);
     }
     // The screen where the script ran out.
-    const Console& screen() const { return *final; }
+    const ConsoleState& screen() const { return *final; }
 
     test::ScriptedBackend backend;
     Console console{backend};
     int status = -1;
-    std::unique_ptr<Console> final;
+    std::optional<ConsoleState> final;
     bool endedBlocking = false;
 };
 
@@ -60,7 +60,7 @@ TEST(PointEditorRun, BannerIsRedOnBlueAndWaitsForAKey)
     const ProgramRun run("");
     ASSERT_TRUE(run.final);
     EXPECT_TRUE(run.endedBlocking);
-    const Console& screen = run.screen();
+    const ConsoleState& screen = run.screen();
     const char* banner[] = {"+================================+", "| Welcome to Vozuz...            |",
                             "|  A Component of the Vev Suite  |", "+================================+"};
     for (int row = 1; row <= 25; ++row) {
@@ -75,7 +75,7 @@ TEST(PointEditorRun, KeyHelpIsRedOnGreyAndTheViewQuestionFollows)
     const ProgramRun run(" ");
     ASSERT_TRUE(run.final);
     EXPECT_TRUE(run.endedBlocking);
-    const Console& screen = run.screen();
+    const ConsoleState& screen = run.screen();
     const char* help[] = {
         "+================================+", "|  Vozuz Menu                    |", "|--------------------------------|",
         "|   Use these keys at any time   |", "|      during the program        |", "|--------------------------------|",
@@ -97,9 +97,9 @@ TEST(PointEditorRun, QAtTheViewQuestionGoesBackToTheMenuInTextMode)
 {
     const ProgramRun run(" q\n");
     ASSERT_TRUE(run.final);
-    const Console& screen = run.screen();
-    EXPECT_EQ(screen.mode(), Mode::TextMode);
-    EXPECT_EQ(screen.columns(), 80) << "the graphics screen was never shown";
+    const ConsoleState& screen = run.screen();
+    EXPECT_EQ(screen.mode, Mode::TextMode);
+    EXPECT_EQ(screen.columns, 80) << "the graphics screen was never shown";
     expectRowText(screen, 7, "+==============================+");
     expectRowText(screen, 24, "Faites Voitre Choix: ");
     EXPECT_EQ(test::rowAttributes(screen, 7), attributeRow("07", 0, 80));
@@ -117,8 +117,8 @@ TEST(PointEditorRun, TheViewAnswerDecidesTheInfoLines)
         const ProgramRun run(std::string(" ") + c.answer + "\n");
         ASSERT_TRUE(run.final);
         EXPECT_FALSE(run.endedBlocking);
-        const Console& screen = run.screen();
-        EXPECT_EQ(screen.mode(), Mode::GraphicsMode);
+        const ConsoleState& screen = run.screen();
+        EXPECT_EQ(screen.mode, Mode::GraphicsMode);
         expectRowText(screen, 1, "");
         expectRowText(screen, 2, c.info ? "Active Object: 1" : "");
         expectRowText(screen, 3, c.info ? "Active Point : 1" : "");
@@ -135,7 +135,7 @@ TEST(PointEditorRun, APlottedPointIsMarkedWhereTheCrossWas)
     const ProgramRun run(" z\n668h-7\n2222222222");
     ASSERT_TRUE(run.final);
     EXPECT_FALSE(run.endedBlocking);
-    const Console& screen = run.screen();
+    const ConsoleState& screen = run.screen();
     expectPixels(screen, circlePixels(104, 98), 100, "circles around the point");
     expectPixels(screen, crossPixels(104, 118), 100, "cross at its last place");
     expectPixels(screen, {{110, 98}, {98, 100}, {100, 94}}, 0, "crosses erased on the way");
@@ -148,7 +148,7 @@ TEST(PointEditorRun, SwitchingTheViewRedrawsThePointInTheNewView)
 {
     const ProgramRun run(" z\n668h300\n2222222222vy");
     ASSERT_TRUE(run.final);
-    const Console& screen = run.screen();
+    const ConsoleState& screen = run.screen();
     expectRowText(screen, 1, "SIDE VIEW");
     expectRowText(screen, 2, "Active Object: 1");
     expectPixels(screen, circlePixels(104, 60), 100, "circles in the side view");
@@ -175,7 +175,7 @@ TEST(PointEditorRun, APlottedShapeShowsOnceItHasColours)
     const ProgramRun run(" z\nh1\n6666666666h2\n2222222222h3\nq1\n1\n9\n z\n", "3\n10\n2\n9\n");
     ASSERT_TRUE(run.final);
     EXPECT_FALSE(run.endedBlocking);
-    const Console& screen = run.screen();
+    const ConsoleState& screen = run.screen();
     // Slots 1 to 3 at (100, 100), (120, 100), (120, 120); the samples keep
     // clear of the cross and the circles of the marked first segment.
     const uint8_t across = screen.pixel(113, 100);

@@ -21,7 +21,7 @@ using test::expectPixels;
 // `length` characters of a row from `column` on.
 std::string textAt(const Console& console, int row, int column, int length)
 {
-    return test::rowText(console, row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
+    return test::rowText(console.state(), row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
 }
 
 TEST(ScreenMapping, DividesByTheCellSizeAndRoundsTiesToEven)
@@ -123,9 +123,9 @@ TEST(EditorStep, DrawsTheSegmentThroughTheViewsTables)
         bench.scene.lineColour.set(1, 1, 15.0f);
         bench.settings.activeObject = 2;
         bench.step();
-        expectPixels(bench.t.console, visibleSegment(), 15, "segment");
-        EXPECT_EQ(test::countPixels(bench.t.console, 15), 9) << "only the segment is white";
-        EXPECT_EQ(test::countPixels(bench.t.console, 100), 41) << "the cross and no circle";
+        expectPixels(bench.t.console.state(), visibleSegment(), 15, "segment");
+        EXPECT_EQ(test::countPixels(bench.t.console.state(), 15), 9) << "only the segment is white";
+        EXPECT_EQ(test::countPixels(bench.t.console.state(), 100), 41) << "the cross and no circle";
     }
 }
 
@@ -136,8 +136,8 @@ TEST(EditorStep, MarksTheActiveSegmentWithTwoCircles)
     bench.setPoint(1, 1, 312.5f, 250.0f, 0.0f); // pixel (100, 50)
     bench.setPoint(1, 2, 156.25f, 250.0f, 0.0f); // pixel (50, 50)
     bench.step();
-    expectPixels(bench.t.console, circlePixels(100, 50), 100, "circle on slot 1");
-    expectPixels(bench.t.console, circlePixels(50, 50), 100, "circle on slot 2");
+    expectPixels(bench.t.console.state(), circlePixels(100, 50), 100, "circle on slot 1");
+    expectPixels(bench.t.console.state(), circlePixels(50, 50), 100, "circle on slot 2");
     EXPECT_EQ(bench.pixel(75, 50), 0) << "the segment itself has colour 0";
 }
 
@@ -171,13 +171,13 @@ TEST(EditorStep, PointerKeysEraseTheCrossThenMoveItTwoPixels)
         SCOPED_TRACE(std::string("key ") + c.key);
         EditorBench bench(3, 10);
         bench.step();
-        expectPixels(bench.t.console, crossPixels(100, 100), 100, "cross before the key");
+        expectPixels(bench.t.console.state(), crossPixels(100, 100), 100, "cross before the key");
         bench.step(c.key);
         EXPECT_EQ(bench.state.pointerColumn, c.column);
         EXPECT_EQ(bench.state.pointerRow, c.row);
-        expectPixels(bench.t.console, crossPixels(100, 100), 0, "cross erased in the key's step");
+        expectPixels(bench.t.console.state(), crossPixels(100, 100), 0, "cross erased in the key's step");
         bench.step();
-        expectPixels(bench.t.console, crossPixels(c.column, c.row), 100, "cross at its new place");
+        expectPixels(bench.t.console.state(), crossPixels(c.column, c.row), 100, "cross at its new place");
     }
 }
 
@@ -195,8 +195,8 @@ TEST(EditorStep, CapitalLettersAndSpecialKeysOnlyEraseTheCross)
         bool quit = true;
         EXPECT_NO_THROW(quit = bench.step()) << "nothing may wait for a typed value";
         EXPECT_FALSE(quit);
-        expectPixels(bench.t.console, crossPixels(100, 100), 0, "cross");
-        expectPixels(bench.t.console, visibleSegment(), 15, "segment (no clearScreen)");
+        expectPixels(bench.t.console.state(), crossPixels(100, 100), 0, "cross");
+        expectPixels(bench.t.console.state(), visibleSegment(), 15, "segment (no clearScreen)");
         EXPECT_EQ(bench.state.viewLetter, before.viewLetter);
         EXPECT_EQ(bench.state.infoOn, before.infoOn);
         EXPECT_EQ(bench.state.pointerColumn, before.pointerColumn);
@@ -204,7 +204,7 @@ TEST(EditorStep, CapitalLettersAndSpecialKeysOnlyEraseTheCross)
         EXPECT_EQ(bench.state.activePoint, before.activePoint);
         EXPECT_EQ(bench.settings.activeObject, 2);
         EXPECT_EQ(bench.scene.pointCount(2), 1.0f) << "nothing plotted";
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 1), "");
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 1), "");
     }
 }
 
@@ -221,7 +221,7 @@ TEST(EditorStep, ViewObjectAndPointKeysClearTheScreenAfterDrawing)
         EditorBench bench(3, 10);
         placeVisibleSegment(bench);
         bench.step(c.key);
-        expectPixels(bench.t.console, visibleSegment(), c.clears ? 0 : 15, "segment drawn in the step");
+        expectPixels(bench.t.console.state(), visibleSegment(), c.clears ? 0 : 15, "segment drawn in the step");
     }
 }
 
@@ -238,9 +238,9 @@ TEST(EditorStep, ViewKeysSwitchTheViewAndItsTitle)
         bench.state.infoOn = true;
         bench.step(c.key);
         EXPECT_EQ(bench.state.viewLetter, c.key);
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 1), "") << "the title comes with the next step";
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 1), "") << "the title comes with the next step";
         bench.step();
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 1), c.title);
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 1), c.title);
     }
 }
 
@@ -256,17 +256,17 @@ TEST(EditorStep, InfoLinesAndPointerReadOut)
         EditorBench bench(3, 10);
         bench.state.viewLetter = c.viewLetter;
         bench.step();
-        for (int row : {1, 2, 3, 21, 22}) EXPECT_EQ(test::rowTrimmed(bench.t.console, row), "") << "info off, row " << row;
+        for (int row : {1, 2, 3, 21, 22}) EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), row), "") << "info off, row " << row;
 
         bench.step("v");
         EXPECT_TRUE(bench.state.infoOn);
         bench.step();
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 1), c.title);
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 2), "Active Object: 1");
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 3), "Active Point : 1");
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 21), " 312.5");
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 22), " 500");
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 23), "");
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 1), c.title);
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 2), "Active Object: 1");
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 3), "Active Point : 1");
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 21), " 312.5");
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 22), " 500");
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 23), "");
     }
 }
 
@@ -294,8 +294,8 @@ TEST(EditorStep, AFarEndLeavesOutItsSegmentAndCircle)
         bench.setPoint(1, 2, c.far[0], c.far[1], c.far[2]);
         bench.scene.lineColour.set(1, 1, 15.0f);
         EXPECT_NO_THROW(bench.step());
-        EXPECT_EQ(test::countPixels(bench.t.console, 15), 0) << "no segment";
-        expectPixels(bench.t.console, circlePixels(100, 50), 100, "circle on the near end");
+        EXPECT_EQ(test::countPixels(bench.t.console.state(), 15), 0) << "no segment";
+        expectPixels(bench.t.console.state(), circlePixels(100, 50), 100, "circle on the near end");
         EXPECT_NO_THROW(bench.step()) << "the next step runs as well";
     }
 }
@@ -328,8 +328,8 @@ TEST(EditorStep, PointerWrapsAtTheEndsOfSixteenBitsAndItsCrossStaysOffScreen)
         EXPECT_EQ(bench.state.pointerColumn, c.wrappedColumn);
         EXPECT_EQ(bench.state.pointerRow, c.wrappedRow);
         bench.step();
-        EXPECT_EQ(test::countPixels(bench.t.console, 100), 0) << "the cross is off the screen";
-        EXPECT_EQ(test::rowTrimmed(bench.t.console, 21), c.horizontalReadOut);
+        EXPECT_EQ(test::countPixels(bench.t.console.state(), 100), 0) << "the cross is off the screen";
+        EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 21), c.horizontalReadOut);
     }
 }
 
@@ -463,7 +463,7 @@ TEST(EditorStep, LineCountZeroDrawsToASlotThatReadsZero)
     bench.scene.lineColour.set(1, 1, 15.0f);
     bench.settings.activeObject = 0;
     EXPECT_NO_THROW(bench.step());
-    expectPixels(bench.t.console, {{10, 2}, {0, 0}}, 15, "segment ends");
+    expectPixels(bench.t.console.state(), {{10, 2}, {0, 0}}, 15, "segment ends");
 }
 
 TEST(EditorStep, StepsVisitEachObjectsSegmentsThenStartTheNextPass)
@@ -508,7 +508,7 @@ TEST(EditorStep, HPlotsUnderThePointerAndQLeavesAtOnce)
 
     bench.state.infoOn = true;
     EXPECT_TRUE(bench.step("q"));
-    EXPECT_EQ(test::rowTrimmed(bench.t.console, 21), "") << "the step ends at q";
+    EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 21), "") << "the step ends at q";
 }
 
 TEST(PointEditor, QAtTheViewQuestionReturnsInTextModeWithoutGraphics)
@@ -520,9 +520,9 @@ TEST(PointEditor, QAtTheViewQuestionReturnsInTextModeWithoutGraphics)
     int16_t pointIndex = 0;
     t.backend.type(" q\n");
     pointEditor(t.console, scene, settings, objectIndex, pointIndex);
-    EXPECT_EQ(t.console.mode(), Mode::TextMode);
-    EXPECT_EQ(t.console.columns(), 80) << "the graphics screen was never shown";
-    EXPECT_EQ(t.console.textAttribute(), 0x07);
+    EXPECT_EQ(t.console.state().mode, Mode::TextMode);
+    EXPECT_EQ(t.console.state().columns, 80) << "the graphics screen was never shown";
+    EXPECT_EQ(t.console.state().textAttribute, 0x07);
     EXPECT_EQ(settings.activeObject, 1);
 }
 
@@ -535,9 +535,9 @@ TEST(PointEditor, QInTheLoopReturnsInTextModeKeepingTheActiveObject)
     int16_t pointIndex = 0;
     t.backend.type(" \naaq");
     pointEditor(t.console, scene, settings, objectIndex, pointIndex);
-    EXPECT_EQ(t.console.mode(), Mode::TextMode);
-    EXPECT_EQ(t.console.columns(), 40);
-    EXPECT_EQ(t.console.textAttribute(), 0x07);
+    EXPECT_EQ(t.console.state().mode, Mode::TextMode);
+    EXPECT_EQ(t.console.state().columns, 40);
+    EXPECT_EQ(t.console.state().textAttribute, 0x07);
     EXPECT_EQ(settings.activeObject, 3);
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
 }

@@ -56,7 +56,7 @@ TEST_P(PlotPointView, AsksOnRowOneAndWritesBothSlots)
     // The prompt with the digits typed so far, while it waits for Enter.
     bench.t.backend.type(c.typed);
     EXPECT_THROW(plotPoint(bench.t.console, bench.scene, bench.state, 1), RunEnded);
-    EXPECT_EQ(test::rowTrimmed(bench.t.console, 1), c.prompt + c.typed);
+    EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 1), c.prompt + c.typed);
     expectSlot(bench.scene, 1, 1, {0.0f, 0.0f, 0.0f}); // nothing before the line is entered
 
     bench.t.backend.type(std::string(c.typed) + "\n");
@@ -67,7 +67,7 @@ TEST_P(PlotPointView, AsksOnRowOneAndWritesBothSlots)
     EXPECT_EQ(bench.scene.faceTextured(1, 1), 1.0f);
     EXPECT_EQ(bench.scene.faceTextured(1, 2), 1.0f);
     EXPECT_EQ(bench.scene.faceTextured(1, 3), 0.0f);
-    EXPECT_EQ(test::rowTrimmed(bench.t.console, 1), "") << "the prompt line is blanked";
+    EXPECT_EQ(test::rowTrimmed(bench.t.console.state(), 1), "") << "the prompt line is blanked";
 }
 
 std::string viewCaseName(const testing::TestParamInfo<ViewCase>& param) { return param.param.name; }
@@ -104,14 +104,14 @@ TEST(PlotPoint, FillsAnObjectThenRefusesWithAMessageOnRowTwentyFive)
     EXPECT_EQ(bench.scene.pointCount(1), 4.0f);
     expectSlot(bench.scene, 1, 4, entries[2]);
     expectSlot(bench.scene, 1, 5, {0.0f, 0.0f, 0.0f});
-    test::expectRowText(bench.t.console, 25, "         ATTENTION: Array to small!");
+    test::expectRowText(bench.t.console.state(), 25, "         ATTENTION: Array to small!");
     // The message's line end on row 25 scrolls rows 1-24 and the picture
     // with them: the prompt is gone and the line moved up one text row.
     for (int row = 1; row <= 24; ++row)
-        EXPECT_EQ(test::rowText(bench.t.console, row).find("point value"), std::string::npos) << "row " << row;
+        EXPECT_EQ(test::rowText(bench.t.console.state(), row).find("point value"), std::string::npos) << "row " << row;
     EXPECT_EQ(bench.pixel(305, 4), 9);
     EXPECT_EQ(bench.pixel(305, 12), 0);
-    EXPECT_EQ(bench.t.console.cursorRow(), 24);
+    EXPECT_EQ(bench.t.console.state().cursorRow, 24);
 }
 
 // Object objectCount + 1 starts with pointCount 0 and has no faceTextured
@@ -142,8 +142,8 @@ TEST(PlotPoint, BlanksThirtyThreeCellsOfRowOne)
     bench.t.backend.type("40\n");
     plotPoint(bench.t.console, bench.scene, bench.state, 1);
     for (int x = 0; x <= 319; ++x) EXPECT_EQ(bench.pixel(x, 3), x < 33 * 8 ? 0 : 9) << "pixel (" << x << ", 3)";
-    EXPECT_EQ(bench.t.console.cursorRow(), 2);
-    EXPECT_EQ(bench.t.console.cursorColumn(), 1);
+    EXPECT_EQ(bench.t.console.state().cursorRow, 2);
+    EXPECT_EQ(bench.t.console.state().cursorColumn, 1);
 }
 
 // Far below the screen 5 x pointerRow leaves 16 bits; the point still lands

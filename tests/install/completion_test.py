@@ -19,7 +19,7 @@ source "$COMPLETION"
 complete -p vev >/dev/null || { echo "no completion registered for vev"; exit 3; }
 COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
 _vev
-printf '%s\\n' "${COMPREPLY[@]}"
+printf '%s\\0' "${COMPREPLY[@]}"
 """
 
 
@@ -29,7 +29,8 @@ def complete(vev, completion, words, folder):
                          env=env, cwd=folder, timeout=30)
     if run.returncode != 0:
         return None, run.stdout + run.stderr
-    return sorted(line for line in run.stdout.splitlines() if line), ""
+    # One name a NUL: a name may hold a newline.
+    return sorted(name for name in run.stdout.split("\0") if name), ""
 
 
 LONG = "every long option of vev --help"
@@ -37,8 +38,12 @@ CASES = [
     (["--"], [LONG]),
     (["--k"], ["--keys", "--keys-file", "--keys-link"]),
     (["-"], [LONG, "-h"]),
-    (["--trace", ""], ["keys.txt", "shots", "trace.txt"]),
+    (["--trace", ""], ["FILM.GIF", "film.gif", "keys.txt", "new\nline.txt", "shots", "trace.txt"]),
     (["--keys-file", "k"], ["keys.txt"]),
+    (["--trace", "new"], ["new\nline.txt"]),
+    (["--capture", ""], ["FILM.GIF", "film.gif", "shots"]),
+    (["--capture", "f"], ["film.gif"]),
+    (["--capture", "k"], []),
     (["--snapshots", ""], ["shots"]),
     (["--headless", "--snapshots", "s"], ["shots"]),
     (["--scale", ""], []),
@@ -50,8 +55,8 @@ CASES = [
 
 @pytest.fixture(scope="module")
 def folder(work):
-    """Where Tab is pressed: two files and a folder to complete."""
-    for name in ("keys.txt", "trace.txt"):
+    """Where Tab is pressed: files (films, a name with a newline) and a folder to complete."""
+    for name in ("keys.txt", "trace.txt", "film.gif", "FILM.GIF", "new\nline.txt"):
         open(os.path.join(work, name), "w").close()
     os.mkdir(os.path.join(work, "shots"))
     return work
@@ -62,7 +67,8 @@ def long_options(vev):
     return [name for name in help_options(vev) if name.startswith("--")]
 
 
-@pytest.mark.parametrize("words, expected", CASES, ids=["vev " + " ".join(words) + "<Tab>" for words, _ in CASES])
+@pytest.mark.parametrize("words, expected", CASES,
+                         ids=["vev " + " ".join(words).replace("\n", "\\n") + "<Tab>" for words, _ in CASES])
 def test_completes(vev, source, folder, long_options, words, expected):
     expected = sorted(name for item in expected for name in (long_options if item == LONG else [item]))
     got, errors = complete(vev, os.path.join(source, "packaging", "vev.bash-completion"), words, folder)

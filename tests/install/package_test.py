@@ -8,7 +8,6 @@ apt-get remove leaves none of its files behind.
 Run by CTest (install_debian_package), not in the sanitizer build.
 """
 
-import base64
 import fcntl
 import os
 import shutil
@@ -19,7 +18,8 @@ import time
 import pytest
 
 from vevtest import Failure, browser
-from vevtest.pictures import Picture, differences, read_png
+from vevtest.page import canvas_picture
+from vevtest.pictures import differences, read_png
 
 # Warnings lintian gives that we keep, each explained in the README.
 KNOWN_WARNINGS = {
@@ -34,18 +34,6 @@ EXPECTED = ["usr/bin/vev", "usr/share/man/man1/vev.1.gz", "usr/share/application
             "usr/share/vev/page/vev.wasm"]
 EXAMPLE = "/usr/share/doc/vev/docs/examples/cube-session.keys"
 LOOP_STEPS = 24  # the display loop's steps after the replay, one of which the page shows
-# The canvas's pixels, as RGB in base64.
-CANVAS_PIXELS = """(() => {
-  const canvas = document.getElementById('screen');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const rgb = new Uint8Array(canvas.width * canvas.height * 3);
-  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
-    rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
-  }
-  let text = '';
-  for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-  return [canvas.width, canvas.height, btoa(text)];
-})()"""
 MENU_KEYS = "3{enter}8{enter}{shot menu}11{enter} "
 MENU_LINE = "| 4 - Create Cube              |"
 # Another worktree's test may install and remove vev at the same time.
@@ -154,13 +142,13 @@ def check_installed_page(work, env):
                           "document.getElementById('replay').dataset.state === 'done'", 60, "the end of the replay")
             deadline = time.monotonic() + 10
             while True:
-                width, height, data = page.evaluate(CANVAS_PIXELS)
-                shown = Picture(width, height, base64.b64decode(data))
-                if any((width, height) == (e.width, e.height) and differences(e, shown)[0] == 0 for e in expected):
+                shown = canvas_picture(page)
+                if any((shown.width, shown.height) == (e.width, e.height) and differences(e, shown)[0] == 0
+                       for e in expected):
                     break
                 if time.monotonic() > deadline:
-                    raise Failure(f"the replayed page ({width} x {height}) never showed the headless end of the "
-                                  "example")
+                    raise Failure(f"the replayed page ({shown.width} x {shown.height}) never showed the headless "
+                                  "end of the example")
                 time.sleep(0.05)
         finally:
             page.close()

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "screen/keys.h"
-#include "screen/stopping_error.h"
+#include "base/stopping_error.h"
 
 namespace vev {
 namespace {

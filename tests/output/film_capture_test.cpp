@@ -38,7 +38,9 @@ TEST(FilmCapture, HeadlessFilmKeepsTimeByReadsAndPolls)
     const auto file = folder.path() / "film.gif";
     test::TestConsole t;
     Console& console = t.console;
-    FilmCapture capture(newFilm(file), FilmTiming{false, 500});
+    SessionClock clock({false, 500});
+    clock.follow(console.state());
+    FilmCapture capture(newFilm(file), clock);
     console.addObserver(capture);
 
     t.backend.type("ab\n");
@@ -48,9 +50,9 @@ TEST(FilmCapture, HeadlessFilmKeepsTimeByReadsAndPolls)
         console.drawLine(static_cast<int16_t>(step), 0, static_cast<int16_t>(step), 100, 14);
         console.pollKey();
     }
-    const IndexedImage last = renderIndexed(console);
+    const IndexedImage last = renderIndexed(console.state());
     console.endRun();                        // the last picture, then the screen clears
-    EXPECT_EQ(console.mode(), Mode::TextMode);
+    EXPECT_EQ(console.state().mode, Mode::TextMode);
 
     const test::Film film = test::readFilm(file);
     // The first poll of the graphics screen comes at 1.2 s; polls go on to
@@ -72,7 +74,9 @@ TEST(FilmCapture, AWaitingScreenIsFilmedHoweverSoonAfterAFrame)
     const auto file = folder.path() / "film.gif";
     test::TestConsole t;
     Console& console = t.console;
-    FilmCapture capture(newFilm(file), FilmTiming{false, 500});
+    SessionClock clock({false, 500});
+    clock.follow(console.state());
+    FilmCapture capture(newFilm(file), clock);
     console.addObserver(capture);
 
     t.backend.type("   "); // the poll takes one

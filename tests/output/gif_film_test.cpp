@@ -172,7 +172,7 @@ TEST(GifFilm, StaysWithin15PercentOfGifsicleO3)
     {
         GifFilm film(openNew(file), file.string());
         for (int row = 0; row < 20; ++row) console.printText("Line of text number " + std::to_string(row));
-        film.addPicture(renderIndexed(console), 0.0);
+        film.addPicture(renderIndexed(console.state()), 0.0);
         console.setMode(Mode::GraphicsMode);
         double time = 1.0;
         for (int pass = 0; pass < 3; ++pass) {
@@ -183,7 +183,7 @@ TEST(GifFilm, StaysWithin15PercentOfGifsicleO3)
                                  static_cast<int16_t>(pass == 2 ? 0 : 32 + step % 24));
                 console.setCursor(24, 1);
                 console.printText("step " + std::to_string(step));
-                film.addPicture(renderIndexed(console), time);
+                film.addPicture(renderIndexed(console.state()), time);
                 time += 0.02;
             }
         }

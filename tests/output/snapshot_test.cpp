@@ -99,7 +99,7 @@ TEST(SnapshotText, GivesModeCursorGridAndTextAttributes)
         SCOPED_TRACE(c.name);
         TestConsole t;
         c.draw(t.console);
-        expectLines(snapshotText(t.console), c.expected);
+        expectLines(snapshotText(t.console.state()), c.expected);
     }
 }
 
@@ -144,7 +144,7 @@ TEST(Png, IndexedPicturesKeepTheirColourNumbersAndTheWholePalette)
         test::TempFolder scratch;
         TestConsole t;
         picture.draw(t.console);
-        const IndexedImage image = renderIndexed(t.console);
+        const IndexedImage image = renderIndexed(t.console.state());
         const auto file = scratch.path() / "picture.png";
         writeIndexedPng(file, image);
         expectPaletteIndices(test::readPng(file), image);
@@ -156,7 +156,7 @@ TEST(Png, RgbPicturesKeepTheirColours)
     test::TempFolder scratch;
     TestConsole t;
     drawColourfulGraphics(t.console);
-    const RgbImage image = toRgb(renderIndexed(t.console));
+    const RgbImage image = toRgb(renderIndexed(t.console.state()));
     const auto file = scratch.path() / "rgb.png";
     writeRgbPng(file, image);
 
@@ -176,14 +176,14 @@ TEST(Snapshot, WritesTheTextAndThePicture)
     test::TempFolder scratch;
     TestConsole t;
     drawColourfulGraphics(t.console);
-    writeSnapshot(t.console, scratch.path(), "menu-1_b");
+    writeSnapshot(t.console.state(), scratch.path(), "menu-1_b");
 
     std::ifstream text(scratch.path() / "menu-1_b.txt", std::ios::binary);
     ASSERT_TRUE(text);
     std::ostringstream written;
     written << text.rdbuf();
-    EXPECT_EQ(written.str(), snapshotText(t.console));
-    expectPaletteIndices(test::readPng(scratch.path() / "menu-1_b.png"), renderIndexed(t.console));
+    EXPECT_EQ(written.str(), snapshotText(t.console.state()));
+    expectPaletteIndices(test::readPng(scratch.path() / "menu-1_b.png"), renderIndexed(t.console.state()));
 }
 
 TEST(Snapshot, FilesThatCannotBeWrittenAreNamedInTheError)
@@ -191,7 +191,7 @@ TEST(Snapshot, FilesThatCannotBeWrittenAreNamedInTheError)
     test::TempFolder scratch;
     const auto missing = scratch.path() / "no-such-folder";
     TestConsole t;
-    const IndexedImage image = renderIndexed(t.console);
+    const IndexedImage image = renderIndexed(t.console.state());
     const struct {
         const char* name;
         std::function<void()> write;
@@ -199,7 +199,7 @@ TEST(Snapshot, FilesThatCannotBeWrittenAreNamedInTheError)
     } writers[] = {
         {"indexed PNG", [&] { writeIndexedPng(missing / "a.png", image); }, missing / "a.png"},
         {"RGB PNG", [&] { writeRgbPng(missing / "b.png", toRgb(image)); }, missing / "b.png"},
-        {"snapshot", [&] { writeSnapshot(t.console, missing, "shot"); }, missing / "shot.txt"},
+        {"snapshot", [&] { writeSnapshot(t.console.state(), missing, "shot"); }, missing / "shot.txt"},
         {"PNG over a folder", [&] { writeIndexedPng(scratch.path(), image); }, scratch.path()},
     };
     for (const auto& writer : writers) {

@@ -65,9 +65,9 @@ TEST(TextPicture, CellsAreGlyphsInTheirColoursWithABackgroundNinthColumn)
         SCOPED_TRACE(layout.name);
         TestConsole t;
         redAOnBlue(t.console, layout.fortyColumns);
-        ASSERT_EQ(t.console.columns(), layout.columns);
+        ASSERT_EQ(t.console.state().columns, layout.columns);
 
-        const IndexedImage image = renderIndexed(t.console);
+        const IndexedImage image = renderIndexed(t.console.state());
         ASSERT_EQ(image.width, 720);
         ASSERT_EQ(image.height, 400);
         ASSERT_EQ(image.index.size(), 720u * 400u);
@@ -87,8 +87,8 @@ TEST(TextPicture, BlinkingGlyphsAreHiddenInTheOffPhaseOnly)
     t.console.printText("A");
     t.console.setColours(4, 0); // red, steady
     t.console.printText("A");
-    ASSERT_TRUE(t.console.cell(1, 1).blinks());
-    ASSERT_FALSE(t.console.cell(2, 1).blinks());
+    ASSERT_TRUE(t.console.state().cell(1, 1).blinks());
+    ASSERT_FALSE(t.console.state().cell(2, 1).blinks());
 
     const struct {
         bool blinkOn;
@@ -98,7 +98,7 @@ TEST(TextPicture, BlinkingGlyphsAreHiddenInTheOffPhaseOnly)
         SCOPED_TRACE(phase.blinkOn ? "blink on" : "blink off");
         PictureOptions options;
         options.blinkOn = phase.blinkOn;
-        const IndexedImage image = renderIndexed(t.console, options);
+        const IndexedImage image = renderIndexed(t.console.state(), options);
         const TextLayout& layout = textLayouts[0];
         EXPECT_EQ(firstDifference(image,
                                   [&](int x, int y) {
@@ -116,14 +116,14 @@ TEST(TextPicture, CursorUnderlinesItsCellInTheForegroundColour)
         SCOPED_TRACE(layout.name);
         TestConsole t;
         redAOnBlue(t.console, layout.fortyColumns);
-        ASSERT_EQ(t.console.cursorRow(), 2);
-        ASSERT_EQ(t.console.cursorColumn(), 1);
+        ASSERT_EQ(t.console.state().cursorRow, 2);
+        ASSERT_EQ(t.console.state().cursorColumn, 1);
 
         for (bool showCursor : {false, true}) {
             SCOPED_TRACE(showCursor ? "cursor shown" : "cursor hidden");
             PictureOptions options;
             options.showCursor = showCursor;
-            const IndexedImage image = renderIndexed(t.console, options);
+            const IndexedImage image = renderIndexed(t.console.state(), options);
             EXPECT_EQ(firstDifference(image,
                                       [&](int x, int y) {
                                           const bool underline = showCursor && x < layout.cellWidth && (y == 30 || y == 31);
@@ -143,11 +143,11 @@ TEST(GraphicsPicture, IsTheConsolePixelsAsTheyAre)
     t.console.drawCircle(160, 100, 10.0f, 9);
     t.console.printText("Hi");
 
-    const IndexedImage image = renderIndexed(t.console);
+    const IndexedImage image = renderIndexed(t.console.state());
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 200);
     ASSERT_EQ(image.index.size(), 320u * 200u);
-    EXPECT_EQ(firstDifference(image, [&](int x, int y) { return t.console.pixel(x, y); }), "");
+    EXPECT_EQ(firstDifference(image, [&](int x, int y) { return t.console.state().pixel(x, y); }), "");
     ASSERT_EQ(image.index[320 * 199], 44) << "the second line's first pixel";
 
     const RgbImage rgb = toRgb(image);
@@ -163,7 +163,7 @@ TEST(GraphicsPicture, CursorIsTheBottomRowOfItsCellInTheTextColour)
     t.console.setCursor(3, 5);
     PictureOptions options;
     options.showCursor = true;
-    const IndexedImage image = renderIndexed(t.console, options);
+    const IndexedImage image = renderIndexed(t.console.state(), options);
     // Cell (3, 5) spans x 32-39, y 16-23; the text colour after the switch is 15.
     EXPECT_EQ(firstDifference(image, [](int x, int y) { return y == 23 && x >= 32 && x < 40 ? 15 : 0; }), "");
 }
@@ -172,11 +172,11 @@ TEST(Picture, RenderingIntoAKeptImageReplacesItsSize)
 {
     TestConsole t;
     IndexedImage kept;
-    renderIndexed(t.console, {}, kept);
+    renderIndexed(t.console.state(), {}, kept);
     EXPECT_EQ(kept.width * kept.height, 720 * 400);
     t.console.setMode(Mode::GraphicsMode);
     t.console.drawLine(5, 5, 5, 5, 77);
-    renderIndexed(t.console, {}, kept);
+    renderIndexed(t.console.state(), {}, kept);
     ASSERT_EQ(kept.width, 320);
     ASSERT_EQ(kept.height, 200);
     ASSERT_EQ(kept.index.size(), 320u * 200u);

@@ -116,7 +116,7 @@ TEST(PageRecorder, PublishesEverySoManyReadsAndBeforeEachWait)
     t.console.waitKey();
     // The screen that waits has its check, which takes the polls before it.
     EXPECT_EQ(page.pending, 0) << "published as the read began, before its key";
-    EXPECT_EQ(page.script(), "{# on a test}{wait 42}" + checkItem(screenCheck(t.console)));
+    EXPECT_EQ(page.script(), "{# on a test}{wait 42}" + checkItem(screenCheck(t.console.state())));
     EXPECT_EQ(page.sent, 2);
     t.backend.type("z");
     t.console.waitKey();

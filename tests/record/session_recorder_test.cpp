@@ -73,7 +73,7 @@ TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
         << "a long line ends before a key, after the whole check";
     // Nothing was drawn after the answer: every check after it is of the
     // same screen (the first is of the prompt waiting for it).
-    const uint64_t shown = screenCheck(console);
+    const uint64_t shown = screenCheck(console.state());
     using Kind = ScriptStep::Kind;
     const KeyScript parsed = parseKeyScript(text);
     ASSERT_EQ(parsed.size(), 13u);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "scene/scene.h"
-#include "screen/stopping_error.h"
+#include "base/stopping_error.h"
 
 namespace vev {
 namespace {

@@ -19,7 +19,7 @@ Points pixelsOfColour(const Console& console, uint8_t colour)
     Points points;
     for (int y = 0; y < screenHeight; ++y)
         for (int x = 0; x < screenWidth; ++x)
-            if (console.pixel(x, y) == colour) points.insert({x, y});
+            if (console.state().pixel(x, y) == colour) points.insert({x, y});
     return points;
 }
 
@@ -70,10 +70,10 @@ TEST(DrawLine, ExamplesOfTheScreen)
 
     GraphicsConsole h;
     h.console.drawLine(1, 100, 300, 100, 100);
-    EXPECT_EQ(test::countPixels(h.console, 100), 300);
-    EXPECT_EQ(h.console.pixel(1, 100), 100);
-    EXPECT_EQ(h.console.pixel(300, 100), 100);
-    EXPECT_EQ(h.console.pixel(0, 100), 0);
+    EXPECT_EQ(test::countPixels(h.console.state(), 100), 300);
+    EXPECT_EQ(h.console.state().pixel(1, 100), 100);
+    EXPECT_EQ(h.console.state().pixel(300, 100), 100);
+    EXPECT_EQ(h.console.state().pixel(0, 100), 0);
 }
 
 TEST(DrawLine, ColourIsTheLowEightBitsAndMinusOneIsWhite)
@@ -82,7 +82,7 @@ TEST(DrawLine, ColourIsTheLowEightBitsAndMinusOneIsWhite)
     for (auto [colour, expected] : cases) {
         GraphicsConsole g;
         g.console.drawLine(0, 0, 0, 30, colour);
-        EXPECT_EQ(g.console.pixel(0, 30), expected) << colour;
+        EXPECT_EQ(g.console.state().pixel(0, 30), expected) << colour;
     }
 }
 
@@ -99,7 +99,7 @@ TEST(DrawLine, LongLinesAcrossTheScreenStayWithinOnePixelOfTheTrueLine)
 
     GraphicsConsole h;
     h.console.drawLine(-100, 100, 32767, 100, 9);
-    EXPECT_EQ(test::countPixels(h.console, 9), 320);
+    EXPECT_EQ(test::countPixels(h.console.state(), 9), 320);
 }
 
 TEST(DrawCircle, EllipseWithTheScreenAspect)
@@ -183,8 +183,8 @@ TEST(DrawCircle, OffScreenPartsAreLeftOut)
     g.console.drawCircle(0, 0, 10.0f, 7);
     g.console.drawCircle(-32768, 32767, 10.0f, 7);
     g.console.drawCircle(319, 199, 10.4f, 7);
-    EXPECT_EQ(g.console.pixel(10, 0), 7);
-    EXPECT_EQ(g.console.pixel(309, 199), 7);
+    EXPECT_EQ(g.console.state().pixel(10, 0), 7);
+    EXPECT_EQ(g.console.state().pixel(309, 199), 7);
 }
 
 // Large circles: the decision values outgrow 32 bits from radius 167 on, so

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scene/scene.h"
+#include "screen/trace_writer.h"
 #include "temp_folder.h"
 #include "test_console.h"
 #include "texture/texture_setup.h"
@@ -164,7 +165,7 @@ public:
             return "printText at 24 1 " + quoteForTrace(text);
         }
         case 14: {
-            if (skipping_.console.mode() != Mode::GraphicsMode) return "no face in TextMode";
+            if (skipping_.console.state().mode != Mode::GraphicsMode) return "no face in TextMode";
             both([&](Console& c) {
                 int16_t texturesOn = 1;
                 Scene scene = texturedScene();
@@ -188,18 +189,18 @@ public:
     // Where the two consoles differ, or empty.
     std::string difference() const
     {
-        const Console& a = skipping_.console;
-        const Console& b = drawing_.console;
-        if (a.mode() != b.mode() || a.columns() != b.columns()) return "mode or columns";
-        if (a.cursorRow() != b.cursorRow() || a.cursorColumn() != b.cursorColumn()) return "cursor";
-        if (a.pictureVersion() != b.pictureVersion()) return "picture version";
+        const ConsoleState& a = skipping_.console.state();
+        const ConsoleState& b = drawing_.console.state();
+        if (a.mode != b.mode || a.columns != b.columns) return "mode or columns";
+        if (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn) return "cursor";
+        if (skipping_.console.pictureVersion() != drawing_.console.pictureVersion()) return "picture version";
         for (int row = 1; row <= gridRows; ++row)
             for (int column = 1; column <= maxColumns; ++column)
                 if (!(a.cell(row, column) == b.cell(row, column)))
                     return "cell " + std::to_string(row) + " " + std::to_string(column);
-        if (std::memcmp(a.pixels(), b.pixels(), screenWidth * screenHeight) != 0) {
+        if (a.pixels != b.pixels) {
             for (int i = 0; i < screenWidth * screenHeight; ++i)
-                if (a.pixels()[i] != b.pixels()[i])
+                if (a.pixels[static_cast<size_t>(i)] != b.pixels[static_cast<size_t>(i)])
                     return "pixel " + std::to_string(i % screenWidth) + " " + std::to_string(i / screenWidth);
         }
         return {};

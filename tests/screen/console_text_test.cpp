@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fonts/font.h"
+#include "screen/trace_writer.h"
 #include "test_console.h"
 
 namespace vev {
@@ -24,7 +25,7 @@ struct Cursor {
     bool operator==(const Cursor&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const Cursor& c) { return out << "(" << c.row << ", " << c.column << ")"; }
-Cursor cursorOf(const Console& console) { return {console.cursorRow(), console.cursorColumn()}; }
+Cursor cursorOf(const Console& console) { return {console.state().cursorRow, console.state().cursorColumn}; }
 
 void toFortyColumns(Console& console)
 {
@@ -53,10 +54,10 @@ TEST_P(PrintTextPlacement, StartsWhereTheRoomTestSaysAndEndsTheLine)
     t.console.setCursor(static_cast<int16_t>(c.start.row), static_cast<int16_t>(c.start.column));
     t.console.printText(std::string(static_cast<size_t>(c.length), 'x'));
     if (c.length > 0) {
-        EXPECT_EQ(t.console.cell(c.textStart.row, c.textStart.column).character, 'x') << c.name;
+        EXPECT_EQ(t.console.state().cell(c.textStart.row, c.textStart.column).character, 'x') << c.name;
     }
     if (c.textStart.column > 1) {
-        EXPECT_EQ(t.console.cell(c.textStart.row, c.textStart.column - 1).character, ' ') << c.name;
+        EXPECT_EQ(t.console.state().cell(c.textStart.row, c.textStart.column - 1).character, ' ') << c.name;
     }
     EXPECT_EQ(cursorOf(t.console), c.end) << c.name;
 }
@@ -82,10 +83,10 @@ TEST(PrintText, LineEndOnRow24ScrollsTheWindow)
     t.console.printText("status");
     t.console.setCursor(24, 1);
     t.console.printText("bottom");
-    EXPECT_EQ(rowTrimmed(t.console, 23), "bottom");
-    EXPECT_EQ(rowTrimmed(t.console, 24), "");
-    EXPECT_EQ(rowTrimmed(t.console, 1), "");    // "top" scrolled away
-    EXPECT_EQ(rowTrimmed(t.console, 25), "status"); // row 25 never scrolls
+    EXPECT_EQ(rowTrimmed(t.console.state(), 23), "bottom");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 24), "");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 1), "");    // "top" scrolled away
+    EXPECT_EQ(rowTrimmed(t.console.state(), 25), "status"); // row 25 never scrolls
     EXPECT_EQ(cursorOf(t.console), (Cursor{24, 1}));
 }
 
@@ -96,8 +97,8 @@ TEST(PrintText, TextOnRow25StaysWhileTheWindowScrolls)
     t.console.printText("second");
     t.console.setCursor(25, 3);
     t.console.printText("status");
-    EXPECT_EQ(rowTrimmed(t.console, 25), "  status");
-    EXPECT_EQ(rowTrimmed(t.console, 1), "second");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 25), "  status");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 1), "second");
     EXPECT_EQ(cursorOf(t.console), (Cursor{24, 1}));
 }
 
@@ -107,7 +108,7 @@ TEST(PrintText, ScrolledRowTakesTheCurrentColours)
     t.console.setColours(14, 1);
     t.console.setCursor(24, 1);
     t.console.printText("x");
-    for (int column = 1; column <= 80; ++column) EXPECT_EQ(t.console.cell(24, column).attribute, 0x1E) << column;
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(t.console.state().cell(24, column).attribute, 0x1E) << column;
 }
 
 TEST(PrintNumber, WritesTheNumberFormatAndObeysTheRoomTest)
@@ -117,10 +118,10 @@ TEST(PrintNumber, WritesTheNumberFormatAndObeysTheRoomTest)
     t.console.printNumber(0.1f);
     t.console.setCursor(5, 76);
     t.console.printNumber(int16_t{12345}); // " 12345 " needs 7 columns; 5 are left
-    EXPECT_EQ(rowText(t.console, 1).substr(0, 7), "-32768 ");
-    EXPECT_EQ(rowText(t.console, 2).substr(0, 4), " .1 ");
-    EXPECT_EQ(rowTrimmed(t.console, 5), "");
-    EXPECT_EQ(rowText(t.console, 6).substr(0, 7), " 12345 ");
+    EXPECT_EQ(rowText(t.console.state(), 1).substr(0, 7), "-32768 ");
+    EXPECT_EQ(rowText(t.console.state(), 2).substr(0, 4), " .1 ");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 5), "");
+    EXPECT_EQ(rowText(t.console.state(), 6).substr(0, 7), " 12345 ");
 }
 
 // ---- colours and clearing ----
@@ -131,7 +132,7 @@ TEST(SetColours, RedOnLightBlueClearsToBlue)
     t.console.setColours(4, 9);
     t.console.clearScreen();
     for (int row = 1; row <= 25; ++row)
-        for (int column = 1; column <= 80; ++column) ASSERT_EQ(t.console.cell(row, column).attribute, 0x14) << row << "," << column;
+        for (int column = 1; column <= 80; ++column) ASSERT_EQ(t.console.state().cell(row, column).attribute, 0x14) << row << "," << column;
     EXPECT_EQ(cursorOf(t.console), (Cursor{1, 1}));
 }
 
@@ -145,7 +146,7 @@ TEST_P(ColourRules, ForegroundModulo16WithBlinkBackgroundModulo8)
     TestConsole t;
     t.console.setColours(GetParam().foreground, GetParam().background);
     t.console.printText("a");
-    EXPECT_EQ(t.console.cell(1, 1).attribute, GetParam().attribute);
+    EXPECT_EQ(t.console.state().cell(1, 1).attribute, GetParam().attribute);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ColourRules,
                          testing::Values(ColourCase{7, 0, 0x07}, ColourCase{0, 7, 0x70}, ColourCase{15, 8, 0x0F},
@@ -156,7 +157,7 @@ TEST(SetColours, CellsAlreadyOnScreenKeepTheirColours)
     TestConsole t;
     t.console.printText("old");
     t.console.setColours(0, 7);
-    EXPECT_EQ(t.console.cell(1, 1).attribute, 0x07);
+    EXPECT_EQ(t.console.state().cell(1, 1).attribute, 0x07);
 }
 
 // ---- modes ----
@@ -167,11 +168,11 @@ TEST(SetMode, SameModeChangesNothing)
     t.console.setColours(2, 1);
     t.console.printText("kept");
     t.console.setMode(Mode::TextMode);
-    EXPECT_EQ(rowTrimmed(t.console, 1), "kept");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 1), "kept");
     EXPECT_EQ(cursorOf(t.console), (Cursor{2, 1}));
-    EXPECT_EQ(t.console.columns(), 80);
+    EXPECT_EQ(t.console.state().columns, 80);
     t.console.printText("x");
-    EXPECT_EQ(t.console.cell(2, 1).attribute, 0x12);
+    EXPECT_EQ(t.console.state().cell(2, 1).attribute, 0x12);
 }
 
 TEST(SetMode, GraphicsAndBackGivesFortyColumnsInSevenOnZero)
@@ -180,16 +181,16 @@ TEST(SetMode, GraphicsAndBackGivesFortyColumnsInSevenOnZero)
     t.console.setColours(4, 7);
     t.console.printText("text");
     t.console.setMode(Mode::GraphicsMode);
-    EXPECT_EQ(t.console.mode(), Mode::GraphicsMode);
-    EXPECT_EQ(t.console.columns(), 40);
+    EXPECT_EQ(t.console.state().mode, Mode::GraphicsMode);
+    EXPECT_EQ(t.console.state().columns, 40);
     EXPECT_EQ(cursorOf(t.console), (Cursor{1, 1}));
-    EXPECT_EQ(test::countPixels(t.console, 0), screenWidth * screenHeight);
+    EXPECT_EQ(test::countPixels(t.console.state(), 0), screenWidth * screenHeight);
     t.console.drawLine(0, 0, 10, 0, 3);
     t.console.setMode(Mode::TextMode);
-    EXPECT_EQ(t.console.columns(), 40);
-    EXPECT_EQ(rowTrimmed(t.console, 1), "");
+    EXPECT_EQ(t.console.state().columns, 40);
+    EXPECT_EQ(rowTrimmed(t.console.state(), 1), "");
     t.console.printText("y");
-    EXPECT_EQ(t.console.cell(1, 1).attribute, 0x07);
+    EXPECT_EQ(t.console.state().cell(1, 1).attribute, 0x07);
 }
 
 TEST(EndRun, RestoresTheStartingScreenOnlyWhenItChanged)
@@ -197,15 +198,15 @@ TEST(EndRun, RestoresTheStartingScreenOnlyWhenItChanged)
     TestConsole unchanged;
     unchanged.console.printText("stays");
     unchanged.console.endRun();
-    EXPECT_EQ(rowTrimmed(unchanged.console, 1), "stays");
+    EXPECT_EQ(rowTrimmed(unchanged.console.state(), 1), "stays");
 
     TestConsole changed;
     toFortyColumns(changed.console);
     changed.console.printText("goes");
     changed.console.endRun();
-    EXPECT_EQ(changed.console.mode(), Mode::TextMode);
-    EXPECT_EQ(changed.console.columns(), 80);
-    EXPECT_EQ(rowTrimmed(changed.console, 1), "");
+    EXPECT_EQ(changed.console.state().mode, Mode::TextMode);
+    EXPECT_EQ(changed.console.state().columns, 80);
+    EXPECT_EQ(rowTrimmed(changed.console.state(), 1), "");
 }
 
 // ---- graphics text ----
@@ -217,20 +218,20 @@ TEST(GraphicsText, GlyphsAreDrawnInTextColourOverColourZero)
     t.console.drawLine(0, 0, 319, 0, 9); // picture under the first cell row
     t.console.setCursor(1, 1);
     t.console.printText("  ");           // blanks replace the picture with colour 0
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(t.console.pixel(x, 0), 0) << x;
-    EXPECT_EQ(t.console.pixel(16, 0), 9);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(t.console.state().pixel(x, 0), 0) << x;
+    EXPECT_EQ(t.console.state().pixel(16, 0), 9);
 
     t.console.setCursor(3, 2);
     t.console.printText("H");
     int ink = 0;
     for (int y = 16; y < 24; ++y)
         for (int x = 8; x < 16; ++x) {
-            const uint8_t p = t.console.pixel(x, y);
+            const uint8_t p = t.console.state().pixel(x, y);
             EXPECT_TRUE(p == 0 || p == 15) << x << "," << y;
             ink += p == 15;
         }
     EXPECT_GT(ink, 8);
-    EXPECT_EQ(t.console.cell(3, 2).character, 'H');
+    EXPECT_EQ(t.console.state().cell(3, 2).character, 'H');
 }
 
 TEST(GraphicsText, EveryGlyphIsTheFontsDotsLeftToRight)
@@ -253,14 +254,14 @@ TEST(GraphicsText, EveryGlyphIsTheFontsDotsLeftToRight)
             for (int x = 0; x < 8; ++x) {
                 const int expected = font.pixel(c, x, y) ? 15 : 0;
                 dots += expected != 0;
-                ASSERT_EQ(t.console.pixel(left + x, top + y), expected)
+                ASSERT_EQ(t.console.state().pixel(left + x, top + y), expected)
                     << "'" << printable[i] << "' dot x " << x << ", y " << y << " (pixel " << left + x << ","
                     << top + y << ")";
             }
     }
     EXPECT_GT(dots, 500); // the font really has dots to compare
-    EXPECT_EQ(t.console.pixel(0, 7), 9);       // row 1 keeps its picture
-    EXPECT_EQ(t.console.pixel(15 * 8, 24), 9); // and so does row 4 after its last character
+    EXPECT_EQ(t.console.state().pixel(0, 7), 9);       // row 1 keeps its picture
+    EXPECT_EQ(t.console.state().pixel(15 * 8, 24), 9); // and so does row 4 after its last character
 }
 
 TEST(GraphicsText, ScrollingMovesThePictureOfRows1To24Only)
@@ -272,10 +273,10 @@ TEST(GraphicsText, ScrollingMovesThePictureOfRows1To24Only)
     t.console.drawLine(7, 3, 7, 3, 9);       // in the band of row 1
     t.console.setCursor(24, 40);
     t.console.printText("");                 // a line end on row 24
-    EXPECT_EQ(t.console.pixel(5, 182), 7);
-    EXPECT_EQ(t.console.pixel(5, 190), 0);
-    EXPECT_EQ(t.console.pixel(6, 195), 8);
-    EXPECT_EQ(t.console.pixel(7, 3), 0);
+    EXPECT_EQ(t.console.state().pixel(5, 182), 7);
+    EXPECT_EQ(t.console.state().pixel(5, 190), 0);
+    EXPECT_EQ(t.console.state().pixel(6, 195), 8);
+    EXPECT_EQ(t.console.state().pixel(7, 3), 0);
 }
 
 // ---- line input ----
@@ -295,7 +296,7 @@ TEST_P(ReadIntegerInput, AcceptsOrAsksAgainRowsBelow)
     t.console.setCursor(3, 1);
     t.backend.type(c.typed);
     EXPECT_EQ(t.console.readInteger("N? "), c.value) << c.typed;
-    EXPECT_EQ(rowText(t.console, c.promptRowOfAnswer).substr(0, 3), "N? ") << c.typed;
+    EXPECT_EQ(rowText(t.console.state(), c.promptRowOfAnswer).substr(0, 3), "N? ") << c.typed;
     EXPECT_EQ(cursorOf(t.console), (Cursor{c.promptRowOfAnswer + 1, 1})) << c.typed;
 }
 
@@ -313,14 +314,14 @@ TEST(ReadInteger, RedoFromStartLayout)
     t.console.setCursor(3, 1);
     t.backend.type("40000\nabc\n4\n");
     t.console.readInteger("N? ");
-    EXPECT_EQ(rowTrimmed(t.console, 3), "N? 40000");
-    EXPECT_EQ(rowTrimmed(t.console, 4), "");
-    EXPECT_EQ(rowTrimmed(t.console, 5), "Overflow");
-    EXPECT_EQ(rowTrimmed(t.console, 6), "Redo from start");
-    EXPECT_EQ(rowTrimmed(t.console, 7), "N? abc");
-    EXPECT_EQ(rowTrimmed(t.console, 8), "");
-    EXPECT_EQ(rowTrimmed(t.console, 9), "Redo from start");
-    EXPECT_EQ(rowTrimmed(t.console, 10), "N? 4");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 3), "N? 40000");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 4), "");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 5), "Overflow");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 6), "Redo from start");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 7), "N? abc");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 8), "");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 9), "Redo from start");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 10), "N? 4");
 }
 
 TEST(ReadInteger, PromptIsShownWithoutTheRoomTestAndWraps)
@@ -330,8 +331,8 @@ TEST(ReadInteger, PromptIsShownWithoutTheRoomTestAndWraps)
     t.console.setCursor(2, 30);
     t.backend.type("7\n");
     EXPECT_EQ(t.console.readInteger("Object to change: "), 7);
-    EXPECT_EQ(rowText(t.console, 2).substr(29), "Object to c");
-    EXPECT_EQ(rowTrimmed(t.console, 3), "hange: 7");
+    EXPECT_EQ(rowText(t.console.state(), 2).substr(29), "Object to c");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 3), "hange: 7");
 }
 
 struct LineInputCase {
@@ -346,7 +347,7 @@ TEST_P(ReadLineInput, TrimsQuotesAndRefusesCommas)
     TestConsole t;
     t.backend.type(c.typed);
     EXPECT_EQ(t.console.readLine("? "), c.value) << c.typed;
-    EXPECT_EQ(rowTrimmed(t.console, 3) == "Redo from start", c.askedAgain) << c.typed;
+    EXPECT_EQ(rowTrimmed(t.console.state(), 3) == "Redo from start", c.askedAgain) << c.typed;
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ReadLineInput,
                          testing::Values(LineInputCase{"  y  \n", "y", false}, LineInputCase{"a,b\nz\n", "z", true},
@@ -358,7 +359,7 @@ TEST(LineInput, BackspaceErasesOnScreenAndInTheLine)
     TestConsole t;
     t.backend.type("13\b\b\b42\n");
     EXPECT_EQ(t.console.readInteger("N: "), 42);
-    EXPECT_EQ(rowTrimmed(t.console, 1), "N: 42");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 1), "N: 42");
 }
 
 struct BackspaceCase {
@@ -378,8 +379,8 @@ TEST_P(BackspaceAcrossRows, ErasesBackOverTheRowBoundary)
     t.console.setCursor(5, 1);
     t.backend.type(c.typed);
     EXPECT_EQ(t.console.readLine(std::string(37, 'P') + ":"), c.value) << c.typed;
-    EXPECT_EQ(rowText(t.console, 5).substr(38), c.promptRowTail) << c.typed;
-    EXPECT_EQ(rowTrimmed(t.console, 6), c.nextRow) << c.typed;
+    EXPECT_EQ(rowText(t.console.state(), 5).substr(38), c.promptRowTail) << c.typed;
+    EXPECT_EQ(rowTrimmed(t.console.state(), 6), c.nextRow) << c.typed;
 }
 INSTANTIATE_TEST_SUITE_P(Cases, BackspaceAcrossRows,
                          testing::Values(BackspaceCase{"abcd\b\b\bZ\n", "aZ", "aZ", ""},
@@ -471,11 +472,11 @@ TEST(StoppingErrorScreen, MessageNoteEmptyRowAndPrompt)
     t.console.typeKey(Key('z')); // typed ahead: discarded
     t.backend.type("k");
     t.console.showStoppingError(StoppingError{"Overflow", "projectY"});
-    EXPECT_EQ(rowTrimmed(t.console, 6), "Overflow in projectY");
-    EXPECT_EQ(rowTrimmed(t.console, 7), "");
-    EXPECT_EQ(rowTrimmed(t.console, 8), "Hit any key to return to system");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 6), "Overflow in projectY");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 7), "");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 8), "Hit any key to return to system");
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
-    EXPECT_EQ(t.console.queuedKeys(), 0u);
+    EXPECT_EQ(t.console.state().keyQueue.size(), 0u);
 }
 
 // A back end that holds on to keys it received until asked for them, as a
@@ -499,7 +500,7 @@ TEST(StoppingErrorScreen, KeysTheBackEndStillHoldsAreDiscardedToo)
     console.showStoppingError(StoppingError{"Overflow", "projectX"});
     EXPECT_TRUE(backend.held.empty());
     EXPECT_EQ(backend.pendingKeys(), 0u) << "the key after the message ends the screen";
-    EXPECT_EQ(console.queuedKeys(), 0u);
+    EXPECT_EQ(console.state().keyQueue.size(), 0u);
 }
 
 // ---- trace ----

@@ -40,7 +40,7 @@ TEST_F(PlayerFixture, TypesOneKeyAtEachReadAndWaitsTakeWholePolls)
                                        Key{}, Key{}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(console.pollKey(), expected[i]) << "poll " << i;
-        EXPECT_EQ(console.queuedKeys(), 0u) << "poll " << i;
+        EXPECT_EQ(console.state().keyQueue.size(), 0u) << "poll " << i;
     }
     const std::vector<Read> reads = {Read::Typed,  Read::Typed, Read::Waited, Read::Waited,
                                      Read::Typed,  Read::Typed, Read::UsedUp, Read::UsedUp};
@@ -55,7 +55,7 @@ TEST_F(PlayerFixture, KeysDoNotPileUpWhenThePlayerIsAskedDirectly)
     PlayerBackend backend("xyz", folder.path());
     Console console(backend);
     EXPECT_EQ(backend.player.keyboardRead(console), Read::Typed);
-    EXPECT_EQ(console.queuedKeys(), 1u);
+    EXPECT_EQ(console.state().keyQueue.size(), 1u);
     console.discardTypedKeys();
     // The discard took only what was typed; the rest of the script is still to come.
     EXPECT_EQ(console.pollKey(), 'y');
@@ -166,7 +166,7 @@ struct Shown {
         double timeOfDay() override { return 0.0; }
     } backend;
     Console console{backend};
-    uint64_t check() const { return screenCheck(console); }
+    uint64_t check() const { return screenCheck(console.state()); }
 };
 
 // What the recorded run and the replay do to the screen before the check
@@ -215,7 +215,7 @@ TEST_P(PlayerChecks, TheFirstCheckThatDiffersStopsTheReplayAndSaysWhy)
             << message;
         EXPECT_TRUE(message.ends_with(d.said)) << message;
     }
-    EXPECT_EQ(console.queuedKeys(), 0u) << "nothing after the check was typed";
+    EXPECT_EQ(console.state().keyQueue.size(), 0u) << "nothing after the check was typed";
 }
 
 INSTANTIATE_TEST_SUITE_P(

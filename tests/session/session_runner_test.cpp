@@ -33,7 +33,7 @@ public:
     bool keyboardRead(SessionRunner& session, Console& console, bool) override
     {
         if (closeAtRead && ++reads == *closeAtRead) throw RunEnded{0};
-        if (keys.empty()) return console.queuedKeys() > 0;
+        if (keys.empty()) return console.state().keyQueue.size() > 0;
         session.typeKey(console, keys.front());
         keys.erase(keys.begin());
         return true;
@@ -67,7 +67,7 @@ struct ScriptedRun {
         platform = owned.get();
         SessionOptions options;
         options.script = parseKeyScript(script);
-        options.takeShot = [this](const Console&, const std::string& name) { shots.push_back(name); };
+        options.takeShot = [this](const ConsoleState&, const std::string& name) { shots.push_back(name); };
         options.finalSnapshot = true;
         options.clock = clock;
         options.stopSignal = &stop;
@@ -152,7 +152,7 @@ TEST(SessionRunner, ThePlatformHearsOfTheReadsItAsksFor)
         std::vector<std::string> shots;
         SessionOptions options;
         options.script = parseKeyScript("a{wait 7}{shot s}b");
-        options.takeShot = [&](const Console&, const std::string& name) { shots.push_back(name); };
+        options.takeShot = [&](const ConsoleState&, const std::string& name) { shots.push_back(name); };
         SessionRunner session(std::move(options), std::move(owned));
         Console console(session);
         console.waitKey();
@@ -181,7 +181,7 @@ TEST(SessionRunner, ThePlatformsKeysWaitForTheScript)
     collecting.session->typeKey(*collecting.console, Key('y'));
     collecting.platform->typedAhead = {Key('z')};
     collecting.session->collectTypedKeys(*collecting.console);
-    EXPECT_EQ(collecting.console->queuedKeys(), 2u);
+    EXPECT_EQ(collecting.console->state().keyQueue.size(), 2u);
 }
 
 // Every end at a keyboard read takes the final snapshot once and gives its

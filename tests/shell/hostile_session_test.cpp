@@ -189,7 +189,7 @@ TEST(HostileSessions, EveryRunEndsByItselfWithStatusZeroOrOne)
         Console console(backend);
         const int status = runProgram(console);
         EXPECT_TRUE(status == 0 || status == 1) << "status " << status;
-        EXPECT_EQ(console.mode(), Mode::TextMode) << "the run ends in the mode it started in";
+        EXPECT_EQ(console.state().mode, Mode::TextMode) << "the run ends in the mode it started in";
         if (HasFailure()) return;
     }
 }

@@ -73,18 +73,18 @@ struct ExitRun {
 void expectMenuOnScreen(const Console& console)
 {
     for (size_t line = 0; line < menuLines.size(); ++line) {
-        EXPECT_EQ(rowTrimmed(console, static_cast<int>(7 + line)), menuLines[line]) << "row " << 7 + line;
+        EXPECT_EQ(rowTrimmed(console.state(), static_cast<int>(7 + line)), menuLines[line]) << "row " << 7 + line;
     }
-    EXPECT_EQ(rowTrimmed(console, 24), "Faites Voitre Choix:");
+    EXPECT_EQ(rowTrimmed(console.state(), 24), "Faites Voitre Choix:");
 }
 
 TEST(MainMenu, SeventeenLinesFromRow7AndThePromptOnRow24)
 {
     ProgramRun run("3\n8\n");
     expectMenuOnScreen(run.t.console);
-    for (int row = 1; row <= 6; ++row) EXPECT_EQ(rowTrimmed(run.t.console, row), "") << row;
-    EXPECT_EQ(run.t.console.cursorRow(), 24);
-    EXPECT_EQ(run.t.console.cursorColumn(), 22);
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(rowTrimmed(run.t.console.state(), row), "") << row;
+    EXPECT_EQ(run.t.console.state().cursorRow, 24);
+    EXPECT_EQ(run.t.console.state().cursorColumn, 22);
 }
 
 TEST(Startup, DialogueProgressBoxAndDots)
@@ -93,17 +93,17 @@ TEST(Startup, DialogueProgressBoxAndDots)
     TestConsole t;
     t.backend.type("-1\n5\n");
     EXPECT_EQ(runProgram(t.console), 1);
-    EXPECT_EQ(rowTrimmed(t.console, 1), "the Rizudav Eroriv v1.0");
-    EXPECT_EQ(rowTrimmed(t.console, 2), "Number of Objects: -1");
-    EXPECT_EQ(rowTrimmed(t.console, 3), "Number of Lines: 5");
-    EXPECT_EQ(rowTrimmed(t.console, 4), "Creating arrays-");
-    EXPECT_EQ(rowTrimmed(t.console, 5), "             +====================================+");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 1), "the Rizudav Eroriv v1.0");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 2), "Number of Objects: -1");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 3), "Number of Lines: 5");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 4), "Creating arrays-");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 5), "             +====================================+");
     // The dots of stages 1 to 3 cover columns 15 to 43.
-    EXPECT_EQ(rowTrimmed(t.console, 6), "             |" + std::string(29, '.') + "       |");
-    EXPECT_EQ(rowTrimmed(t.console, 7), "             +====================================+");
-    EXPECT_EQ(rowTrimmed(t.console, 8), "Subscript out of range in createScene");
-    EXPECT_EQ(rowTrimmed(t.console, 9), "");
-    EXPECT_EQ(rowTrimmed(t.console, 10), "Hit any key to return to system");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 6), "             |" + std::string(29, '.') + "       |");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 7), "             +====================================+");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 8), "Subscript out of range in createScene");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 9), "");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 10), "Hit any key to return to system");
 }
 
 TEST(Startup, AllFourStagesFillTheBoxAndReportSuccess)
@@ -112,8 +112,8 @@ TEST(Startup, AllFourStagesFillTheBoxAndReportSuccess)
     t.backend.type("1\n1\n");
     Session session;
     runStartup(t.console, session);
-    EXPECT_EQ(rowTrimmed(t.console, 6), "             |" + std::string(36, '.') + "|");
-    EXPECT_EQ(rowTrimmed(t.console, 8), "Arrays Setup Successfully!");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 6), "             |" + std::string(36, '.') + "|");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 8), "Arrays Setup Successfully!");
     EXPECT_EQ(session.scene.objectCount, 1);
     EXPECT_EQ(session.scene.lineCount, 1);
     EXPECT_EQ(session.settings.drawStep, 2);
@@ -129,12 +129,12 @@ TEST(Startup, RepeatedPromptMovesTheBoxButNotTheDots)
     t.backend.type("x\n1\n1\n");
     Session session;
     runStartup(t.console, session);
-    EXPECT_EQ(rowTrimmed(t.console, 4), "Redo from start");
-    EXPECT_EQ(rowTrimmed(t.console, 7), "Creating arrays-");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 4), "Redo from start");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 7), "Creating arrays-");
     // "Arrays Setup Successfully!" goes to its fixed row 8, over the moved box.
-    EXPECT_EQ(rowTrimmed(t.console, 8), "Arrays Setup Successfully!========================+");
-    EXPECT_EQ(rowTrimmed(t.console, 9), "             |                                    |");
-    EXPECT_EQ(rowTrimmed(t.console, 6), "Number of Line" + std::string(36, '.'));
+    EXPECT_EQ(rowTrimmed(t.console.state(), 8), "Arrays Setup Successfully!========================+");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 9), "             |                                    |");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 6), "Number of Line" + std::string(36, '.'));
 }
 
 TEST(Startup, CountsOfZeroMakeAScene)
@@ -159,7 +159,7 @@ TEST_P(SettingChoices, ChangeOnlyTheirSettingAndRedrawTheMenu)
     EXPECT_EQ(run.session.settings.texturesOn, c.texturesOn) << c.choices;
     EXPECT_EQ(run.session.settings.accelFactor, 4);
     expectMenuOnScreen(run.t.console);
-    EXPECT_EQ(run.t.console.cursorRow(), 24) << "the menu was drawn anew after each choice";
+    EXPECT_EQ(run.t.console.state().cursorRow, 24) << "the menu was drawn anew after each choice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingChoices,
@@ -173,11 +173,11 @@ TEST(ExitScreens, TurtleOverTheTextMenuThenCredits)
     // The keys end at the second key wait, on the credits.
     ExitRun run(" ");
     const Console& console = run.t.console;
-    EXPECT_EQ(rowText(console, 1).substr(0, 8), "Vev v1.0");
-    EXPECT_EQ(rowTrimmed(console, 2), "First Revision");
-    EXPECT_EQ(rowTrimmed(console, 3), "Open Source");
-    EXPECT_EQ(rowTrimmed(console, 4), "Zevu Studios 2003");
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(console, row), attributeRuns({{"70", 80}})) << row;
+    EXPECT_EQ(rowText(console.state(), 1).substr(0, 8), "Vev v1.0");
+    EXPECT_EQ(rowTrimmed(console.state(), 2), "First Revision");
+    EXPECT_EQ(rowTrimmed(console.state(), 3), "Open Source");
+    EXPECT_EQ(rowTrimmed(console.state(), 4), "Zevu Studios 2003");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(console.state(), row), attributeRuns({{"70", 80}})) << row;
 }
 
 TEST(ExitScreens, TurtleBoxCoversColumns5To44InBlackOnGrey)
@@ -185,13 +185,13 @@ TEST(ExitScreens, TurtleBoxCoversColumns5To44InBlackOnGrey)
     ExitRun run(""); // the keys end at the first key wait
     const Console& console = run.t.console;
     // The Enter of the choice on row 24 scrolled the menu up one row.
-    EXPECT_EQ(rowText(console, 10).substr(0, 44), "| 2 +======================================+");
-    EXPECT_EQ(rowText(console, 11).substr(0, 44), "| 3 <  Behold the turtle...                >");
-    EXPECT_EQ(rowText(console, 14).substr(0, 44), "| 6 +======================================+");
-    EXPECT_EQ(rowText(console, 9).substr(0, 32), menuLines[3]);
-    EXPECT_EQ(rowText(console, 15).substr(0, 32), menuLines[9]);
-    EXPECT_EQ(rowTrimmed(console, 23), "Faites Voitre Choix: 11");
-    const std::string attributes = rowAttributes(console, 12);
+    EXPECT_EQ(rowText(console.state(), 10).substr(0, 44), "| 2 +======================================+");
+    EXPECT_EQ(rowText(console.state(), 11).substr(0, 44), "| 3 <  Behold the turtle...                >");
+    EXPECT_EQ(rowText(console.state(), 14).substr(0, 44), "| 6 +======================================+");
+    EXPECT_EQ(rowText(console.state(), 9).substr(0, 32), menuLines[3]);
+    EXPECT_EQ(rowText(console.state(), 15).substr(0, 32), menuLines[9]);
+    EXPECT_EQ(rowTrimmed(console.state(), 23), "Faites Voitre Choix: 11");
+    const std::string attributes = rowAttributes(console.state(), 12);
     EXPECT_EQ(attributes.substr(0, 8), attributeRuns({{"07", 4}}));
     EXPECT_EQ(attributes.substr(8, 80), attributeRuns({{"70", 40}}));
     EXPECT_EQ(attributes.substr(88, 8), attributeRuns({{"07", 4}}));
@@ -205,18 +205,18 @@ TEST(ExitScreens, FromGraphicsTheBoxMovesToColumn1OfTheRowsBelow)
     exitScreensUntilTheKeysEnd(t);
     // After the first key the credits replace the box; look at the credits
     // and redo the box alone to see where it lies.
-    EXPECT_EQ(t.console.columns(), 40);
-    EXPECT_EQ(rowTrimmed(t.console, 4), "Zevu Studios 2003");
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(t.console, row), attributeRuns({{"70", 40}})) << row;
+    EXPECT_EQ(t.console.state().columns, 40);
+    EXPECT_EQ(rowTrimmed(t.console.state(), 4), "Zevu Studios 2003");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(t.console.state(), row), attributeRuns({{"70", 40}})) << row;
 
     TestConsole box;
     box.console.setMode(Mode::GraphicsMode);
     exitScreensUntilTheKeysEnd(box);
-    EXPECT_EQ(rowTrimmed(box.console, 10), "");
-    EXPECT_EQ(rowText(box.console, 11), "+======================================+");
-    EXPECT_EQ(rowText(box.console, 12), "<  Behold the turtle...                >");
-    EXPECT_EQ(rowText(box.console, 15), "+======================================+");
-    EXPECT_EQ(rowAttributes(box.console, 13), attributeRuns({{"70", 40}}));
+    EXPECT_EQ(rowTrimmed(box.console.state(), 10), "");
+    EXPECT_EQ(rowText(box.console.state(), 11), "+======================================+");
+    EXPECT_EQ(rowText(box.console.state(), 12), "<  Behold the turtle...                >");
+    EXPECT_EQ(rowText(box.console.state(), 15), "+======================================+");
+    EXPECT_EQ(rowAttributes(box.console.state(), 13), attributeRuns({{"70", 40}}));
 }
 
 TEST(RunProgram, EndsThroughTheExitScreensWithStatus0)
@@ -225,7 +225,7 @@ TEST(RunProgram, EndsThroughTheExitScreensWithStatus0)
     t.backend.type("2\n2\n11\n  ");
     EXPECT_EQ(runProgram(t.console), 0);
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
-    EXPECT_EQ(rowTrimmed(t.console, 1), "Vev v1.0");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 1), "Vev v1.0");
 }
 
 TEST(RunProgram, StoppingErrorEndsWithStatus1AfterAKey)
@@ -234,10 +234,10 @@ TEST(RunProgram, StoppingErrorEndsWithStatus1AfterAKey)
     t.backend.type("126\n127\nk");
     EXPECT_EQ(runProgram(t.console), 1);
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
-    EXPECT_EQ(rowTrimmed(t.console, 6), "             |                                    |");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 6), "             |                                    |");
     // The line ends first: the message lies one row below the cursor.
-    EXPECT_EQ(rowTrimmed(t.console, 8), "");
-    EXPECT_EQ(rowTrimmed(t.console, 9), "Subscript out of range in createScene");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 8), "");
+    EXPECT_EQ(rowTrimmed(t.console.state(), 9), "Subscript out of range in createScene");
 }
 
 // Every operation that rounds a table value names itself in the note, by the

@@ -31,14 +31,14 @@ inline std::string attributeRuns(std::initializer_list<std::pair<std::string_vie
     return text;
 }
 
-inline void expectRowText(const Console& console, int row, std::string_view text)
+inline void expectRowText(const ConsoleState& state, int row, std::string_view text)
 {
-    EXPECT_EQ(rowText(console, row), padded(text, console.columns())) << "text of row " << row;
+    EXPECT_EQ(rowText(state, row), padded(text, state.columns)) << "text of row " << row;
 }
 
-inline void expectRowAttributes(const Console& console, int row, const std::string& attributes)
+inline void expectRowAttributes(const ConsoleState& state, int row, const std::string& attributes)
 {
-    EXPECT_EQ(rowAttributes(console, row), attributes) << "attributes of row " << row;
+    EXPECT_EQ(rowAttributes(state, row), attributes) << "attributes of row " << row;
 }
 
 } // namespace vev::test

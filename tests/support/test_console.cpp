@@ -49,7 +49,7 @@ void ScriptedBackend::keyboardRead(Console& console, bool blocking)
         }
         if (next_.empty()) break;
         player_.emplace(std::exchange(next_, KeyScript{}),
-                        [this](const Console&, const std::string& name) { shots.push_back(name); });
+                        [this](const ConsoleState&, const std::string& name) { shots.push_back(name); });
         nextSteps_ = 0;
     }
     // A loop that polls past its script would spin for ever: end the run.
@@ -71,35 +71,35 @@ size_t ScriptedBackend::pendingKeys() const
     return playing + nextSteps_;
 }
 
-std::string rowText(const Console& console, int row)
+std::string rowText(const ConsoleState& state, int row)
 {
     std::string text;
-    for (int column = 1; column <= console.columns(); ++column) text += console.cell(row, column).character;
+    for (int column = 1; column <= state.columns; ++column) text += state.cell(row, column).character;
     return text;
 }
 
-std::string rowTrimmed(const Console& console, int row)
+std::string rowTrimmed(const ConsoleState& state, int row)
 {
-    std::string text = rowText(console, row);
+    std::string text = rowText(state, row);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-std::string rowAttributes(const Console& console, int row)
+std::string rowAttributes(const ConsoleState& state, int row)
 {
     std::string text;
-    for (int column = 1; column <= console.columns(); ++column) {
+    for (int column = 1; column <= state.columns; ++column) {
         char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", console.cell(row, column).attribute);
+        std::snprintf(hex, sizeof hex, "%02X", state.cell(row, column).attribute);
         text += hex;
     }
     return text;
 }
 
-int countPixels(const Console& console, uint8_t colour)
+int countPixels(const ConsoleState& state, uint8_t colour)
 {
     int count = 0;
-    for (int i = 0; i < screenWidth * screenHeight; ++i) count += console.pixels()[i] == colour;
+    for (int i = 0; i < screenWidth * screenHeight; ++i) count += state.pixels.data()[i] == colour;
     return count;
 }
 

@@ -70,12 +70,12 @@ struct TestConsole {
 };
 
 // Row `row` (1-based) of the text grid, as wide as the grid.
-std::string rowText(const Console& console, int row);
+std::string rowText(const ConsoleState& state, int row);
 // The grid row with trailing blanks removed.
-std::string rowTrimmed(const Console& console, int row);
+std::string rowTrimmed(const ConsoleState& state, int row);
 // Attribute bytes of a row as upper-case hex pairs, like the snapshot files.
-std::string rowAttributes(const Console& console, int row);
+std::string rowAttributes(const ConsoleState& state, int row);
 // Number of pixels of the given colour.
-int countPixels(const Console& console, uint8_t colour);
+int countPixels(const ConsoleState& state, uint8_t colour);
 
 } // namespace vev::test

@@ -31,6 +31,9 @@ struct VevConditions {
     // When given: standard output is a pipe, closed once this many bytes of
     // it were read (what `vev ... | head -c N` does); VevExit::out holds them.
     std::optional<size_t> stdoutClosedAfter;
+    // Standard error is a terminal (a pseudo-terminal passing bytes as they
+    // are), as when vev runs in a shell; VevExit::err holds what it showed.
+    bool stderrTerminal = false;
 };
 
 struct VevExit {

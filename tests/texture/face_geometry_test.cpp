@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "native_extended.h"
+#include "scene_points.h"
 
 namespace vev {
 
@@ -21,14 +22,7 @@ namespace {
 // The rectangle face: slots 1 to 4 hold (1, 200, 1), (1, 700, 1), (900, 200, 1), (900, 700, 1).
 Scene rectangleFace()
 {
-    Scene scene = createScene(1, 4);
-    const float corners[4][3] = {{1, 200, 1}, {1, 700, 1}, {900, 200, 1}, {900, 700, 1}};
-    for (int i = 0; i < 4; ++i) {
-        scene.pointX.set(1, i + 1, corners[i][0]);
-        scene.pointY.set(1, i + 1, corners[i][1]);
-        scene.pointZ.set(1, i + 1, corners[i][2]);
-    }
-    return scene;
+    return test::sceneWithPoints(1, 4, 1, {{1, 200, 1}, {1, 700, 1}, {900, 200, 1}, {900, 700, 1}});
 }
 
 TEST(FaceGeometry, RowsOfTheRectangleFace)

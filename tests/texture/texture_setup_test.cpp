@@ -49,8 +49,8 @@ TEST(TextureSetup, MarksTheFirstTwoSlotsOfEveryFace)
             EXPECT_EQ(s.scene.faceTextured(1, slot), marked ? flag : untouched) << label << " slot " << slot;
             EXPECT_EQ(s.scene.faceTextured(2, slot), untouched) << label << " object 2 slot " << slot;
         }
-        EXPECT_EQ(test::rowTrimmed(s.t.console, 5), " 1 - Texture editor") << label;
-        EXPECT_EQ(test::rowTrimmed(s.t.console, 6), on ? " 2 - Generate Rainbow Tex" : "") << label;
+        EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 5), " 1 - Texture editor") << label;
+        EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 6), on ? " 2 - Generate Rainbow Tex" : "") << label;
         EXPECT_EQ(s.settings.texturesOn, 1) << label;
         EXPECT_EQ(s.t.backend.pendingKeys(), 0u) << label;
     }
@@ -61,9 +61,9 @@ TEST(TextureSetup, PromptsStandInsideTheBox)
     SetupRun s;
     s.t.backend.play("1\n1\n\n");
     s.run();
-    EXPECT_EQ(test::rowTrimmed(s.t.console, 1), "+=====================================+");
-    EXPECT_EQ(test::rowTrimmed(s.t.console, 2), "| 1-ON 2-OFF Select One:   1          |");
-    EXPECT_EQ(test::rowTrimmed(s.t.console, 3), "+=====================================+");
+    EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 1), "+=====================================+");
+    EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 2), "| 1-ON 2-OFF Select One:   1          |");
+    EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 3), "+=====================================+");
 }
 
 TEST(TextureSetup, AnObjectNumberOutsideTheSceneChangesNoFlag)
@@ -75,7 +75,7 @@ TEST(TextureSetup, AnObjectNumberOutsideTheSceneChangesNoFlag)
         for (int o = 0; o <= 3; ++o)
             for (int slot = 0; slot <= 12; ++slot)
                 ASSERT_EQ(s.scene.faceTextured(o, slot), untouched) << "object " << object;
-        EXPECT_EQ(test::rowTrimmed(s.t.console, 6), "") << "no rainbow entry for object " << object;
+        EXPECT_EQ(test::rowTrimmed(s.t.console.state(), 6), "") << "no rainbow entry for object " << object;
         EXPECT_EQ(s.settings.texturesOn, 1);
     }
 }
@@ -119,7 +119,7 @@ TEST(TextureSetup, RainbowChoiceFillsTheMapAndShowsItUnlessN)
         const std::string label = "choice '" + c.choice + "' view '" + c.view + "'";
         EXPECT_EQ(s.scene.textureMap(49, 49), c.filled ? 98.0f : 0.0f) << label;
         EXPECT_EQ(s.t.traced("drawLine").size(), c.shown ? 2500u : 0u) << label;
-        EXPECT_EQ(s.t.console.mode(), c.shown ? Mode::GraphicsMode : Mode::TextMode) << label;
+        EXPECT_EQ(s.t.console.state().mode, c.shown ? Mode::GraphicsMode : Mode::TextMode) << label;
         EXPECT_EQ(s.settings.texturesOn, 1) << label;
         EXPECT_EQ(s.t.backend.pendingKeys(), 0u) << label;
     }
@@ -131,16 +131,16 @@ TEST(TextureSetup, EditorChoiceShowsTheColourStripUntilLowerCaseQ)
     s.t.backend.play("1\n1\n1\nQ{wait 5}xq");
     s.run();
     EXPECT_EQ(s.t.backend.pendingKeys(), 0u);
-    EXPECT_EQ(s.t.console.mode(), Mode::GraphicsMode);
+    EXPECT_EQ(s.t.console.state().mode, Mode::GraphicsMode);
     const Console& console = s.t.console;
     for (int y : {0, 15, 30}) {
-        EXPECT_EQ(console.pixel(0, y), 0) << "column 0 stays black";
-        for (int x : {1, 100, 255}) EXPECT_EQ(console.pixel(x, y), x) << "(" << x << ", " << y << ")";
-        EXPECT_EQ(console.pixel(256, y), 0) << "colour 256 is 0";
-        EXPECT_EQ(console.pixel(300, y), 44) << "colour 300 is 44";
-        EXPECT_EQ(console.pixel(319, y), 63);
+        EXPECT_EQ(console.state().pixel(0, y), 0) << "column 0 stays black";
+        for (int x : {1, 100, 255}) EXPECT_EQ(console.state().pixel(x, y), x) << "(" << x << ", " << y << ")";
+        EXPECT_EQ(console.state().pixel(256, y), 0) << "colour 256 is 0";
+        EXPECT_EQ(console.state().pixel(300, y), 44) << "colour 300 is 44";
+        EXPECT_EQ(console.state().pixel(319, y), 63);
     }
-    EXPECT_EQ(test::countPixels(console, 0), 320 * 200 - 318 * 31) << "31 rows, columns 1-319 but 256";
+    EXPECT_EQ(test::countPixels(console.state(), 0), 320 * 200 - 318 * 31) << "31 rows, columns 1-319 but 256";
     EXPECT_EQ(s.scene.textureMap(10, 10), 0.0f) << "the map is unchanged";
     EXPECT_EQ(s.settings.texturesOn, 1);
 }
@@ -169,7 +169,7 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     fillRainbowTexture(scene);
     std::vector<uint8_t> shown;
     t.backend.onRead = [&](const Console& console, bool) {
-        shown.assign(console.pixels(), console.pixels() + screenWidth * screenHeight);
+        shown.assign(console.state().pixels.data(), console.state().pixels.data() + screenWidth * screenHeight);
     };
     t.backend.play(" ");
     viewTexture(t.console, scene);
@@ -181,8 +181,8 @@ TEST(ViewTexture, EachTexelIsAStrokeEndingInItsOwnPixel)
     EXPECT_EQ(pixel(50, 10), 58) << "texel (49, 9)";
     EXPECT_EQ(pixel(10, 50), 58) << "texel (9, 49)";
     EXPECT_EQ(pixel(51, 10), 0);
-    EXPECT_EQ(t.console.mode(), Mode::GraphicsMode);
-    EXPECT_EQ(test::countPixels(t.console, 0), 320 * 200) << "cleared after the key";
+    EXPECT_EQ(t.console.state().mode, Mode::GraphicsMode);
+    EXPECT_EQ(test::countPixels(t.console.state(), 0), 320 * 200) << "cleared after the key";
 
     // The first index is the horizontal position: a texture that is not the
     // same along both diagonals shows which way round it is read.

@@ -86,10 +86,10 @@ TEST(TexturedFace, AFaceOfOnePointDrawsOnThatPixelAndItsNeighbours)
     r.t.backend.play("{wait 2500}");
     r.render();
     EXPECT_EQ(r.t.traced("drawLine").size(), 7300u);
-    EXPECT_EQ(r.t.console.pixel(150, 100), 98) << "texel (49, 49) last";
-    EXPECT_EQ(r.t.console.pixel(150, 99), 96) << "texel (49, 47) thickens last";
-    EXPECT_EQ(r.t.console.pixel(150, 101), 96);
-    EXPECT_EQ(test::countPixels(r.t.console, 0), 320 * 200 - 3);
+    EXPECT_EQ(r.t.console.state().pixel(150, 100), 98) << "texel (49, 49) last";
+    EXPECT_EQ(r.t.console.state().pixel(150, 99), 96) << "texel (49, 47) thickens last";
+    EXPECT_EQ(r.t.console.state().pixel(150, 101), 96);
+    EXPECT_EQ(test::countPixels(r.t.console.state(), 0), 320 * 200 - 3);
 }
 
 TEST(TexturedFace, BreakingOffAsksWhetherToSwitchTexturingOff)
@@ -106,10 +106,10 @@ TEST(TexturedFace, BreakingOffAsksWhetherToSwitchTexturingOff)
         EXPECT_EQ(r.t.traced("drawLine").size(), 0u) << "b before the first texel step draws nothing";
         EXPECT_EQ(r.texturesOn, c.texturesOn) << "answer " << c.answer;
         EXPECT_EQ(r.t.traced("clearScreen").size(), c.cleared ? 1u : 0u) << "answer " << c.answer;
-        EXPECT_EQ(test::rowTrimmed(r.t.console, 2), c.cleared ? "" : "Texturing Interrupted!") << "answer " << c.answer;
+        EXPECT_EQ(test::rowTrimmed(r.t.console.state(), 2), c.cleared ? "" : "Texturing Interrupted!") << "answer " << c.answer;
         std::string promptRow = c.cleared ? "" : "Texturing Off (y/n): " + c.answer;
         promptRow.erase(promptRow.find_last_not_of(' ') + 1);
-        EXPECT_EQ(test::rowTrimmed(r.t.console, 3), promptRow) << "answer " << c.answer;
+        EXPECT_EQ(test::rowTrimmed(r.t.console.state(), 3), promptRow) << "answer " << c.answer;
         EXPECT_EQ(r.scene.textureDrawn(1), 1.0f) << "answer " << c.answer;
         EXPECT_EQ(r.t.backend.pendingKeys(), 10u) << "the draw does not resume";
     }
@@ -132,7 +132,7 @@ TEST(TexturedFace, OtherKeysAreUsedUpWithoutEffect)
     r.render();
     EXPECT_EQ(r.t.traced("drawLine").size(), 7300u);
     EXPECT_EQ(r.t.backend.pendingKeys(), 1u) << "2,500 polls, one key or none each";
-    EXPECT_EQ(r.t.console.queuedKeys(), 0u);
+    EXPECT_EQ(r.t.console.state().keyQueue.size(), 0u);
 }
 
 TEST(TexturedFace, LinesWithAnEndOffTheSixteenBitRangeAreLeftOut)

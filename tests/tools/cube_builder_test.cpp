@@ -97,10 +97,10 @@ TEST(CubeBuilder, ShowsTheBoxWithThePromptInside)
 {
     CubeRun r(3, 10);
     r.build("1\ny\n");
-    EXPECT_EQ(rowTrimmed(r.t.console, 1), "+==================================+");
-    EXPECT_EQ(rowTrimmed(r.t.console, 2), "| Object to create Cube At:1       |");
-    EXPECT_EQ(rowTrimmed(r.t.console, 3), "+==================================+");
-    EXPECT_EQ(rowTrimmed(r.t.console, 5), "Object for texturing (y/n) : y");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 1), "+==================================+");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 2), "| Object to create Cube At:1       |");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 3), "+==================================+");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 5), "Object for texturing (y/n) : y");
 }
 
 TEST(CubeBuilder, RefusesObjectsThatDoNotExist)
@@ -115,9 +115,9 @@ TEST(CubeBuilder, RefusesObjectsThatDoNotExist)
     for (const auto& [object, row2] : cases) {
         CubeRun r(3, 10);
         r.build(std::string(object) + "\n ");
-        EXPECT_EQ(rowTrimmed(r.t.console, 2), row2) << object;
-        EXPECT_EQ(rowTrimmed(r.t.console, 5), "Arrays must be Redimmed...") << object;
-        EXPECT_EQ(rowTrimmed(r.t.console, 6), "") << object;
+        EXPECT_EQ(rowTrimmed(r.t.console.state(), 2), row2) << object;
+        EXPECT_EQ(rowTrimmed(r.t.console.state(), 5), "Arrays must be Redimmed...") << object;
+        EXPECT_EQ(rowTrimmed(r.t.console.state(), 6), "") << object;
         EXPECT_EQ(r.t.backend.pendingKeys(), 0u) << object << ": returns after one key";
         for (int o = 0; o <= 4; ++o) {
             EXPECT_EQ(r.scene.pointCount(o), o <= 3 ? 1.0f : 0.0f) << object;
@@ -132,9 +132,9 @@ TEST(CubeBuilder, TooFewSlotsAsksAgainUntilAMissingObjectLeaves)
     r.t.backend.type("1\n ");
     r.t.backend.type("4\n");
     r.build(" ");
-    EXPECT_EQ(rowTrimmed(r.t.console, 2), "| ERROR : Object does not exist    |");
-    EXPECT_EQ(rowTrimmed(r.t.console, 5), "Arrays must be Redimmed...");
-    EXPECT_EQ(rowTrimmed(r.t.console, 6), "Arrays must be Redimmed...");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 2), "| ERROR : Object does not exist    |");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 5), "Arrays must be Redimmed...");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 6), "Arrays must be Redimmed...");
     EXPECT_EQ(r.t.backend.pendingKeys(), 0u);
     EXPECT_EQ(r.scene.pointCount(1), 1.0f);
     EXPECT_EQ(r.scene.pointX(1, 3), 0.0f);
@@ -145,8 +145,8 @@ TEST(CubeBuilder, TooFewSlotsShowsTheMessageThenTheBoxAgain)
     CubeRun r(3, 7);
     r.t.backend.type("1\n");
     EXPECT_THROW(buildCube(r.t.console, r.scene, r.objectIndex, r.pointIndex), RunEnded) << "waits for the key";
-    EXPECT_EQ(rowTrimmed(r.t.console, 2), "| Object to create Cube At:1       |");
-    EXPECT_EQ(rowTrimmed(r.t.console, 5), "Arrays must be Redimmed...");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 2), "| Object to create Cube At:1       |");
+    EXPECT_EQ(rowTrimmed(r.t.console.state(), 5), "Arrays must be Redimmed...");
 }
 
 TEST(CubeBuilder, EightSlotsOrMoreHoldTheFigure)
@@ -159,7 +159,7 @@ TEST(CubeBuilder, EightSlotsOrMoreHoldTheFigure)
             EXPECT_EQ(pointAt(r.scene, o, 8), figure[7]) << "lineCount " << lineCount << " object " << object;
             EXPECT_EQ(r.scene.lineColour(o, 9), 100.0f) << "lineCount " << lineCount << " object " << object;
             EXPECT_EQ(r.scene.pointCount(o), 10.0f);
-            EXPECT_EQ(rowTrimmed(r.t.console, 6), "") << "no message";
+            EXPECT_EQ(rowTrimmed(r.t.console.state(), 6), "") << "no message";
         }
     }
 }

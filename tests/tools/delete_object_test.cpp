@@ -82,10 +82,10 @@ TEST(DeleteObject, AcceptedNumberLeavesTheFramedDialogue)
     Scene scene = createScene(5, 8);
     int16_t objectIndex = 0, pointIndex = 0;
     deleteObject(t.console, scene, objectIndex, pointIndex);
-    expectRowText(t.console, 1, edge);
-    expectRowText(t.console, 2, "| Object to Delete      :5         |");
-    expectRowText(t.console, 3, edge);
-    for (int row = 4; row <= 25; ++row) expectRowText(t.console, row, "");
+    expectRowText(t.console.state(), 1, edge);
+    expectRowText(t.console.state(), 2, "| Object to Delete      :5         |");
+    expectRowText(t.console.state(), 3, edge);
+    for (int row = 4; row <= 25; ++row) expectRowText(t.console.state(), row, "");
 }
 
 TEST(DeleteObject, RefusedNumberShowsBothMessagesAndWaits)
@@ -100,12 +100,12 @@ TEST(DeleteObject, RefusedNumberShowsBothMessagesAndWaits)
         fillScene(scene);
         int16_t objectIndex = 0, pointIndex = 0;
         EXPECT_THROW(deleteObject(t.console, scene, objectIndex, pointIndex), RunEnded) << "no wait for a key";
-        expectRowText(t.console, 1, edge);
-        expectRowText(t.console, 2, "| ERROR : Object does not exist    |");
-        expectRowText(t.console, 3, edge);
-        expectRowText(t.console, 4, "");
-        expectRowText(t.console, 5, " Arrays must be Redimmed...");
-        expectRowText(t.console, 6, "");
+        expectRowText(t.console.state(), 1, edge);
+        expectRowText(t.console.state(), 2, "| ERROR : Object does not exist    |");
+        expectRowText(t.console.state(), 3, edge);
+        expectRowText(t.console.state(), 4, "");
+        expectRowText(t.console.state(), 5, " Arrays must be Redimmed...");
+        expectRowText(t.console.state(), 6, "");
         expectOnlyDeleted(scene, -100);
     }
 }
@@ -117,12 +117,12 @@ TEST(DeleteObject, AfterAKeyTheEmptyDialogueAsksAgain)
     Scene scene = createScene(5, 8);
     int16_t objectIndex = 0, pointIndex = 0;
     EXPECT_THROW(deleteObject(t.console, scene, objectIndex, pointIndex), RunEnded);
-    expectRowText(t.console, 1, edge);
-    expectRowText(t.console, 2, "| Object to Delete      :          |");
-    expectRowText(t.console, 3, edge);
-    for (int row = 4; row <= 25; ++row) expectRowText(t.console, row, "");
-    EXPECT_EQ(t.console.cursorRow(), 2);
-    EXPECT_EQ(t.console.cursorColumn(), 26);
+    expectRowText(t.console.state(), 1, edge);
+    expectRowText(t.console.state(), 2, "| Object to Delete      :          |");
+    expectRowText(t.console.state(), 3, edge);
+    for (int row = 4; row <= 25; ++row) expectRowText(t.console.state(), row, "");
+    EXPECT_EQ(t.console.state().cursorRow, 2);
+    EXPECT_EQ(t.console.state().cursorColumn, 26);
 }
 
 TEST(DeleteObject, KeepsAskingUntilANumberNamesAnObject)
@@ -135,8 +135,8 @@ TEST(DeleteObject, KeepsAskingUntilANumberNamesAnObject)
     deleteObject(t.console, scene, objectIndex, pointIndex);
     expectOnlyDeleted(scene, 5);
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
-    expectRowText(t.console, 2, "| Object to Delete      :5         |");
-    expectRowText(t.console, 5, "");
+    expectRowText(t.console.state(), 2, "| Object to Delete      :5         |");
+    expectRowText(t.console.state(), 5, "");
 }
 
 TEST(DeleteObject, KeepsTheMenusModeAndColours)
@@ -147,17 +147,17 @@ TEST(DeleteObject, KeepsTheMenusModeAndColours)
     Scene scene = createScene(5, 8);
     int16_t objectIndex = 0, pointIndex = 0;
     deleteObject(t.console, scene, objectIndex, pointIndex);
-    EXPECT_EQ(t.console.mode(), Mode::TextMode);
+    EXPECT_EQ(t.console.state().mode, Mode::TextMode);
     for (int row = 1; row <= 25; ++row)
-        test::expectRowAttributes(t.console, row, test::attributeRuns({{"70", 80}}));
+        test::expectRowAttributes(t.console.state(), row, test::attributeRuns({{"70", 80}}));
 
     TestConsole g;
     g.console.setMode(Mode::GraphicsMode);
     g.backend.type("1\n");
     deleteObject(g.console, scene, objectIndex, pointIndex);
-    EXPECT_EQ(g.console.mode(), Mode::GraphicsMode);
-    EXPECT_EQ(g.console.columns(), 40);
-    EXPECT_GT(test::countPixels(g.console, 15), 0) << "the frame is drawn on the graphics screen";
+    EXPECT_EQ(g.console.state().mode, Mode::GraphicsMode);
+    EXPECT_EQ(g.console.state().columns, 40);
+    EXPECT_GT(test::countPixels(g.console.state(), 15), 0) << "the frame is drawn on the graphics screen";
 }
 
 } // namespace

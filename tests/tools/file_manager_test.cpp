@@ -38,26 +38,26 @@ const std::vector<std::string> menuLines = {
 // the last clearScreen filled the screen with.
 void expectMenuScreen(const Console& console, const char* screen)
 {
-    const int width = console.columns();
+    const int width = console.state().columns;
     for (int row = 1; row <= 6; ++row) {
-        expectRowText(console, row, "");
-        expectRowAttributes(console, row, attributeRuns({{screen, width}}));
+        expectRowText(console.state(), row, "");
+        expectRowAttributes(console.state(), row, attributeRuns({{screen, width}}));
     }
     for (int i = 0; i < 7; ++i) {
-        expectRowText(console, 7 + i, menuLines[static_cast<size_t>(i)]);
+        expectRowText(console.state(), 7 + i, menuLines[static_cast<size_t>(i)]);
         // Light grey on blue: background 9 shows as 1.
-        expectRowAttributes(console, 7 + i, attributeRuns({{"17", 36}, {screen, width - 36}}));
+        expectRowAttributes(console.state(), 7 + i, attributeRuns({{"17", 36}, {screen, width - 36}}));
     }
-    expectRowText(console, 14, "The choice is yours...  :");
-    expectRowAttributes(console, 14, attributeRuns({{"70", 25}, {screen, width - 25}}));
-    expectRowText(console, 15, "C'est Ton Choix...      :");
-    expectRowAttributes(console, 15, attributeRuns({{"70", 25}, {screen, width - 25}}));
+    expectRowText(console.state(), 14, "The choice is yours...  :");
+    expectRowAttributes(console.state(), 14, attributeRuns({{"70", 25}, {screen, width - 25}}));
+    expectRowText(console.state(), 15, "C'est Ton Choix...      :");
+    expectRowAttributes(console.state(), 15, attributeRuns({{"70", 25}, {screen, width - 25}}));
     for (int row = 16; row <= 25; ++row) {
-        expectRowText(console, row, "");
-        expectRowAttributes(console, row, attributeRuns({{screen, width}}));
+        expectRowText(console.state(), row, "");
+        expectRowAttributes(console.state(), row, attributeRuns({{screen, width}}));
     }
-    EXPECT_EQ(console.cursorRow(), 15);
-    EXPECT_EQ(console.cursorColumn(), 26);
+    EXPECT_EQ(console.state().cursorRow, 15);
+    EXPECT_EQ(console.state().cursorColumn, 26);
 }
 
 std::vector<std::string> traceLines(const std::ostringstream& trace)
@@ -83,12 +83,12 @@ TEST(FileManagerMenu, BannerInRedOnGreyWaitsForAKey)
         t.console.setMode(c.entryMode);
         t.console.printText("menu left over");
         EXPECT_THROW(fileManagerMenu(t.console), RunEnded) << "no wait for a key";
-        ASSERT_EQ(t.console.mode(), Mode::TextMode);
-        ASSERT_EQ(t.console.columns(), c.columns);
+        ASSERT_EQ(t.console.state().mode, Mode::TextMode);
+        ASSERT_EQ(t.console.state().columns, c.columns);
         for (int row = 1; row <= 25; ++row) {
             const bool bannerRow = row >= 5 && row <= 8;
-            expectRowText(t.console, row, bannerRow ? bannerLines[static_cast<size_t>(row - 5)] : "");
-            expectRowAttributes(t.console, row,
+            expectRowText(t.console.state(), row, bannerRow ? bannerLines[static_cast<size_t>(row - 5)] : "");
+            expectRowAttributes(t.console.state(), row,
                                 bannerRow ? attributeRuns({{"74", 34}, {"07", c.columns - 34}})
                                           : attributeRuns({{"07", c.columns}}));
         }
@@ -151,7 +151,7 @@ TEST(FileManagerMenu, UnavailableIsPrintedBelowThePrompt)
                 line += static_cast<char>(c);
                 return c;
             }
-            if (line == "printText \"unavailable\"") row16 = test::rowTrimmed(t->console, 16);
+            if (line == "printText \"unavailable\"") row16 = test::rowTrimmed(t->console.state(), 16);
             line.clear();
             return c;
         }
@@ -181,9 +181,9 @@ TEST(FileManagerMenu, ThreeReturnsInTextWithSevenOnZero)
         t.console.setMode(c.entryMode);
         t.backend.type(c.typed);
         fileManagerMenu(t.console);
-        EXPECT_EQ(t.console.mode(), Mode::TextMode);
-        EXPECT_EQ(t.console.columns(), c.columns);
-        EXPECT_EQ(t.console.textAttribute(), 0x07);
+        EXPECT_EQ(t.console.state().mode, Mode::TextMode);
+        EXPECT_EQ(t.console.state().columns, c.columns);
+        EXPECT_EQ(t.console.state().textAttribute, 0x07);
         EXPECT_EQ(t.backend.pendingKeys(), 0u) << "one key wait per entry";
     }
 }

@@ -105,7 +105,7 @@ TEST(RandomColours, ClockSweepMatchesTheReference)
         randomColours(t.console, scene, objectIndex, pointIndex);
         uint32_t state = 0x050000;
         ASSERT_EQ(colourRow(scene, 0, 1, 11), referenceColours(clock, 11, state));
-        EXPECT_EQ(t.console.random().state(), state);
+        EXPECT_EQ(t.console.state().random.state(), state);
     }
 }
 
@@ -156,9 +156,9 @@ TEST(RandomColours, RefusesNumbersThatNameNoObjectSilently)
             for (int slot = 0; slot <= 7; ++slot)
                 EXPECT_EQ(scene.lineColour(object, slot), object >= 0 && object <= 4 ? 7.0f : 0.0f)
                     << "object " << object << " slot " << slot;
-        EXPECT_EQ(t.console.random().state(), 0x050000u) << "the generator was used";
-        EXPECT_EQ(t.console.cursorRow(), 2) << "nothing printed after the prompt line";
-        EXPECT_EQ(test::rowTrimmed(t.console, 2), "");
+        EXPECT_EQ(t.console.state().random.state(), 0x050000u) << "the generator was used";
+        EXPECT_EQ(t.console.state().cursorRow, 2) << "nothing printed after the prompt line";
+        EXPECT_EQ(test::rowTrimmed(t.console.state(), 2), "");
     }
 }
 
@@ -184,10 +184,10 @@ TEST(RandomColours, PromptStandsWhereTheCursorIsAndNothingIsCleared)
     Scene scene = createScene(3, 10);
     int16_t objectIndex = 0, pointIndex = 0;
     randomColours(t.console, scene, objectIndex, pointIndex);
-    test::expectRowText(t.console, 1, "menu text");
-    test::expectRowText(t.console, 10, "    Object to Affect: 1");
-    EXPECT_EQ(t.console.cursorRow(), 11);
-    EXPECT_EQ(t.console.cursorColumn(), 1);
+    test::expectRowText(t.console.state(), 1, "menu text");
+    test::expectRowText(t.console.state(), 10, "    Object to Affect: 1");
+    EXPECT_EQ(t.console.state().cursorRow, 11);
+    EXPECT_EQ(t.console.state().cursorColumn, 1);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(ToolsThroughTheMenu, ChoiceOneColoursWithTheClocksDraws)
     EXPECT_EQ(colourRow(run.session.scene, 2), (std::vector<int>{0, 104, 41, 230, 108, 218, 24, 94, 3, 88, 0, 0}));
     EXPECT_EQ(colourRow(run.session.scene, 3), none);
     EXPECT_EQ(colourRow(run.session.scene, 4), none);
-    expectRowText(run.t.console, 7, menuTop);
+    expectRowText(run.t.console.state(), 7, menuTop);
 }
 
 TEST(ToolsThroughTheMenu, ChoiceOnePromptFollowsTheMenuPrompt)
@@ -67,10 +67,10 @@ TEST(ToolsThroughTheMenu, ChoiceOnePromptFollowsTheMenuPrompt)
     t.backend.type("3\n10\n1\n1");
     EXPECT_EQ(runProgram(t.console), 0);
     // The menu's line end on row 24 scrolled the window by one row.
-    expectRowText(t.console, 6, menuTop);
-    expectRowText(t.console, 22, menuTop);
-    expectRowText(t.console, 23, "Faites Voitre Choix: 1");
-    expectRowText(t.console, 24, "Object to Affect: 1");
+    expectRowText(t.console.state(), 6, menuTop);
+    expectRowText(t.console.state(), 22, menuTop);
+    expectRowText(t.console.state(), 23, "Faites Voitre Choix: 1");
+    expectRowText(t.console.state(), 24, "Object to Affect: 1");
 }
 
 TEST(ToolsThroughTheMenu, ChoiceSevenClearsOneObjectAfterARefusal)
@@ -94,7 +94,7 @@ TEST(ToolsThroughTheMenu, ChoiceSevenClearsOneObjectAfterARefusal)
             EXPECT_EQ(scene.pointZ(object, slot), cleared ? 0.0f : 3.0f);
         }
     EXPECT_EQ(scene.pointCount(2), 1.0f);
-    expectRowText(run.t.console, 7, menuTop);
+    expectRowText(run.t.console.state(), 7, menuTop);
 }
 
 TEST(ToolsThroughTheMenu, ChoiceSevenRefusalScreen)
@@ -102,11 +102,11 @@ TEST(ToolsThroughTheMenu, ChoiceSevenRefusalScreen)
     TestConsole t;
     t.backend.type("3\n10\n7\n4\n");
     EXPECT_EQ(runProgram(t.console), 0);
-    expectRowText(t.console, 1, "+==================================+");
-    expectRowText(t.console, 2, "| ERROR : Object does not exist    |");
-    expectRowText(t.console, 3, "+==================================+");
-    expectRowText(t.console, 4, "");
-    expectRowText(t.console, 5, " Arrays must be Redimmed...");
+    expectRowText(t.console.state(), 1, "+==================================+");
+    expectRowText(t.console.state(), 2, "| ERROR : Object does not exist    |");
+    expectRowText(t.console.state(), 3, "+==================================+");
+    expectRowText(t.console.state(), 4, "");
+    expectRowText(t.console.state(), 5, " Arrays must be Redimmed...");
 }
 
 TEST(ToolsThroughTheMenu, ChoiceTenScreensAndTheWayBack)
@@ -130,8 +130,8 @@ TEST(ToolsThroughTheMenu, ChoiceTenScreensAndTheWayBack)
         TestConsole t;
         t.backend.type(c.typed);
         EXPECT_EQ(runProgram(t.console), 0);
-        expectRowText(t.console, c.row, c.text);
-        expectRowAttributes(t.console, c.row, c.attributes);
+        expectRowText(t.console.state(), c.row, c.text);
+        expectRowAttributes(t.console.state(), c.row, c.attributes);
     }
 }
 
@@ -152,8 +152,8 @@ TEST(ToolsThroughTheMenu, EachChoiceReturnsToTheMenuAndTheRunEnds)
         t.backend.type(c.typed);
         EXPECT_EQ(runProgram(t.console), 0);
         EXPECT_EQ(t.backend.pendingKeys(), 0u);
-        expectRowText(t.console, 1, "Vev v1.0");
-        expectRowText(t.console, 4, "Zevu Studios 2003");
+        expectRowText(t.console.state(), 1, "Vev v1.0");
+        expectRowText(t.console.state(), 4, "Zevu Studios 2003");
     }
 }
 

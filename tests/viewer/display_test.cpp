@@ -89,7 +89,7 @@ TEST(DisplayEntry, ShowsTheInstructionsWaitsForAKeyAndSwitchesToGraphics)
         "pollKey \"q\"",
     };
     EXPECT_EQ(d.t.traceLines(), expected);
-    EXPECT_EQ(d.t.console.mode(), Mode::GraphicsMode);
+    EXPECT_EQ(d.t.console.state().mode, Mode::GraphicsMode);
     EXPECT_EQ(d.settings.activeObject, 1);
 }
 
@@ -116,9 +116,9 @@ TEST(DisplayStep, RunsCrosshairKeyStatusAndSegmentInOrder)
         "pollKey \"q\"",
     };
     EXPECT_EQ(d.between("setMode graphics", "never"), expected);
-    EXPECT_EQ(test::rowTrimmed(d.t.console, 1), "Active Object :  1");
-    EXPECT_EQ(test::rowTrimmed(d.t.console, 2), "Accel Factor  :  4");
-    EXPECT_EQ(d.t.console.pixel(150, 100), 100) << "the crosshair paints the centre over again";
+    EXPECT_EQ(test::rowTrimmed(d.t.console.state(), 1), "Active Object :  1");
+    EXPECT_EQ(test::rowTrimmed(d.t.console.state(), 2), "Accel Factor  :  4");
+    EXPECT_EQ(d.t.console.state().pixel(150, 100), 100) << "the crosshair paints the centre over again";
 }
 
 // The rectangle's corners project to (134, 104), (94, 149), (163, 104) and
@@ -148,7 +148,7 @@ TEST(DisplayCube, DrawsTheSidesOfTheRectangleInColour100)
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(d.drawnLines(), expected) << "drawStep " << c.drawStep;
         for (auto [x, y] : {std::pair{94, 149}, {195, 149}, {134, 104}, {163, 104}, {120, 149}, {140, 104}})
-            EXPECT_EQ(d.t.console.pixel(x, y), 100) << "pixel (" << x << ", " << y << ") drawStep " << c.drawStep;
+            EXPECT_EQ(d.t.console.state().pixel(x, y), 100) << "pixel (" << x << ", " << y << ") drawStep " << c.drawStep;
     }
 }
 
@@ -199,7 +199,7 @@ TEST(DisplayLeave, QAndMReturnAtOnceInGraphicsMode)
         EXPECT_EQ(d.t.traceLines().back(), std::string("pollKey \"") + key + "\"") << key << ": nothing after the key";
         EXPECT_EQ(d.t.backend.pendingKeys(), 1u) << key;
         EXPECT_EQ(d.settings.accelFactor, 4) << key;
-        EXPECT_EQ(d.t.console.mode(), Mode::GraphicsMode) << key;
+        EXPECT_EQ(d.t.console.state().mode, Mode::GraphicsMode) << key;
     }
 }
 
@@ -222,7 +222,7 @@ TEST(DisplaySettings, MovementStepBelowZeroBecomesOneAndWraps)
         d.t.backend.play(" ").type(c.keys).play("q");
         d.run();
         EXPECT_EQ(d.settings.accelFactor, c.expected) << c.start << " " << c.keys;
-        EXPECT_EQ(test::rowTrimmed(d.t.console, 2), c.statusLine) << c.start << " " << c.keys;
+        EXPECT_EQ(test::rowTrimmed(d.t.console.state(), 2), c.statusLine) << c.start << " " << c.keys;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "paced_console.h"
+#include "scene_points.h"
 
 namespace vev {
 namespace {
@@ -96,14 +97,7 @@ TEST(Move, RoundsTheSumOnceToTheNearestFloat)
 // other slot is the origin, (150, 100).
 Scene sceneWithKnownSlots(int16_t lineCount)
 {
-    Scene scene = createScene(1, lineCount);
-    const float points[3][3] = {{200, 700, 200}, {700, 700, 200}, {200, 700, 900}};
-    for (int i = 0; i < 3; ++i) {
-        scene.pointX.set(1, i + 1, points[i][0]);
-        scene.pointY.set(1, i + 1, points[i][1]);
-        scene.pointZ.set(1, i + 1, points[i][2]);
-    }
-    return scene;
+    return test::sceneWithPoints(1, lineCount, 1, {{200, 700, 200}, {700, 700, 200}, {200, 700, 900}});
 }
 
 TEST(EraseWireframe, PaintsTheSegmentsAtOddSlotsUpToLineCount)
@@ -157,7 +151,7 @@ TEST(EraseWireframe, ZeroStepStillPaintsTheOldLines)
     int16_t pointIndex = 0;
     moveActiveObject(t.console, scene, move('8'), activeAndStep(1, 0), pointIndex);
     EXPECT_EQ(scene.pointY(1, 1), 700.0f);
-    EXPECT_EQ(test::countPixels(t.console, 100), 0);
+    EXPECT_EQ(test::countPixels(t.console.state(), 100), 0);
 }
 
 TEST(EraseWireframe, LeavesOutASegmentWithAnEndOffTheSixteenBitRange)

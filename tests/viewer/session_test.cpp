@@ -47,8 +47,8 @@ TEST(DisplaySession, TexturedCubeDrawsTheWorkedExampleFace)
     };
     std::vector<Shown> shown;
     s.t.backend.onRead = [&](const Console& console, bool blocking) {
-        if (blocking) shown.push_back({console.columns(), rowTrimmed(console, 7), rowTrimmed(console, 23), rowTrimmed(console, 24),
-                         rowTrimmed(console, 11)});
+        if (blocking) shown.push_back({console.state().columns, rowTrimmed(console.state(), 7), rowTrimmed(console.state(), 23), rowTrimmed(console.state(), 24),
+                         rowTrimmed(console.state(), 11)});
     };
     EXPECT_EQ(s.run(), 0);
 
@@ -74,7 +74,7 @@ TEST(DisplaySession, TexturedCubeDrawsTheWorkedExampleFace)
     const Shown& afterDisplay = *lastMenu;
     EXPECT_EQ(afterDisplay.columns, 40);
     EXPECT_EQ(afterDisplay.row23, "+==============================+");
-    EXPECT_EQ(s.t.console.mode(), Mode::TextMode) << "the run ends back in the mode it started in";
+    EXPECT_EQ(s.t.console.state().mode, Mode::TextMode) << "the run ends back in the mode it started in";
     // The exit screen after GraphicsMode: 40 columns, the box moved to column 1.
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown[shown.size() - 2].columns, 40);
@@ -91,10 +91,10 @@ TEST(DisplaySession, CubeSidesAndAMoveKey)
     s.t.backend.type(startWithCube("n") + "8\n ").play(waitItem(1 + 5) + "6{wait 8}m11\n  ");
     // The last poll of the display (the one that finds m) sees its picture.
     s.t.backend.onRead = [&](const Console& console, bool blocking) {
-        if (blocking || console.mode() != Mode::GraphicsMode) return;
-        pixels.assign(console.pixels(), console.pixels() + screenWidth * screenHeight);
-        status1 = rowTrimmed(console, 1);
-        status2 = rowTrimmed(console, 2);
+        if (blocking || console.state().mode != Mode::GraphicsMode) return;
+        pixels.assign(console.state().pixels.data(), console.state().pixels.data() + screenWidth * screenHeight);
+        status1 = rowTrimmed(console.state(), 1);
+        status2 = rowTrimmed(console.state(), 2);
     };
     EXPECT_EQ(s.run(), 0);
     const size_t display = indexOf(s.lines, "setMode graphics");

@@ -3,22 +3,29 @@
 Runs vev's window on a fresh virtual X display, kills the server at a random
 point (from a fixed seed) while the window waits at a prompt or steps the
 display loop, and checks that vev ends by itself within a few seconds with
-status 3 ("the run failed outside the program"), one line on standard error,
-and its trace whole. The X library's default would end it with status 1 from
+status 3 ("the run failed outside the program"), one line on standard error
+(and the one that says where the trace went), and its trace whole. The X library's default would end it with status 1 from
 inside SDL, and SDL's teardown would wait for ever on the dead connection;
 a version that gets it right three runs in four is not done, so it is tried
 many times. SIGHUP (the terminal closed) must end the window's run as it
 ends a headless one: status 129, one line, the trace whole; and so must a
-closed trace pipe (141), which a dead X connection's SIGPIPE is not.
+closed trace pipe (141), which a dead X connection's SIGPIPE is not. A trace
+into a FIFO whose reader stopped reading keeps no signal from ending the
+window's run within a second, SIGTERM (which the window's library answers)
+as much as SIGHUP.
 
 Run by CTest (window_lost_display); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/lost_display_test.py --vev build/src/vev [--runs N]
 """
 
+import array
+import fcntl
 import os
 import random
+import re
 import signal
 import subprocess
+import termios
 import time
 
 import pytest
@@ -88,8 +95,10 @@ def one_run(vev, env, work, session, delay):
         what = f"{session}, server killed after {delay:.3f} s"
         if status != 3:
             raise Failure(f"{what}: status {status}, expected 3; stderr: {err.strip()}")
-        if len(lines) != 1 or "X server" not in lines[0]:
-            raise Failure(f"{what}: expected one line naming the X server, got {lines}")
+        # One line naming the X server, then where the trace went.
+        told = f"vev: traced {trace} ({len(text.splitlines())} operations)"
+        if len(lines) != 2 or "X server" not in lines[0] or lines[1] != told:
+            raise Failure(f"{what}: expected one line naming the X server and {told!r}, got {lines}")
         if not text or not text.endswith(b"\n"):
             raise Failure(f"{what}: the trace is cut in the middle of a line")
         return took, lines[0]
@@ -122,7 +131,8 @@ def test_hangup(vev, bare_env, work, session):
         err = process.stderr.read().decode(errors="replace")
         with open(trace, "rb") as f:
             text = f.read()
-        if status != 128 + signal.SIGHUP or err != "vev: ended by SIGHUP; the trace is complete\n":
+        told = f"vev: traced {trace} ({len(text.splitlines())} operations)\n"
+        if status != 128 + signal.SIGHUP or err != "vev: ended by SIGHUP; the trace is complete\n" + told:
             raise Failure(f"SIGHUP at the {session}: status {status}, stderr {err!r}")
         if not text.endswith(b"\n"):
             raise Failure(f"SIGHUP at the {session}: the trace is cut in the middle of a line")
@@ -133,7 +143,7 @@ def test_hangup(vev, bare_env, work, session):
     print(f"SIGHUP at the {session}: status 129, one line, the trace whole")
 
 
-def test_closed_trace_pipe(vev, bare_env, work):
+def test_closed_trace_pipe(vev, bare_env, work, sanitized):
     """A trace into a pipe that closes (`vev --trace /dev/stdout | head -2`)
     ends the window's run as it ends a headless one: status 141, one line, the
     film finished. The SIGPIPE of a dead X connection is not taken for it (the
@@ -141,7 +151,14 @@ def test_closed_trace_pipe(vev, bare_env, work):
     server = start_xvfb()
     film = os.path.join(work, "pipe.gif")
     command = [vev, "--trace", "/dev/stdout", "--capture", film, "--keys", SESSIONS["display"]]
-    process = subprocess.Popen(command, env=dict(bare_env, DISPLAY=server.name), stdin=subprocess.DEVNULL,
+    env = dict(bare_env, DISPLAY=server.name)
+    if sanitized:
+        # The sanitizers' leak check at the end of this run (a film made, a
+        # pipe closed) crashes on SDL's OpenGL renderer ("Tracer caught
+        # signal 11", in a block of dynamic TLS it reads) and turns the
+        # status into 1; it does not with the software renderer.
+        env["SDL_RENDER_DRIVER"] = "software"
+    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
         process.stdout.readline()
@@ -149,8 +166,10 @@ def test_closed_trace_pipe(vev, bare_env, work):
         process.stdout.close()
         status = process.wait(timeout=END_LIMIT)
         err = process.stderr.read().decode(errors="replace")
-        if status != 128 + signal.SIGPIPE or \
-                err != "vev: ended by SIGPIPE (a pipe it wrote to was closed); the film is complete\n":
+        filmed = rf"vev: filmed {re.escape(film)} \(\d+ frames?, \d+\.\d s\)\n"
+        if status != 128 + signal.SIGPIPE or not re.fullmatch(
+                r"vev: ended by SIGPIPE \(a pipe it wrote to was closed\); the film holds the session up to where the pipe "
+                r"closed\n" + filmed, err):
             raise Failure(f"a closed trace pipe: status {status}, stderr {err!r}")
         with open(film, "rb") as f:
             if not f.read().endswith(b";"):
@@ -160,3 +179,53 @@ def test_closed_trace_pipe(vev, bare_env, work):
     finally:
         end_run(process, server)
     print("a closed trace pipe under the window: status 141, one line, the film whole")
+
+
+STOPS = {"SIGTERM": (signal.SIGTERM, 3, ""), "SIGHUP": (signal.SIGHUP, 128 + signal.SIGHUP, "vev: ended by SIGHUP\n")}
+
+
+@pytest.mark.parametrize("name", STOPS)
+def test_stop_with_a_stalled_trace_reader(vev, bare_env, work, name):
+    """The window's SIGTERM closes it as a closed window does (status 3 here:
+    the trace could not be written whole), SIGHUP ends it as a headless run;
+    either way the trace into a stalled reader is given up, not waited for."""
+    stop, expected, ended = STOPS[name]
+    fifo = os.path.join(work, f"stalled-{name}")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)  # opened, never read
+    server = start_xvfb()
+    command = [vev, "--trace", fifo, "--keys", SESSIONS["display"]]
+    process = subprocess.Popen(command, env=dict(bare_env, DISPLAY=server.name), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        # Blocked: the pipe holds bytes and vev waits for it in poll().
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and process.poll() is None:
+            with open(f"/proc/{process.pid}/wchan") as f:
+                if f.read().strip() == "do_sys_poll" and pipe_holds(reader):
+                    break
+            time.sleep(0.005)
+        time.sleep(0.1)
+        sent = time.monotonic()
+        process.send_signal(stop)
+        status = process.wait(timeout=END_LIMIT)
+        took = time.monotonic() - sent
+        err = process.stderr.read().decode(errors="replace")
+        given_up = f"vev: --trace {fifo}: given up as the run was stopped: it took nothing more\n"
+        if status != expected or err != given_up + ended:
+            raise Failure(f"{name} with a stalled trace reader: status {status}, stderr {err!r}")
+        if took >= 1.0:
+            raise Failure(f"{name} with a stalled trace reader: vev took {took:.3f} s to end")
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{name} with a stalled trace reader: vev did not end within {END_LIMIT} s")
+    finally:
+        end_run(process, server)
+        os.close(reader)
+    print(f"{name} with a stalled trace reader under the window: status {status} after {took:.3f} s")
+
+
+def pipe_holds(reader):
+    """Whether the pipe that `reader` reads holds bytes."""
+    held = array.array("i", [0])
+    fcntl.ioctl(reader, termios.FIONREAD, held)
+    return held[0] > 0

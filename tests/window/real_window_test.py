@@ -69,32 +69,45 @@ def figures():
     return {}
 
 
-def expect_picture(window, folder, name, keep):
+def expect_picture(window, folder, name, keep, grab=None, where=None, kept_as=None):
+    """The headless snapshot NAME shows, as large as fits at 4:3 and centred
+    between black bars, in what `grab` returns (the window's pixels unless
+    told), within MATCH_TIMEOUT; `where` names that for the messages, and
+    what is grabbed is kept in `keep` as KEPT_AS.png (NAME unless told)."""
+    grab = grab or window.grab
+    kept_as = kept_as or name
     expected, masked = reference(folder, name)
     deadline = time.monotonic() + MATCH_TIMEOUT
     while True:
-        grabbed = window.grab()
+        grabbed = grab()
         count, first = differences(expected, sample(grabbed, expected.width, expected.height), masked)
         if count == 0 and bars_black(grabbed):
             break
         if time.monotonic() > deadline:
             if keep:
-                write_png(os.path.join(keep, name + "-window.png"), grabbed)
-            what = f"{count} pixels differ, the first at {first[:2]}: expected {first[2]}, window {first[3]}" \
+                write_png(os.path.join(keep, kept_as + "-window.png"), grabbed)
+            what = f"{count} pixels differ, the first at {first[:2]}: expected {first[2]}, shown {first[3]}" \
                 if count else "the bars beside the picture are not black"
-            raise Failure(f"step {name}: the window never showed the headless picture ({what})")
+            raise Failure(f"step {name}: {where or 'the window'} never showed the headless picture ({what})")
         time.sleep(0.05)
     if keep:
-        write_png(os.path.join(keep, name + ".png"), grabbed)
+        write_png(os.path.join(keep, kept_as + ".png"), grabbed)
     print(f"  {name}: same pixels as the headless snapshot ({expected.width} x {expected.height} "
-          f"in {window.width} x {window.height})")
+          f"in {grabbed.width} x {grabbed.height}{' on ' + where if where else ''})")
 
 
 def idle_cpu(window, seconds=3.0):
+    """Per cent of a core that vev's own thread used, and the whole process.
+    SDL's OpenGL renderer on a machine without a GPU (Mesa's software
+    rasteriser, as under Xvfb) draws each frame on a thread per core, so the
+    whole process's share grows with the machine's cores; the program's
+    thread, which sleeps on the events and presents, is what a prompt that
+    spins would show on any machine."""
     time.sleep(0.5)  # let the last echo settle
-    before, start = window.cpu_seconds(), time.monotonic()
+    before, start = (window.cpu_seconds(main_thread=True), window.cpu_seconds()), time.monotonic()
     time.sleep(seconds)
-    return 100.0 * (window.cpu_seconds() - before) / (time.monotonic() - start)
+    after, took = (window.cpu_seconds(main_thread=True), window.cpu_seconds()), time.monotonic() - start
+    return tuple(100.0 * (a - b) / took for a, b in zip(after, before))
 
 
 def test_session_typed_shows_the_headless_pictures(vev, env, server, shots, keep):
@@ -154,20 +167,48 @@ def test_window_icon(vev, env, server):
         window.stop()
 
 
+def centred_window(window):
+    """Where a window of the default size opens: centred on the screen."""
+    width, height = window.screen_size()
+    return (width - 960) // 2, (height - 720) // 2, 960, 720
+
+
+# SDL's own choice first, as a user gets it (under Xvfb: OpenGL on Mesa's
+# software rasteriser); then each renderer SDL may pick elsewhere, named as
+# SDL_RENDER_DRIVER names it (SDL falls back on its choice for one it lacks).
+RENDERERS = [None, "software", "opengl", "opengles2"]
+
+
+@pytest.mark.parametrize("renderer", RENDERERS, ids=[r or "default" for r in RENDERERS])
 @pytest.mark.parametrize("how", ["--fullscreen", "F11"])
-def test_fullscreen_without_a_window_manager(vev, env, server, shots, how):
-    """On a bare X server fullscreen leaves the window at its size while SDL
-    draws for the whole screen: the whole picture still shows, centred in
-    the window as it really is; F11 twice brings the window back as it was."""
+def test_fullscreen_without_a_window_manager(vev, env, server, shots, keep, how, renderer):
+    """On a bare X server nobody acts on SDL's request for fullscreen; vev
+    makes its window cover the screen itself. The X screen (its root
+    window's pixels) shows the whole picture, as large as fits at 4:3 and
+    centred between black bars: the menu (a text screen) with its top rows,
+    then the display loop's 320 x 200 graphics. F11 brings the window back
+    to its place and size, the picture whole in it there."""
+    env = {name: value for name, value in env.items() if name != "SDL_RENDER_DRIVER"}
+    if renderer:
+        env["SDL_RENDER_DRIVER"] = renderer
     window = Window([vev] + ([how] if how.startswith("--") else []), env, server.name)
     try:
+        windowed = centred_window(window)
         if how == "F11":
+            if window.place() != windowed:
+                raise Failure(f"the window opened at {window.place()}, not at {windowed}")
             window.press([("key", "F11")])
-        window.press(SESSION[1][0])
-        expect_picture(window, shots, "menu", None)
-        if how == "F11":
-            window.press([("key", "F11")])
-            expect_picture(window, shots, "menu", None)
+        kept = f"fullscreen-{how.strip('-')}-{renderer or 'default'}"
+        for actions, _, name in SESSION[1:5]:
+            window.press(actions)
+            if name in ("menu", "display"):
+                expect_picture(window, shots, name, keep, grab=window.grab_screen, where="the screen",
+                               kept_as=f"{kept}-{name}")
+        window.press([("key", "F11")])
+        expect_picture(window, shots, "display", keep, grab=lambda: window.grab_screen(windowed),
+                       where=f"the screen at the window's place {windowed}", kept_as=f"{kept}-back")
+        if window.place() != windowed:
+            raise Failure(f"F11 left the window at {window.place()}, not back at {windowed}")
     finally:
         window.stop()
 
@@ -288,8 +329,9 @@ def test_idle_at_a_prompt(figures, sanitized):
     of the close request above)."""
     if "idle cpu" not in figures:
         raise Failure("the window tests above measured nothing")
-    cpu = figures["idle cpu"]
-    print(f"idle CPU at the menu prompt: {cpu:.2f} % of a core (limit {IDLE_CPU_LIMIT} %)")
+    cpu, whole = figures["idle cpu"]
+    print(f"idle CPU at the menu prompt: {cpu:.2f} % of a core on vev's thread (limit {IDLE_CPU_LIMIT} %), "
+          f"{whole:.2f} % with the renderer's threads")
     if sanitized:
         print("a sanitizer build: the CPU time is not held to its limit")
     elif cpu >= IDLE_CPU_LIMIT:

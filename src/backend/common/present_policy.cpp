@@ -9,8 +9,8 @@ namespace {
 bool anyCellBlinks(const Console& console)
 {
     for (int row = 1; row <= gridRows; ++row)
-        for (int column = 1; column <= console.columns(); ++column)
-            if (console.cell(row, column).blinks()) return true;
+        for (int column = 1; column <= console.state().columns; ++column)
+            if (console.state().cell(row, column).blinks()) return true;
     return false;
 }
 
@@ -21,14 +21,14 @@ Look LookTracker::lookOf(const Console& console, double seconds)
     Look look;
     look.pictureVersion = console.pictureVersion();
     const bool phase = blinkPhaseOn(seconds);
-    if (console.mode() == Mode::TextMode) {
+    if (console.state().mode == Mode::TextMode) {
         if (checkedVersion_ != look.pictureVersion) {
             blinkingCells_ = anyCellBlinks(console);
             checkedVersion_ = look.pictureVersion;
         }
         if (blinkingCells_) look.blinkOn = phase;
     }
-    look.cursorOn = console.editingLine() && phase;
+    look.cursorOn = console.state().editingLine && phase;
     return look;
 }
 

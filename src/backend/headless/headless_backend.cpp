@@ -27,7 +27,7 @@ SessionOptions sessionOptions(HeadlessOptions options)
 double HeadlessPlatform::realTimeOfDay() { return systemTimeOfDay(); }
 
 // A key still queued is the program's to take before the run can end.
-bool HeadlessPlatform::keyboardRead(SessionRunner&, Console& console, bool) { return console.queuedKeys() > 0; }
+bool HeadlessPlatform::keyboardRead(SessionRunner&, Console& console, bool) { return console.state().keyQueue.size() > 0; }
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
     : SessionRunner(sessionOptions(std::move(options)), std::make_unique<HeadlessPlatform>())

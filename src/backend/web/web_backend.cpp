@@ -93,7 +93,7 @@ void WebPlatform::bell()
 
 bool WebPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
 {
-    if (blocking && console.queuedKeys() == 0) {
+    if (blocking && console.state().keyQueue.size() == 0) {
         waitForKeys(session, console);
     } else if (++pollsSinceLook_ >= pollsPerLook) {
         pollsSinceLook_ = 0;
@@ -119,14 +119,14 @@ void WebPlatform::lookAtPage(SessionRunner& session, Console& console)
 void WebPlatform::waitForKeys(SessionRunner& session, Console& console)
 {
     takeKeys(session, console);
-    if (console.queuedKeys() > 0) return;
+    if (console.state().keyQueue.size() > 0) return;
     const double t = now();
     loop_.presentIfDue(console, true, t);
     setWaiting(true);
     const std::optional<double> change = loop_.nextChange(console, t);
     vevPageWait(change ? *change - t : -1, 1); // nothing blinks: no limit
     takeKeys(session, console);
-    if (console.queuedKeys() > 0) setWaiting(false);
+    if (console.state().keyQueue.size() > 0) setWaiting(false);
 }
 
 // Holds the poll back until its turn under speed=, showing frames meanwhile.
@@ -230,7 +230,7 @@ void WebPlatform::setWaiting(bool waiting)
 
 void WebPlatform::present(const Console& console, const Look& look)
 {
-    renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}, next_);
+    renderIndexed(console.state(), PictureOptions{look.blinkOn, look.cursorOn}, next_);
     const RowSpan rows = changedRows(shown_, next_);
     if (rows.count > 0) {
         const size_t offset = static_cast<size_t>(rows.first) * static_cast<size_t>(next_.width);
@@ -249,13 +249,13 @@ void WebPlatform::runFinished(SessionRunner& session, Console& console)
     reportEnd(session, ReplayState::Done);
 }
 
-void shotToPage(const Console& console, const std::string& name)
+void shotToPage(const ConsoleState& state, const std::string& name)
 {
-    const IndexedImage picture = renderIndexed(console);
+    const IndexedImage picture = renderIndexed(state);
     vevPageShot(name.c_str(), picture.index.data(), picture.width, picture.height);
 }
 
-void noShot(const Console&, const std::string&) {}
+void noShot(const ConsoleState&, const std::string&) {}
 
 } // namespace
 

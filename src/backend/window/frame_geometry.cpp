@@ -18,17 +18,6 @@ FrameRect letterbox(int width, int height)
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-FrameRect shownLetterbox(int width, int height, WindowSize believed, WindowSize real)
-{
-    // Output pixels per window unit may differ (high DPI): scale the real
-    // size into the output's pixels.
-    if (believed.width > 0 && real.width > 0 && real.width < believed.width)
-        width = static_cast<int>(int64_t{width} * real.width / believed.width);
-    if (believed.height > 0 && real.height > 0 && real.height < believed.height)
-        height = static_cast<int>(int64_t{height} * real.height / believed.height);
-    return letterbox(width, height);
-}
-
 WindowSize initialWindowSize(int scale)
 {
     if (scale <= 0) return {960, 720};

@@ -23,11 +23,4 @@ struct WindowSize {
 };
 WindowSize initialWindowSize(int scale);
 
-// Where the picture goes in a renderer output of `width` x `height` pixels
-// drawn for a window SDL believes is `believed` in size, when the window
-// really is `real`: the output's top-left corner is all that shows of it.
-// (Without a window manager, fullscreen gives SDL the screen's size while
-// the window keeps its own.) The picture is letterboxed into that corner.
-FrameRect shownLetterbox(int width, int height, WindowSize believed, WindowSize real);
-
 } // namespace vev

@@ -43,7 +43,9 @@ void setIcon(SDL_Window* window)
 bool openWindow(int scale, bool fullscreen, SdlWindow& sdl, std::string& error)
 {
     const WindowSize size = initialWindowSize(scale);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until its renderer is made: an OpenGL renderer makes SDL
+    // destroy the window and create another, which would show twice.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdl.window.reset(
         SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
@@ -68,7 +70,9 @@ bool openWindow(int scale, bool fullscreen, SdlWindow& sdl, std::string& error)
     sdl.textTexture = pictureTexture(sdl.renderer.get(), format, textPictureWidth, textPictureHeight, error);
     if (!sdl.textTexture) return false;
     sdl.graphicsTexture = pictureTexture(sdl.renderer.get(), format, screenWidth, screenHeight, error);
-    return sdl.graphicsTexture != nullptr;
+    if (!sdl.graphicsTexture) return false;
+    SDL_ShowWindow(sdl.window.get());
+    return true;
 }
 
 } // namespace vev

@@ -23,6 +23,7 @@
 #include "backend/window/key_map.h"
 #include "backend/window/sdl_window.h"
 #include "backend/window/speaker.h"
+#include "backend/window/x11_place.h"
 #include "backend/window/x11_watch.h"
 #include "output/screenshot.h"
 #include "picture/picture.h"
@@ -66,7 +67,7 @@ private:
     void handleEvent(const SDL_Event& event, SessionRunner& session, Console& console);
     void present(const Console& console, const Look& look);
     void toggleFullscreen();
-    void measureWindow();
+    void fillScreenUnmanaged();
     void saveScreenshot(Console& console);
     void showTitle(const std::string& title, double seconds);
     double wakeTime(const Console& console, double from);
@@ -84,7 +85,6 @@ private:
 
     bool fullscreen_ = false;
     WindowSize windowedSize_;
-    WindowSize realSize_; // as the X server has it; {0, 0} off X11
     std::optional<double> titleRestoreAt_;
     std::string restingTitle_ = windowTitle; // what a title notice gives way to
 };
@@ -104,7 +104,7 @@ WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
     for (size_t i = 0; i < palette.size(); ++i)
         argb_[i] = 0xFF000000u | Uint32{palette[i].r} << 16 | Uint32{palette[i].g} << 8 | Uint32{palette[i].b};
     sdl_.video->runStarted = true;
-    measureWindow();
+    if (fullscreen_) fillScreenUnmanaged();
 }
 
 WindowPlatform::~WindowPlatform()
@@ -145,9 +145,9 @@ void WindowPlatform::scriptPlayed(SessionRunner& session, Console& console) { lo
 
 bool WindowPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
 {
-    if (blocking && console.queuedKeys() == 0) {
+    if (blocking && console.state().keyQueue.size() == 0) {
         pumpEvents(session, console);
-        if (console.queuedKeys() == 0) sleepOnEvents(session, console, wakeTime(console, now()));
+        if (console.state().keyQueue.size() == 0) sleepOnEvents(session, console, wakeTime(console, now()));
         return true;
     }
     lookAtEvents(session, console);
@@ -235,7 +235,7 @@ void WindowPlatform::presentBlank()
 
 void WindowPlatform::present(const Console& console, const Look& look)
 {
-    renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}, indexed_);
+    renderIndexed(console.state(), PictureOptions{look.blinkOn, look.cursorOn}, indexed_);
     SDL_Texture* texture = indexed_.width == screenWidth ? sdl_.graphicsTexture.get() : sdl_.textTexture.get();
     void* pixels = nullptr;
     int pitch = 0;
@@ -252,13 +252,7 @@ void WindowPlatform::present(const Console& console, const Look& look)
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height); // drawable pixels: sharp on high-DPI screens
-    WindowSize believed;
-    SDL_GetWindowSize(window_, &believed.width, &believed.height);
-    // The X server is asked again only while the sizes differ (a resize, or
-    // fullscreen with no window manager): a round trip at every frame would
-    // cost the display loop.
-    if (realSize_ != believed && realSize_ != WindowSize{}) measureWindow();
-    const FrameRect frame = shownLetterbox(width, height, believed, realSize_);
+    const FrameRect frame = letterbox(width, height);
     const SDL_Rect target{frame.x, frame.y, frame.w, frame.h};
     // Only bars need the clear; a 4:3 window is covered by the picture, and
     // the software renderer would fill every pixel twice.
@@ -276,17 +270,25 @@ void WindowPlatform::toggleFullscreen()
     if (fullscreen_) {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
+        // SDL has the window's place from before fullscreen back.
+        SDL_Rect place;
+        SDL_GetWindowPosition(window_, &place.x, &place.y);
+        SDL_GetWindowSize(window_, &place.w, &place.h);
+        placeUnmanaged(window_, place);
     } else {
         SDL_GetWindowSize(window_, &windowedSize_.width, &windowedSize_.height);
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fillScreenUnmanaged();
     }
     fullscreen_ = !fullscreen_;
     loop_.policy().invalidate();
 }
 
-void WindowPlatform::measureWindow()
+// Desktop fullscreen is the whole of the window's display.
+void WindowPlatform::fillScreenUnmanaged()
 {
-    if (!x11WindowSize(window_, realSize_.width, realSize_.height)) realSize_ = {};
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) placeUnmanaged(window_, screen);
 }
 
 void WindowPlatform::saveScreenshot(Console& console)
@@ -301,7 +303,7 @@ void WindowPlatform::saveScreenshot(Console& console)
     }
     try {
         const Look look = loop_.lookOf(console, now());
-        writeScreenshot(file, renderIndexed(console, PictureOptions{look.blinkOn, look.cursorOn}));
+        writeScreenshot(file, renderIndexed(console.state(), PictureOptions{look.blinkOn, look.cursorOn}));
         std::cerr << "vev: screenshot saved as " << std::filesystem::absolute(file).string() << '\n';
         showTitle(std::string(windowTitle) + " - screenshot saved as " + file.string(), titleNoticeSeconds);
     } catch (const std::exception& error) {

@@ -41,19 +41,6 @@ void watchX11Display(SDL_Window* window)
 
 bool x11DisplayLost() { return lost; }
 
-bool x11WindowSize(SDL_Window* window, int& width, int& height)
-{
-    if (lost) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0 || lost) return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
-}
-
 DisplayLost::DisplayLost()
     : std::runtime_error("the X server closed the window's connection (the session ended or the server "
                          "stopped); the run ends here")

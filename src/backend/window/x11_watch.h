@@ -26,11 +26,6 @@ void watchX11Display(SDL_Window* window);
 // may be asked of SDL's video, its teardown included.
 bool x11DisplayLost();
 
-// The size the X server gives `window` (which may not be the size SDL
-// believes: see shownLetterbox), as width and height; false off X11 or once
-// the display is lost.
-bool x11WindowSize(SDL_Window* window, int& width, int& height);
-
 // Every SDL call may be the one that met the lost connection; the X library
 // returns from it, and the run ends at the next check: throws DisplayLost
 // once the connection is lost.

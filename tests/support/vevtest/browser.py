@@ -60,6 +60,10 @@ class Browser:
         self.events = []
         self.send("Page.enable")
         self.send("Runtime.enable")
+        # What the browser itself says (its workers' console included), and
+        # the issues it finds: where a Content-Security-Policy blocked something.
+        self.send("Log.enable")
+        self.send("Audits.enable")
 
     def _debugging_port(self):
         marker = os.path.join(self.profile, "DevToolsActivePort")
@@ -187,6 +191,22 @@ class Browser:
                 details = event["params"]["exceptionDetails"]
                 lines.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
         return lines
+
+    def policy_violations(self):
+        """What the page's Content-Security-Policy blocked, in its own
+        thread or its workers, as the browser said it."""
+        found = []
+        for event in self.events:
+            if event["method"] == "Log.entryAdded":
+                entry = event["params"]["entry"]
+                if entry.get("source") == "security" or "content security policy" in entry.get("text", "").lower():
+                    found.append(entry["text"])
+            elif event["method"] == "Audits.issueAdded":
+                issue = event["params"]["issue"]
+                if issue["code"] == "ContentSecurityPolicyIssue":
+                    details = issue["details"]["contentSecurityPolicyIssueDetails"]
+                    found.append(f"{details.get('violatedDirective')} blocked {details.get('blockedURL', 'inline code')}")
+        return found
 
     def close(self):
         for name in ("socket", "browser_socket"):

@@ -82,12 +82,12 @@ def start_xvfb(tries=10):
 
 
 def window_env(display_name=None, base=None):
-    """The environment for vev's window on `display_name`: SDL's software
-    renderer (Xvfb has no GPU, and SDL's default there is a software OpenGL
-    with a thread per core), no other video driver, and for a vev built with
-    the sanitizers the leak that SDL's D-Bus connection is (it lives to the
-    end)."""
-    env = dict(os.environ if base is None else base, SDL_RENDER_DRIVER="software")
+    """The environment for vev's window on `display_name`: SDL's own choice
+    of renderer, as a user gets it (none named in SDL_RENDER_DRIVER), no
+    other video driver, and for a vev built with the sanitizers the leak
+    that SDL's D-Bus connection is (it lives to the end)."""
+    env = dict(os.environ if base is None else base)
+    env.pop("SDL_RENDER_DRIVER", None)
     if display_name:
         env["DISPLAY"] = display_name
     env.pop("SDL_VIDEODRIVER", None)
@@ -107,14 +107,14 @@ def default_stop_signals():
         signal.signal(number, signal.SIG_DFL)
 
 
-def grab_window(window, width, height, top=0):
-    """The window's pixels from row `top` on, as a Picture (ZPixmap, 32 bits a pixel, BGRX)."""
-    raw = window.get_image(0, top, width, height - top, X.ZPixmap, 0xFFFFFFFF).data
-    rgb = bytearray(width * (height - top) * 3)
+def grab_area(drawable, x, y, width, height):
+    """The drawable's pixels in that rectangle, as a Picture (ZPixmap, 32 bits a pixel, BGRX)."""
+    raw = drawable.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    rgb = bytearray(width * height * 3)
     rgb[0::3] = raw[2::4]
     rgb[1::3] = raw[1::4]
     rgb[2::3] = raw[0::4]
-    return Picture(width, height - top, bytes(rgb))
+    return Picture(width, height, bytes(rgb))
 
 
 class Window:
@@ -206,10 +206,27 @@ class Window:
             self.width, self.height = geometry.width, geometry.height
 
     def grab(self):
-        return grab_window(self.window, self.width, self.height)
+        return grab_area(self.window, 0, 0, self.width, self.height)
 
-    def cpu_seconds(self):
-        with open(f"/proc/{self.process.pid}/stat") as f:
+    def place(self):
+        """Where the window is on the screen, as the X server has it: (x, y, width, height)."""
+        geometry = self.window.get_geometry()
+        at = self.display.screen().root.translate_coords(self.window, 0, 0)
+        return at.x, at.y, geometry.width, geometry.height
+
+    def screen_size(self):
+        geometry = self.display.screen().root.get_geometry()
+        return geometry.width, geometry.height
+
+    def grab_screen(self, place=None):
+        """What the X screen shows (the root window's pixels, whatever window
+        covers them), or only the rectangle `place` (x, y, width, height) of it."""
+        return grab_area(self.display.screen().root, *(place or (0, 0) + self.screen_size()))
+
+    def cpu_seconds(self, main_thread=False):
+        """The CPU time vev used, all its threads or only the first (the program's)."""
+        pid = self.process.pid
+        with open(f"/proc/{pid}/task/{pid}/stat" if main_thread else f"/proc/{pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 

@@ -1,15 +1,19 @@
-"""The built web page served from 127.0.0.1 and opened in the browser: by
-scripts/serve-page.py, with the isolation headers (the program's worker
-shares memory with the page), or by a plain static host (plain_host.py),
-where the program's waits suspend it instead."""
+"""The built web page served from 127.0.0.1 and opened in the browser
+(browser.Browser), each way it runs (SERVERS): by scripts/serve-page.py, with
+the isolation headers (the program's worker shares memory with the page), or
+by a plain static host (plain_host.py), where the program's waits suspend it
+instead; and what the browser tests do there: open it, type and tap, read the
+canvas's picture and compare it with a headless snapshot, ask axe-core.
+tests/web/conftest.py has the fixtures that start the server and the browser;
+SESSION is the session they type, whose headless snapshots its `reference`
+fixture makes."""
 
 import base64
 import os
 import subprocess
 import time
 
-from . import Failure
-from . import pictures
+from . import Failure, pictures
 from .runner import CLOCK
 
 MATCH_TIMEOUT = 15.0  # seconds for the canvas to show a step's picture
@@ -62,6 +66,61 @@ def page_run_seconds(page, server, script, parameters=""):
     return page.evaluate("window.vevPage.endedAt") / 1000.0
 
 
+# The session: the keys as the keyboard types them, the same keys in the key
+# script's notation (with waits where the program polls), and the snapshot
+# both must show afterwards. A key is (key, code, text, Windows key code).
+ENTER = ("Enter", "Enter", "\r", 13)
+SPACE = (" ", "Space", " ", 32)
+KEYPAD_4_NUMLOCK_OFF = ("ArrowLeft", "Numpad4", None, 37)
+KEYPAD_8_NUMLOCK_ON = ("8", "Numpad8", "8", 104)
+
+
+def typed(text):
+    keys = []
+    for c in text:
+        if c == "\n":
+            keys.append(ENTER)
+        elif c == " ":
+            keys.append(SPACE)
+        elif c.isdigit():
+            keys.append((c, "Digit" + c, c, ord(c)))
+        else:
+            keys.append((c, "Key" + c.upper(), c, ord(c.upper())))
+    return keys
+
+
+SESSION = [
+    ([], "", "counts"),
+    (typed("3\n10\n"), "3{enter}10{enter}", "menu"),
+    (typed("4\n1\n"), "4{enter}1{enter}", "cube-question"),
+    (typed("y\n"), "y{enter}", "cube-made"),
+    (typed("12\n1\n1\n2\n"), "12{enter}1{enter}1{enter}2{enter}", "view-question"),
+    (typed("y\n"), "y{enter}", "rainbow"),
+    (typed(" "), " ", "menu-graphics"),
+    (typed("8\n"), "8{enter}", "instructions"),
+    (typed(" "), " {wait 3000}", "display-texture"),
+    (typed("q"), "q", "menu-after-texture"),
+    # The moves are made with the textures off: a move of a textured face
+    # redraws it only if its key comes while the loop draws that very object,
+    # which a person's key (or this test's) hits or misses by chance.
+    (typed("13\n8\n"), "13{enter}8{enter}", "textures-off"),
+    (typed(" "), " {wait 3000}", "display"),
+    # The keypad steers whatever NumLock says: 4 with it off, 8 with it on.
+    ([KEYPAD_4_NUMLOCK_OFF], "4{wait 3000}", "left"),
+    ([KEYPAD_8_NUMLOCK_ON], "8{wait 3000}", "forwards"),
+    (typed("q"), "q", "menu-after-display"),
+    (typed("9\n"), "9{enter}", "editor-welcome"),
+    (typed(" "), " ", "editor-menu"),
+    (typed("1\n"), "1{enter}{wait 1000}", "editor"),
+    (typed("66"), "66{wait 1000}", "editor-pointer"),
+    (typed("q"), "q", "editor-left"),
+    (typed("11\n"), "11{enter}", "turtle"),
+    (typed(" "), " ", "credits"),
+]
+LAST_KEY = (typed(" "), " ")  # leaves the credits: the run ends
+POLLING = {"display", "left", "forwards", "display-texture", "editor", "editor-pointer"}
+
+# The canvas's pixels, as RGB in base64.
 CANVAS_PIXELS = """(() => {
   const canvas = document.getElementById('screen');
   const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -76,9 +135,14 @@ CANVAS_PIXELS = """(() => {
 
 
 def canvas_picture(view):
-    """The canvas's pixels in `view` (a page, or a frame of one)."""
+    """The canvas's picture as it is now, at its own size, in `view` (a page,
+    or a frame of one)."""
     width, height, data = view.evaluate(CANVAS_PIXELS)
     return pictures.Picture(width, height, base64.b64decode(data))
+
+
+def state(page):
+    return page.evaluate("document.getElementById('screen').dataset.state")
 
 
 def expect_picture(view, reference, name, keep):
@@ -104,3 +168,38 @@ def expect_picture(view, reference, name, keep):
         time.sleep(0.03)
     if keep:
         pictures.write_png(os.path.join(keep, name + ".png"), shown)
+
+
+def press(page, keys):
+    for key, code, text, key_code in keys:
+        page.key(key, code, text, key_code)
+
+
+def tap(page, selector):
+    """A press of the mouse (or a finger) on the element's centre."""
+    x, y = page.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect(); "
+                         "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % selector)
+    for kind in ("mousePressed", "mouseReleased"):
+        page.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+
+# The modifiers of a key event, as the DevTools protocol numbers them.
+CTRL, ALT = 2, 1
+
+
+def axe_violations(page, axe_source):
+    """axe-core's violations on the page as it is now: rule, impact and the
+    first element of each."""
+    if not page.evaluate("typeof window.axe === 'object'"):
+        page.evaluate(axe_source)
+    return page.evaluate("axe.run(document, { resultTypes: ['violations'] }).then((r) => r.violations.map("
+                         "(v) => `${v.id} (${v.impact}): ${v.nodes[0] ? v.nodes[0].target.join(' ') : ''}`))")
+
+
+def open_link(page, url):
+    """Opens `url` afresh: a link that differs only after the # would not load."""
+    page.navigate("about:blank")
+    page.wait_for("location.href === 'about:blank'", 10, "a blank page")
+    page.navigate(url)
+    page.wait_for("document.getElementById('screen') && !['loading', 'reading-link']"
+                  ".includes(document.getElementById('screen').dataset.state)", 20, "the page to start")

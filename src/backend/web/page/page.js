@@ -6,6 +6,7 @@ import { AddressError, programQuery, readFragment, sharedSpeed, withoutRefused }
 import { replayStates } from './facts.js';
 import { download, saveScreenshot } from './files.js';
 import { isFullscreenKey, keyNumber } from './keys.js';
+import { ScreenSize } from './layout.js';
 import { makeLink, readLink } from './links.js';
 import { Program } from './program.js';
 import { Recording } from './recording.js';
@@ -258,5 +259,6 @@ keypad.addEventListener('pointerdown', (event) => {
   typeKey(Number(key.dataset.key));
 });
 if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) keypad.hidden = false;
+new ScreenSize(document.getElementById('stage'));
 canvas.focus();
 boot();
