@@ -191,3 +191,24 @@ def test_share_embeds(page, host, reference):
     shown = opened(page, host, "in a frame of another origin's page", link)
     shown.wait_for("document.getElementById('replay').dataset.state === 'done'", 30, "the replay in the frame")
     expect_picture(shown, reference, "menu", None)
+
+
+def test_own_server_in_a_frame(page_dir, page, host, reference):
+    """The page as vev-page serves it (isolation headers, its
+    Content-Security-Policy) in a frame of another origin's page: not
+    isolated there, it runs the session with its waits suspended"""
+    server = Server(page_dir, "isolated")
+    try:
+        src = server.url + "?keys=" + MENU.replace("{", "%7B").replace("}", "%7D") + "&clock=" + CLOCK
+        page.navigate("about:blank")
+        page.wait_for("location.href === 'about:blank'", 10, "a blank page")
+        page.navigate(frame_page(host.other, src))
+        page.wait_for("document.getElementById('vev') !== null", 10, "the frame")
+        view = page.frame("#vev", server.url)
+        view.wait_for("document.getElementById('screen') && window.vevPage && vevPage.counts.frames > 0", 20,
+                      "the page to start in the frame")
+        if view.evaluate("crossOriginIsolated"):
+            raise Failure("the framed page is cross-origin isolated")
+        expect_picture(view, reference, "menu", None)
+    finally:
+        server.stop()
