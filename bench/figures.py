@@ -16,7 +16,7 @@ only what holds on any machine (a pace is never faster than asked, the steps
 happen, a prompt sleeps), so the figures are here, each beside the aim it is
 read against. scripts/test runs this after build/'s tests.
 
-usage: bench/figures.py --vev build/src/vev [--page build-web/page]
+usage: bench/figures.py --vev build/src/vev [--page build-web/page [--page-only]]
 The window's figures need Xvfb, xdotool and python3-xlib; the page's its
 build (scripts/build-web), chromium and python3-websocket. What cannot be
 measured here is said and left out. The status is 1 only when a measured run
@@ -541,14 +541,16 @@ def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("--vev", required=True)
     parser.add_argument("--page")
+    parser.add_argument("--page-only", action="store_true", help="only the page's figures (needs --page)")
     args = parser.parse_args()
     vev = os.path.realpath(args.vev)
     print("figures (printed, not checked; a busy machine moves them):")
     try:
         with tempfile.TemporaryDirectory(prefix="vev-figures-") as work:
-            window_figures(vev, work)
-            announcing_cost(vev, None, work, headless=True)
-            headless_film(vev, work)
+            if not args.page_only:
+                window_figures(vev, work)
+                announcing_cost(vev, None, work, headless=True)
+                headless_film(vev, work)
             page_figures(vev, args.page and os.path.realpath(args.page))
     except Failure as failure:
         print(f"a measured run failed: {failure}")
