@@ -50,7 +50,7 @@ BUSY_POLLS, BUSY_ROUNDS = 1_000_000, 7  # presenting's cost: display-loop steps,
 CAPTURE_POLLS = 1_000_000
 # The page against the native run: the display loop's steps of a long and a
 # short run, the textured face's moves (two faces each), and the rounds.
-LOOP_STEPS, LOOP_SHORT_STEPS, FACE_MOVES = 5_000_000, 1_000_000, 100
+LOOP_STEPS, LOOP_SHORT_STEPS, FACE_MOVES = 5_000_000, 1_000_000, 500
 STEP_ROUNDS, READER_ROUNDS, FACE_ROUNDS = 5, 3, 5
 TEXTURED_SETUP = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
 # The README's film: the textured display, shots at the screens that wait.
