@@ -16,7 +16,7 @@ only what holds on any machine (a pace is never faster than asked, the steps
 happen, a prompt sleeps), so the figures are here, each beside the aim it is
 read against. scripts/test runs this after build/'s tests.
 
-usage: bench/figures.py --vev build/src/vev [--page build-web/page [--page-only]]
+usage: bench/figures.py --vev build/src/vev [--page build-web/page [--page-only] [--page-before DIR]]
 The window's figures need Xvfb, xdotool and python3-xlib; the page's its
 build (scripts/build-web), chromium and python3-websocket. What cannot be
 measured here is said and left out. The status is 1 only when a measured run
@@ -220,7 +220,7 @@ def headless_film(vev, work):
 
 # ---- the page ----
 
-def page_figures(vev, page_dir):
+def page_figures(vev, page_dir, before_dir=None):
     absent = missing(["chromium"], {"python3-websocket": "websocket"})
     if not page_dir or not os.path.exists(os.path.join(page_dir, "vev.wasm")):
         absent.append(f"the built page in {page_dir} (scripts/build-web)")
@@ -239,7 +239,7 @@ def page_figures(vev, page_dir):
     finally:
         for server in servers.values():
             server.stop()
-    page_download(page_dir)
+    page_download(page_dir, before_dir)
 
 
 # The page's two ways of waiting (vevtest.page.SERVERS): on memory shared
@@ -525,16 +525,25 @@ def page_face(vev, servers):
            "at least 0.9 x native")
 
 
-def page_download(page_dir):
-    """Every file of the page, as served and as gzip -9 would send them."""
+def download_bytes(page_dir):
+    """Every file of the page, as served and as gzip -9 would send them: bytes,
+    gzipped bytes, files."""
     files = [entry.path for entry in os.scandir(page_dir) if entry.is_file()]
-    size = sum(os.path.getsize(path) for path in files)
     packed = 0
     for path in files:
         with open(path, "rb") as f:
             packed += len(gzip.compress(f.read(), 9))
-    figure("page: its download, every file", f"{size} bytes, {packed} gzipped, in {len(files)} files",
+    return sum(os.path.getsize(path) for path in files), packed, len(files)
+
+
+def page_download(page_dir, before_dir=None):
+    size, packed, count = download_bytes(page_dir)
+    figure("page: its download, every file", f"{size} bytes, {packed} gzipped, in {count} files",
            "under 400,000 bytes, the browser test's limit")
+    if before_dir:
+        old_size, old_packed, _ = download_bytes(before_dir)
+        figure(f"page: its download against {before_dir}'s", f"{size - old_size:+} bytes, "
+               f"{packed - old_packed:+} gzipped", "at most 4 KB more for a new way of running")
 
 
 def main():
@@ -542,6 +551,7 @@ def main():
     parser.add_argument("--vev", required=True)
     parser.add_argument("--page")
     parser.add_argument("--page-only", action="store_true", help="only the page's figures (needs --page)")
+    parser.add_argument("--page-before", help="another build of the page, whose download the page's is set against")
     args = parser.parse_args()
     vev = os.path.realpath(args.vev)
     print("figures (printed, not checked; a busy machine moves them):")
@@ -551,7 +561,7 @@ def main():
                 window_figures(vev, work)
                 announcing_cost(vev, None, work, headless=True)
                 headless_film(vev, work)
-            page_figures(vev, args.page and os.path.realpath(args.page))
+            page_figures(vev, args.page and os.path.realpath(args.page), args.page_before)
     except Failure as failure:
         print(f"a measured run failed: {failure}")
         return 1
