@@ -109,7 +109,26 @@ def screen_point(page, view):
     return x, y
 
 
-def click(page, point):
+# The page in view hears the mouse move over it.
+HEARS_THE_MOUSE = ("window.vevMouseHeard = false; addEventListener('mousemove', () => { window.vevMouseHeard = true; }, "
+                   "{ capture: true, once: true }); true")
+
+
+def click(page, view, point, timeout=10):
+    """A click at `point` of the top page, once `view` hears the mouse there:
+    the browser routes input to another origin's frame (a process of its
+    own) only after that frame's first pictures have reached it, which on a
+    busy machine is a while after the page in it has started; a click before
+    went to the frame's page around it."""
+    view.evaluate(HEARS_THE_MOUSE)
+    deadline = time.monotonic() + timeout
+    nudge = 0
+    while not view.evaluate("window.vevMouseHeard"):
+        if time.monotonic() > deadline:
+            raise Failure(f"the mouse at {point} never reached the page")
+        nudge = 1 - nudge
+        page.send("Input.dispatchMouseEvent", type="mouseMoved", x=point[0] + nudge, y=point[1])
+        time.sleep(0.05)
     for kind in ("mousePressed", "mouseReleased"):
         page.send("Input.dispatchMouseEvent", type=kind, x=point[0], y=point[1], button="left", clickCount=1)
 
@@ -125,7 +144,7 @@ def test_keys_session_anywhere(page, host, reference, way):
         raise Failure("the plain host's page is cross-origin isolated")
     expect_picture(view, reference, "menu", None)
     view.wait_for("document.getElementById('screen').dataset.state === 'waiting'", 10, "the menu's prompt")
-    click(page, screen_point(page, view))
+    click(page, view, screen_point(page, view))
     for key, code, text, key_code in TYPED:
         page.key(key, code, text, key_code)
     expect_picture(view, reference, "cube-question", None)
@@ -160,7 +179,7 @@ def test_frame_fits_and_goes_fullscreen(page, host):
                          "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
     left, top = page.evaluate("(() => { const r = document.getElementById('vev').getBoundingClientRect(); "
                               "return [r.x, r.y]; })()")
-    click(page, (x + left, y + top))
+    click(page, view, (x + left, y + top))
     view.wait_for("document.fullscreenElement !== null", 10, "the page in fullscreen")
 
 
