@@ -3,15 +3,20 @@
 takes to show its first picture, how close --speed comes to its pace, what
 presenting, filming and the announcer cost the display loop in the window
 (and the announcer headless), how fast a headless film is made, and the web
-page's start-up, step rate (with and without its readers of the screen: the
-announcer and the screen's text) and textured face against the native run,
-and its download. Each figure ends with the machine's load average (of the
+page's start-up, a key's way to its picture, its pace, its step rate (with
+and without its readers of the screen: the announcer and the screen's text)
+and its textured face against the native run, and its download; the page's
+each way it runs (isolated, and from a plain static host, where the
+program's waits suspend it). The page's speed is its program's worker
+thread's CPU time for a long run less a short one, against vev's natively,
+in rounds taken in turns, each round printed with the machine's load, and
+their medians. Each figure ends with the machine's load average (of the
 last minute) when it was taken. A busy machine moves them all; the tests assert
 only what holds on any machine (a pace is never faster than asked, the steps
 happen, a prompt sleeps), so the figures are here, each beside the aim it is
 read against. scripts/test runs this after build/'s tests.
 
-usage: bench/figures.py --vev build/src/vev [--page build-web/page]
+usage: bench/figures.py --vev build/src/vev [--page build-web/page [--page-only] [--page-before DIR]]
 The window's figures need Xvfb, xdotool and python3-xlib; the page's its
 build (scripts/build-web), chromium and python3-websocket. What cannot be
 measured here is said and left out. The status is 1 only when a measured run
@@ -43,9 +48,10 @@ from vevtest.runner import CLOCK, display_loop_script, paced_run  # noqa: E402
 PACED_STEPS, PACED_SPEED = 1000, 500
 BUSY_POLLS, BUSY_ROUNDS = 1_000_000, 7  # presenting's cost: display-loop steps, timed runs a side
 CAPTURE_POLLS = 1_000_000
-# The page against the native run: steps of the display loop natively, and
-# on the page (long enough for several windows of its steady rate), tries.
-LOOP_STEPS, PAGE_LOOP_STEPS, STEADY_TRIES, FACE_MOVES = 2_000_000, 6_000_000, 5, 100
+# The page against the native run: the display loop's steps of a long and a
+# short run, the textured face's moves (two faces each), and the rounds.
+LOOP_STEPS, LOOP_SHORT_STEPS, FACE_MOVES = 5_000_000, 1_000_000, 500
+STEP_ROUNDS, READER_ROUNDS, FACE_ROUNDS = 5, 3, 5
 TEXTURED_SETUP = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
 # The README's film: the textured display, shots at the screens that wait.
 FILM_SCRIPT = ("3{enter}10{enter}{shot menu}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}{shot view}"
@@ -214,54 +220,123 @@ def headless_film(vev, work):
 
 # ---- the page ----
 
-def page_figures(vev, page_dir):
+def page_figures(vev, page_dir, before_dir=None):
     absent = missing(["chromium"], {"python3-websocket": "websocket"})
     if not page_dir or not os.path.exists(os.path.join(page_dir, "vev.wasm")):
         absent.append(f"the built page in {page_dir} (scripts/build-web)")
     if absent:
         print(f"  the page: not measured, missing {', '.join(absent)}")
         return
-    from vevtest import browser
-    from vevtest.page import Server, open_page, page_run_seconds
-    server = Server(page_dir)
+    from vevtest.page import SERVERS, Server
+    servers = {path: Server(page_dir, path) for path in SERVERS}
     try:
+        page_start_up(servers)
+        page_key_latency(servers)
+        page_pace(servers)
+        page_step_rate(vev, servers)
+        page_readers(servers)
+        page_face(vev, servers)
+    finally:
+        for server in servers.values():
+            server.stop()
+    page_download(page_dir, before_dir)
+
+
+# The page's two ways of waiting (vevtest.page.SERVERS): on memory shared
+# with an isolated page, or suspended on promises on a plain static host.
+PATH_NAMES = {"isolated": "isolated", "plain": "on a plain host"}
+
+
+def page_start_up(servers, runs=5):
+    """Navigation to the first picture, the two ways taking turns."""
+    from vevtest import browser
+    from vevtest.page import open_page
+    starts = {path: [] for path in servers}
+    page = browser.Browser()
+    try:
+        for _ in range(runs):
+            for path, server in servers.items():
+                page.navigate("about:blank")
+                page.wait_for("location.href === 'about:blank'", 10, "a blank page")
+                open_page(page, server.url + "?clock=" + CLOCK)
+                starts[path].append(page.evaluate("window.vevPage.firstPictureAt") / 1000.0)
+    finally:
+        page.close()
+    for path, seconds in starts.items():
+        figure(f"page {PATH_NAMES[path]}: navigation to the first picture, from 127.0.0.1", spread(seconds),
+               "under 1 s")
+    figure("page on a plain host: its first picture against the isolated page's",
+           f"{statistics.median(starts['plain']) / statistics.median(starts['isolated']):.2f} x (medians)",
+           "at most 1.05 x")
+
+
+# Each key typed, the moment the page hears of the next picture (the key's
+# effect: nothing else changes the picture where it is typed), by the page's
+# clock.
+KEY_LATENCY = """window.vevLatencies = [];
+const Original = window.Worker;
+window.Worker = function (...args) {
+  const worker = new Original(...args);
+  worker.addEventListener('message', (event) => {
+    if (window.vevKeyAt !== undefined && event.data.some((news) => news.type === 'show')) {
+      window.vevLatencies.push(performance.now() - window.vevKeyAt);
+      window.vevKeyAt = undefined;
+    }
+  });
+  return worker;
+};
+window.addEventListener('keydown', () => { window.vevKeyAt = performance.now(); }, true);"""
+DIGIT_AND_BACK = [("1", "Digit1", "1", 49), ("Backspace", "Backspace", None, 8)]
+FASTER_AND_SLOWER = [("x", "KeyX", "x", 88), ("z", "KeyZ", "z", 90)]
+# Where keys are typed: the menu's prompt (an edited line, the program
+# asleep), and the running display loop (its accelerating factor, shown in
+# its status line).
+LATENCY_PLACES = {"at a prompt": ("3{enter}10{enter}", "waiting", DIGIT_AND_BACK),
+                  "in the running display loop": ("2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} ", "running",
+                                                  FASTER_AND_SLOWER)}
+
+
+def page_key_latency(servers, keys=40):
+    """How long a key takes to come back as a picture, each way, at a prompt
+    and in the display loop: the spread of `keys` keys."""
+    from vevtest import browser
+    from vevtest.page import open_page
+    for place, (script, state, pair) in LATENCY_PLACES.items():
+        for path, server in servers.items():
+            page = browser.Browser()
+            try:
+                page.send("Page.addScriptToEvaluateOnNewDocument", source=KEY_LATENCY)
+                open_page(page, server.url + "?keys=" + script.replace("{", "%7B").replace("}", "%7D") +
+                          "&clock=" + CLOCK)
+                page.wait_for(f"document.getElementById('screen').dataset.state === '{state}'", 20, place)
+                time.sleep(0.5)
+                for i in range(keys):
+                    page.key(*pair[i % 2])
+                    page.wait_for("window.vevKeyAt === undefined", 10, "the key's picture")
+                    time.sleep(0.05)
+                latencies = page.evaluate("window.vevLatencies")
+            finally:
+                page.close()
+            figure(f"page {PATH_NAMES[path]}: a key {place} to its picture", spread(latencies, "ms", 1),
+                   "a median under 20 ms")
+
+
+def page_pace(servers, steps=PACED_STEPS):
+    """speed=500 on the page: display-loop steps at 2 ms a poll, each way."""
+    from vevtest import browser
+    from vevtest.page import page_run_seconds
+    script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} {wait %d}q11{enter}  " % steps
+    for path, server in servers.items():
         page = browser.Browser()
         try:
-            starts = []
-            for _ in range(3):
-                page.navigate("about:blank")
-                open_page(page, server.url + "?clock=" + CLOCK)
-                starts.append(page.evaluate("window.vevPage.firstPictureAt") / 1000.0)
-            figure("page: navigation to the first picture, from 127.0.0.1", spread(starts), "under 1 s")
+            took = [page_run_seconds(page, server, script, f"&speed={PACED_SPEED}") for _ in range(3)]
         finally:
             page.close()
-        # The program's steady speed: V8 runs the page's code optimised from
-        # the start (no baseline tier), as it does after about the first
-        # second of a run; otherwise, on a loaded machine, the measurement
-        # would time the baseline code while the optimising compiler waits.
-        options = ["--js-flags=--no-liftoff"]
-
-        def steady(steps, readers):
-            # A browser of its own: each page run leaves its WebAssembly
-            # memory's address space to the collector, and a renderer that
-            # has run many may give the next one slower code.
-            fresh = browser.Browser(options=options)
-            try:
-                return page_steady_seconds(fresh, server, steps, readers)
-            finally:
-                fresh.close()
-
-        page = browser.Browser(options=options)
-        try:
-            page_speed(vev, lambda script: page_run_seconds(page, server, script), steady)
-        finally:
-            page.close()
-    finally:
-        server.stop()
-    page_download(page_dir)
+        figure(f"page {PATH_NAMES[path]}: speed={PACED_SPEED}, {steps} display-loop steps", spread(took, digits=2),
+               f"{steps / PACED_SPEED:.0f} s, the prompts' keys aside")
 
 
-# The page's readers of the screen (page_bridge.h's vevPageReaders): 1 the
+# The page's readers of the screen (vevPageReaders, page_messages.cpp): 1 the
 # announcer, 2 the screen's text; the page runs both.
 ALL_READERS = 3
 READERS = {0: "without the announcer and the screen's text", 1: "with the announcer only",
@@ -321,123 +396,172 @@ def check_readers(page, readers):
         raise Failure(f"the page with readers {readers} said {spoken} lines and showed {text} characters")
 
 
-# The polls the session has made so far, as the page's Share would record
-# them: the recording's waits and its polls not sent yet.
-POLLS_SO_FAR = ("(() => { const script = new TextDecoder().decode(vevPage.recordedScript()); let polls = 0; "
-                "for (const wait of script.matchAll(/\\{wait (\\d+)\\}/g)) polls += Number(wait[1]); return polls; })()")
-RATE_WINDOW = 0.3  # seconds of the worker's CPU time
+def page_run_cpu(server, script, readers=ALL_READERS):
+    """The CPU seconds the program's worker thread takes for a whole run of
+    `script`, start-up included, in a browser of its own as a user's would
+    be (a browser that has run many pages may give the next one slower
+    code), its WebAssembly tiered as the browser does by default."""
+    from vevtest import browser
+    page = browser.Browser()
+    try:
+        worker = open_with_readers(page, server, script, readers)
+        page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 600, "the end of the run")
+        cpu = thread_cpu(worker)
+        check_readers(page, readers)
+        return cpu
+    finally:
+        page.close()
 
 
-def page_steady_seconds(page, server, steps, readers):
-    """The CPU seconds the program's worker takes for a million steps of the
-    display loop once it runs: samples of the worker thread's own time and of
-    the polls done while the loop runs, the best window of RATE_WINDOW
-    seconds. Its start (compiling the WebAssembly, about half a second of
-    CPU that varies by more than a tenth) stays out of it, as does whatever
-    else the machine does: the thread's own time, not the wall clock."""
-    worker = open_with_readers(page, server, display_loop_script(steps, counts="3"), readers)
-    samples = []
-    while page.evaluate("document.getElementById('screen').dataset.state") != "ended":
-        before = thread_cpu(worker)
-        polls = page.evaluate(POLLS_SO_FAR)
-        samples.append(((before + thread_cpu(worker)) / 2, polls))
-        time.sleep(0.05)
-    check_readers(page, readers)
-    best = None
-    for i, (cpu, polls) in enumerate(samples):
-        later = next(((c, p) for c, p in samples[i + 1:] if c - cpu >= RATE_WINDOW), None)
-        if polls > 0 and later and later[1] > polls:
-            rate = (later[0] - cpu) / (later[1] - polls) * 1e6
-            best = rate if best is None else min(best, rate)
-    if best is None:
-        raise Failure(f"{steps} steps on the page ran too short to measure")
-    return best
+def native_run_cpu(vev, script):
+    return child_cpu([vev, "--headless", "--keys", script, "--clock", CLOCK], None)
 
 
-def page_download(page_dir):
-    """Every file of the page, as served and as gzip -9 would send them."""
+def rounds_in_turns(sides, rounds, show):
+    """Each round runs every side once, the sides taking turns (and the one
+    that starts moving on each round), so that whatever else the machine
+    does weighs on all alike; `show(round, results, load)` prints each
+    round. Every side's results, by name."""
+    results = {name: [] for name in sides}
+    names = list(sides)
+    for number in range(rounds):
+        this = {}
+        for name in names[number % len(names):] + names[:number % len(names)]:
+            this[name] = sides[name]()
+            results[name].append(this[name])
+        show(number + 1, this, os.getloadavg()[0])
+    return results
+
+
+def long_less_short(run, long_script, short_script):
+    """What `long_script` costs beyond `short_script`: their whole runs'
+    difference, which leaves the start-up out."""
+    return lambda: run(long_script) - run(short_script)
+
+
+def ratios(results, over, under):
+    return [o / u for o, u in zip(results[over], results[under])]
+
+
+def page_step_rate(vev, servers):
+    """The display loop's step rate on the page against the native run's, as
+    a user's machine spends it: the CPU time of a long run less that of a
+    short one (the start-up, which varies from run to run, cancels), the
+    program's worker thread on the page, vev natively, in rounds taken in
+    turns, each round printed, and their medians."""
+    long_script, short_script = (display_loop_script(n, counts="3") for n in (LOOP_STEPS, LOOP_SHORT_STEPS))
+    per_million = 1e6 / (LOOP_STEPS - LOOP_SHORT_STEPS)
+    sides = {"native": long_less_short(lambda s: native_run_cpu(vev, s), long_script, short_script)}
+    for path, server in servers.items():
+        sides[path] = long_less_short(lambda s, server=server: page_run_cpu(server, s), long_script, short_script)
+
+    def show(number, this, load):
+        native = this["native"]
+        print(f"    round {number}: a million steps natively {native * per_million:.3f} s, isolated "
+              f"{this['isolated'] * per_million:.3f} s ({native / this['isolated']:.2f} x the native rate), on a plain "
+              f"host {this['plain'] * per_million:.3f} s ({native / this['plain']:.2f} x; "
+              f"{this['isolated'] / this['plain']:.2f} x isolated)  [load {load:.1f}]")
+
+    print(f"  page: display loop, the CPU time of {LOOP_STEPS:,} steps less that of {LOOP_SHORT_STEPS:,} "
+          f"(the worker thread's, vev's natively), rounds in turns:")
+    results = rounds_in_turns(sides, STEP_ROUNDS, show)
+    median = lambda name: statistics.median(results[name]) * per_million  # noqa: E731
+    figure("page: display loop, a million steps (medians)",
+           f"native {median('native'):.3f} s, isolated {median('isolated'):.3f} s: "
+           f"{statistics.median(ratios(results, 'native', 'isolated')):.2f} x the native step rate; on a plain host "
+           f"{median('plain'):.3f} s: {statistics.median(ratios(results, 'native', 'plain')):.2f} x native, "
+           f"{statistics.median(ratios(results, 'isolated', 'plain')):.2f} x isolated",
+           "at least 0.9 x native; a plain host at least 0.97 x isolated")
+
+
+def page_readers(servers):
+    """What the readers of the screen cost the page's display loop: the same
+    measurement with both of them, one or neither (isolated)."""
+    server = servers["isolated"]
+    long_script, short_script = (display_loop_script(n, counts="3") for n in (LOOP_STEPS, LOOP_SHORT_STEPS))
+    per_million = 1e6 / (LOOP_STEPS - LOOP_SHORT_STEPS)
+    sides = {readers: long_less_short(lambda s, readers=readers: page_run_cpu(server, s, readers), long_script,
+                                      short_script) for readers in READERS}
+
+    def show(number, this, load):
+        print(f"    round {number}: " + ", ".join(f"readers {readers} {seconds * per_million:.3f} s"
+                                                  for readers, seconds in this.items()) + f"  [load {load:.1f}]")
+
+    print("  page: display loop with and without its readers of the screen, a million steps, rounds in turns:")
+    results = rounds_in_turns(sides, READER_ROUNDS, show)
+    for readers, name in READERS.items():
+        seconds = statistics.median(results[readers]) * per_million
+        figure(f"page: display loop {name}", f"{seconds:.3f} s a million steps, {1 / seconds:.2f} million steps a "
+               f"second, {statistics.median(ratios(results, 0, readers)):.2f} x the rate without them",
+               "none, said for reading")
+
+
+def face_script(moves):
+    return TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + "4{wait 2600}6{wait 2600}" * moves + "q11{enter}  "
+
+
+def page_face(vev, servers):
+    """The textured face of the README's example, drawn FACE_MOVES x 2 times
+    by moves, against none: CPU time as for the step rate."""
+    per_face = 1 / (2 * FACE_MOVES)
+    long_script, short_script = face_script(FACE_MOVES), face_script(0)
+    sides = {"native": long_less_short(lambda s: native_run_cpu(vev, s), long_script, short_script)}
+    for path, server in servers.items():
+        sides[path] = long_less_short(lambda s, server=server: page_run_cpu(server, s), long_script, short_script)
+
+    def show(number, this, load):
+        native = this["native"]
+        print(f"    round {number}: a face natively {native * per_face * 1000:.3f} ms, isolated "
+              f"{this['isolated'] * per_face * 1000:.3f} ms ({native / this['isolated']:.2f} x the native rate), on a "
+              f"plain host {this['plain'] * per_face * 1000:.3f} ms ({native / this['plain']:.2f} x)  [load {load:.1f}]")
+
+    print(f"  page: the textured face, the CPU time of {2 * FACE_MOVES} faces drawn less none, rounds in turns:")
+    results = rounds_in_turns(sides, FACE_ROUNDS, show)
+    median = lambda name: statistics.median(results[name]) * per_face * 1000  # noqa: E731
+    figure("page: the textured face (medians)",
+           f"native {median('native'):.3f} ms, isolated {median('isolated'):.3f} ms: "
+           f"{statistics.median(ratios(results, 'native', 'isolated')):.2f} x the native rate; on a plain host "
+           f"{median('plain'):.3f} ms: {statistics.median(ratios(results, 'native', 'plain')):.2f} x native",
+           "at least 0.9 x native")
+
+
+def download_bytes(page_dir):
+    """Every file of the page, as served and as gzip -9 would send them: bytes,
+    gzipped bytes, files."""
     files = [entry.path for entry in os.scandir(page_dir) if entry.is_file()]
-    size = sum(os.path.getsize(path) for path in files)
     packed = 0
     for path in files:
         with open(path, "rb") as f:
             packed += len(gzip.compress(f.read(), 9))
-    figure("page: its download, every file", f"{size} bytes, {packed} gzipped, in {len(files)} files",
+    return sum(os.path.getsize(path) for path in files), packed, len(files)
+
+
+def page_download(page_dir, before_dir=None):
+    size, packed, count = download_bytes(page_dir)
+    figure("page: its download, every file", f"{size} bytes, {packed} gzipped, in {count} files",
            "under 400,000 bytes, the browser test's limit")
-
-
-def native_run_seconds(vev, script):
-    start = time.perf_counter()
-    subprocess.run([vev, "--headless", "--keys", script, "--clock", CLOCK], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-    return time.perf_counter() - start
-
-
-def best_differences(sides, tries=5):
-    """For each side (run, long script, short script): the time the long script
-    takes beyond the short one, the best of a few tries. The sides take turns
-    within each try, so that whatever else loads the machine meanwhile weighs
-    on all of them alike."""
-    best = {}
-    for _ in range(tries):
-        for name, (run, long_script, short_script) in sides.items():
-            difference = run(long_script) - run(short_script)
-            best[name] = min(best.get(name, difference), difference)
-    return best
-
-
-def native_steady_seconds(vev, steps, runs=3):
-    """vev's CPU seconds for a million steps of the display loop: a long run
-    less a run of one step (its start is a hundredth of a second), the best
-    of a few, as the page's rate is the best of the windows of its run."""
-    run = lambda n: child_cpu([vev, "--headless", "--keys", display_loop_script(n, counts="3"),  # noqa: E731
-                               "--clock", CLOCK], None)
-    return min(run(steps) - run(1) for _ in range(runs)) / steps * 1e6
-
-
-def page_speed(vev, in_page, steady_on_page):
-    native = lambda script: native_run_seconds(vev, script)  # noqa: E731
-    face = lambda moves: TEXTURED_SETUP + "{enter} 8{enter} {wait 2600}" + \
-        "4{wait 2600}6{wait 2600}" * moves + "q11{enter}  "  # noqa: E731
-    # Each side's best over the tries, the sides taking turns: a busy
-    # machine, or a virtual one whose processors run slower for seconds at a
-    # time, slows every side alike within a try.
-    steady = {}
-    for _ in range(STEADY_TRIES):
-        for name, measure in [("native", lambda: native_steady_seconds(vev, LOOP_STEPS)),
-                              *[(count, lambda count=count: steady_on_page(PAGE_LOOP_STEPS, count))
-                                for count in READERS]]:
-            seconds = measure()
-            steady[name] = min(steady.get(name, seconds), seconds)
-    figure("page: display loop, the CPU time of a million steps once running",
-           f"native {steady['native']:.3f} s, page {steady[ALL_READERS]:.3f} s: "
-           f"{steady['native'] / steady[ALL_READERS]:.2f} x the native step rate", "at least 0.9 x")
-    for count, name in READERS.items():
-        seconds = steady[count]
-        figure(f"page: display loop {name}", f"{seconds:.3f} s a million steps, {1 / seconds:.2f} million steps a "
-               f"second, {steady[0] / seconds:.2f} x the rate without them", "none, said for reading")
-    best = best_differences({
-        "native face": (native, face(FACE_MOVES), face(0)),
-        "page face": (in_page, face(FACE_MOVES), face(0)),
-    })
-    native_face, page_face = best["native face"] / (2 * FACE_MOVES), best["page face"] / (2 * FACE_MOVES)
-    figure("page: the textured face", f"native {native_face * 1000:.2f} ms, page {page_face * 1000:.2f} ms: "
-           f"{page_face / native_face:.2f} x the native time", "under 3 x")
+    if before_dir:
+        old_size, old_packed, _ = download_bytes(before_dir)
+        figure(f"page: its download against {before_dir}'s", f"{size - old_size:+} bytes, "
+               f"{packed - old_packed:+} gzipped", "at most 4 KB more for a new way of running")
 
 
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("--vev", required=True)
     parser.add_argument("--page")
+    parser.add_argument("--page-only", action="store_true", help="only the page's figures (needs --page)")
+    parser.add_argument("--page-before", help="another build of the page, whose download the page's is set against")
     args = parser.parse_args()
     vev = os.path.realpath(args.vev)
     print("figures (printed, not checked; a busy machine moves them):")
     try:
         with tempfile.TemporaryDirectory(prefix="vev-figures-") as work:
-            window_figures(vev, work)
-            announcing_cost(vev, None, work, headless=True)
-            headless_film(vev, work)
-            page_figures(vev, args.page and os.path.realpath(args.page))
+            if not args.page_only:
+                window_figures(vev, work)
+                announcing_cost(vev, None, work, headless=True)
+                headless_film(vev, work)
+            page_figures(vev, args.page and os.path.realpath(args.page), args.page_before)
     except Failure as failure:
         print(f"a measured run failed: {failure}")
         return 1

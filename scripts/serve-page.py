@@ -47,7 +47,10 @@ LONGEST_HEAD = 65536 + 8192  # bytes: Python's longest request line, and some he
 
 # The page needs its own scripts, module workers, styles and icon, fetches of
 # its own files (vev.wasm), and to compile WebAssembly; nothing from anywhere
-# else, no inline script or style, no eval.
+# else, no inline script or style, no eval. Any page may show it in a frame:
+# that is what Share's HTML and vev --link --embed (whose default address is
+# this server's) are for, and the page holds nothing a frame's page could
+# take or trick out of it.
 CONTENT_SECURITY_POLICY = "; ".join([
     "default-src 'none'",
     "script-src 'self' 'wasm-unsafe-eval'",
@@ -57,7 +60,7 @@ CONTENT_SECURITY_POLICY = "; ".join([
     "img-src 'self'",
     "base-uri 'none'",
     "form-action 'none'",
-    "frame-ancestors 'none'",
+    "frame-ancestors *",
 ])
 
 

@@ -47,6 +47,7 @@ struct RawOptions {
     bool speak = false;
     std::optional<std::string> link;
     std::string base{defaultLinkBase};
+    bool embed = false;
     std::optional<std::string> verify;
     bool quiet = false;
     bool everyPoll = false;
@@ -57,15 +58,15 @@ const char* const description =
     "with it, the keys come from a key script.";
 
 const char* const synopsis = "vev [OPTIONS]\n"
-                             "       vev --link FILE [--base URL] [--speed N]\n"
+                             "       vev --link FILE [--base URL] [--speed N] [--embed]\n"
                              "       vev --verify FILE";
 
 // What goes with what, said once rather than as "Excludes:" on every option.
 const char* const rules =
     "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen, --mute and --speak need the window, "
     "not --headless; "
-    "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
-    "(the replay's pace); --verify takes only --quiet and --every-poll. The manual page (man vev) says more.";
+    "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base, --speed "
+    "(the replay's pace) and --embed; --verify takes only --quiet and --every-poll. The manual page (man vev) says more.";
 
 // Keeps the text of every refusal in one form: "vev: WHAT: WHY".
 struct Refusal {
@@ -165,6 +166,9 @@ void defineOptions(CLI::App& app, RawOptions& raw)
                      ->group(links);
     app.add_option("--base", raw.base, "The page's address (default " + std::string(defaultLinkBase) + ")")
         ->type_name("URL")
+        ->needs(link)
+        ->group(links);
+    app.add_flag("--embed", raw.embed, "An iframe's HTML that shows the link in another page")
         ->needs(link)
         ->group(links);
     auto* verify = app.add_option("--verify", raw.verify, "Replay the recording FILE (or a link) to check it")
@@ -360,7 +364,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     const Refusal refuse{err};
     if (raw.link) {
         Options options;
-        options.link = LinkRequest{*raw.link, raw.base, std::nullopt};
+        options.link = LinkRequest{*raw.link, raw.base, std::nullopt, raw.embed};
         if (app.count("--speed") > 0) options.link->speed = raw.speed;
         return CommandLine{std::move(options), std::nullopt};
     }

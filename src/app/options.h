@@ -10,12 +10,13 @@
 
 namespace vev {
 
-// vev --link FILE [--base URL] [--speed N], as the command line gives it: the
-// job (run.cpp) reads the file and makes the link.
+// vev --link FILE [--base URL] [--speed N] [--embed], as the command line
+// gives it: the job (run.cpp) reads the file and makes the link.
 struct LinkRequest {
     std::string file;
     std::string base;
     std::optional<double> speed; // --speed, when given
+    bool embed = false;          // the HTML of a frame that shows the link, not the link
 };
 
 // Everything the command line sets, checked and ready for the run.

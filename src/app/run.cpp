@@ -27,6 +27,7 @@
 #include "output/snapshot.h"
 #include "screen/console.h"
 #include "base/exit_status.h"
+#include "script/embed_snippet.h"
 #include "script/session_link.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
@@ -181,7 +182,8 @@ std::optional<std::string> speedForLink(double speed)
     return std::string(text.data(), end);
 }
 
-// vev --link FILE [--base URL] [--speed N] prints the link and runs nothing:
+// vev --link FILE [--base URL] [--speed N] [--embed] prints the link (or the
+// HTML that embeds it) and runs nothing:
 // the file must be a key script the page can replay, and the link short
 // enough for a browser to open. A refusal is one line, as the command line's.
 int printLink(const LinkRequest& request)
@@ -207,7 +209,7 @@ int printLink(const LinkRequest& request)
     if (link.size() > longestLink)
         return refuse(what, "its link would be " + std::to_string(link.size()) +
                                 " characters long, more than a browser opens (" + std::to_string(longestLink) + ")");
-    std::cout << link << '\n';
+    std::cout << (request.embed ? embedSnippet(link) : link) << '\n';
     return std::cout.flush() ? exitOk : exitRunFailed;
 }
 

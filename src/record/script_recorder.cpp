@@ -1,6 +1,7 @@
 #include "record/script_recorder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "script/key_script.h"
@@ -21,8 +22,11 @@ std::string recordingHeading(const std::string& platformName)
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
+    // snprintf, not strftime: the page's emscripten writes strftime in
+    // JavaScript, 4 KB of the page's download.
     char stamp[64];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d at %H:%M:%S UTC", &utc);
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d at %02d:%02d:%02d UTC", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return "vev 1.0 recorded this session " + platformName + " on " + stamp;
 }
 

@@ -48,7 +48,9 @@ void interrupt(Console& console, int16_t& texturesOn)
 
 } // namespace
 
-void renderTexturedFace(Console& console, Scene& scene, int16_t object, int16_t slot, int16_t& texturesOn)
+// Not inlined into the display loop's step: on the page a call of its own is
+// what gets the browser's optimised code (CMakeLists.txt).
+[[gnu::noinline]] void renderTexturedFace(Console& console, Scene& scene, int16_t object, int16_t slot, int16_t& texturesOn)
 {
     for (int row = 0; row < textureSize; ++row) {
         const auto start = rowStart(scene, object, slot, row);

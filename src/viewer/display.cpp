@@ -76,8 +76,10 @@ struct DisplayState {
 };
 
 // One step: crosshair, key, moves and settings, status lines, texture hook,
-// and the current segment.
-StepResult runStep(Console& console, DisplayState& state)
+// and the current segment. Not inlined: on the page a call is what gets the
+// browser's optimised code, and runDisplay's loop never returns while it runs
+// (CMakeLists.txt).
+[[gnu::noinline]] StepResult runStep(Console& console, DisplayState& state)
 {
     Scene& scene = state.scene;
     Settings& settings = state.settings;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "script/embed_snippet.h"
 #include "script/session_link.h"
 #include "screen_rows.h"
 #include "screen_texts.h"
@@ -423,6 +424,11 @@ TEST_F(VevRun, ALinkCarriesTheWholeRecording)
         EXPECT_EQ(read.problem, vev::LinkProblem::None);
         EXPECT_EQ(read.script, recording);
     }
+    // --embed: the same link, in the HTML that shows it in another page.
+    const RunResult link = run({"--link", "session.keys", "--speed", "500"});
+    const RunResult embedded = run({"--link", "session.keys", "--speed", "500", "--embed"});
+    ASSERT_EQ(embedded.status, 0) << embedded.err;
+    EXPECT_EQ(embedded.out, vev::embedSnippet(link.out.substr(0, link.out.size() - 1)) + "\n");
     EXPECT_FALSE(fs::exists(folder / "final.txt"));
 }
 
@@ -489,6 +495,7 @@ TEST_F(VevRun, ALinkOfAMissingOrBadFileIsRefusedWithOneLine)
         {{"--link", "good.keys", "--headless"}, "--headless"},
         {{"--link", "good.keys", "--record", "more.keys"}, "--record"},
         {{"--base", "http://host/"}, "--base requires --link"},
+        {{"--headless", "--embed"}, "--embed requires --link"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.arguments[1]);

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { pageModule } from './modules.mjs';
 import './web_streams.mjs';
 
-const { LinkError, LONGEST_LINK, make, read } = await pageModule('session_link.js');
+const { embedSnippet, LinkError, LONGEST_LINK, make, read } = await pageModule('session_link.js');
 
 // tests/support/session-links.txt: KIND NAME VALUE ["SCRIPT"].
 function sampleLinks() {
@@ -69,4 +69,14 @@ test('no link beyond what a browser opens or a reader takes', async () => {
   assert.equal(tooLong.link, null);
   assert.ok(tooLong.length > LONGEST_LINK);
   assert.deepEqual(await make(new Uint8Array(64 * 1024 * 1024 + 1), 'http://x/', null), { link: null, length: null });
+});
+
+// The same snippets as vev --link --embed writes (tests/script/session_link_test.cpp).
+test('the HTML that embeds a link holds it as an attribute value, in a frame that may go fullscreen', () => {
+  assert.equal(embedSnippet('https://example.org/vev/#r=1.00000000.AwA&speed=500'),
+               '<iframe src="https://example.org/vev/#r=1.00000000.AwA&amp;speed=500" width="800" height="640" ' +
+               'title="Vev" allow="fullscreen" allowfullscreen style="border: 0"></iframe>');
+  const snippet = embedSnippet('https://example.org/?q="><script>&amp;#r=1.00000000.AwA');
+  assert.equal(snippet.slice(0, snippet.indexOf(' width=')),
+               '<iframe src="https://example.org/?q=&quot;&gt;&lt;script&gt;&amp;amp;#r=1.00000000.AwA"');
 });

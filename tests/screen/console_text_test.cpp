@@ -491,7 +491,7 @@ public:
     std::vector<Key> held;
 };
 
-TEST(StoppingErrorScreen, KeysTheBackEndStillHoldsAreDiscardedToo)
+TEST(StoppingErrorScreen, KeysTheHostStillHoldsAreDiscardedToo)
 {
     HoldingHost host;
     Console console(host);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/key_script.h"
+#include "script/embed_snippet.h"
 #include "script/session_link.h"
 
 namespace vev {
@@ -166,6 +167,19 @@ TEST(SessionLink, TakesTheSpeedAndAnyBase)
         EXPECT_EQ(read.problem, LinkProblem::None) << link;
         EXPECT_EQ(read.script, "") << link;
     }
+}
+
+// The snippet a person pastes into another page's HTML: the link as an
+// attribute's value, so that no character of it ends the attribute or
+// starts markup, however odd the base.
+TEST(SessionLink, EmbedsInAFrameThatMayGoFullscreen)
+{
+    EXPECT_EQ(embedSnippet("https://example.org/vev/#r=1.00000000.AwA&speed=500"),
+              "<iframe src=\"https://example.org/vev/#r=1.00000000.AwA&amp;speed=500\" width=\"800\" height=\"640\" "
+              "title=\"Vev\" allow=\"fullscreen\" allowfullscreen style=\"border: 0\"></iframe>");
+    const std::string snippet = embedSnippet("https://example.org/?q=\"><script>&amp;#r=1.00000000.AwA");
+    EXPECT_EQ(snippet.substr(0, snippet.find(" width=")),
+              "<iframe src=\"https://example.org/?q=&quot;&gt;&lt;script&gt;&amp;amp;#r=1.00000000.AwA\"");
 }
 
 const std::string script = "{# vev 1.0 recorded this session in the window on 2026-12-23 at 18:24:35 UTC}3\n10\n"

@@ -1,11 +1,13 @@
 """The fixtures of the browser tests (page_*_test.py beside this file): the
-built page, its server, one headless Chromium for each test file, the headless
-snapshots of vevtest.page.SESSION, scratch folders, axe-core's script, and
-the figures a file measured, printed at its end. What the tests do on the
+built page, its server (each way the page runs), one headless Chromium for
+each test file and way, the headless snapshots of vevtest.page.SESSION,
+scratch folders, axe-core's script, and the figures a file measured, printed
+at its end. What the tests do on the
 page (open it, type, tap, compare the canvas) is in vevtest.page.
 
-Each file has a server and a browser of its own, and its tests run in their
-order in it: a test may go on from the page its predecessor left.
+Each file has a server and a browser of its own for each way, and its tests
+run in their order in it: a test may go on from the page its predecessor
+left.
 """
 
 import os
@@ -14,7 +16,7 @@ import tempfile
 import pytest
 
 from vevtest import Failure, browser
-from vevtest.page import LAST_KEY, SESSION, Server
+from vevtest.page import LAST_KEY, SERVERS, SESSION, Server
 from vevtest.runner import headless_shots
 from vevtest.tools import require
 
@@ -31,9 +33,13 @@ def page_dir(pytestconfig):
     return os.path.realpath(folder)
 
 
-@pytest.fixture(scope="module")
-def server(page_dir):
-    server = Server(page_dir)
+@pytest.fixture(scope="module", params=SERVERS)
+def server(page_dir, request):
+    """The page served each way it runs (vevtest.page.SERVERS): isolated, and
+    from a plain static host, where the program's waits suspend it. Every
+    test that opens the page runs on both, a file's tests in their order on
+    one and then on the other."""
+    server = Server(page_dir, request.param)
     yield server
     server.stop()
 

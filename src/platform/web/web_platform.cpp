@@ -12,6 +12,7 @@
 #include "platform/common/system_clock.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_frames.h"
+#include "platform/web/page_replay.h"
 #include "picture/picture.h"
 #include "screen/console.h"
 #include "session/session_runner.h"
@@ -267,7 +268,7 @@ std::optional<std::string> pageReplayBytes()
     const int size = vevPageReplaySize();
     if (size < 0) return std::nullopt;
     std::string bytes(static_cast<size_t>(size), '\0');
-    if (size > 0) vevPageReplayBytes(reinterpret_cast<uint8_t*>(bytes.data()));
+    if (size > 0) vevPageReplayBytes(reinterpret_cast<uint8_t*>(bytes.data()), size);
     return bytes;
 }
 

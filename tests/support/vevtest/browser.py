@@ -47,7 +47,7 @@ class Browser:
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         try:
-            port = self._debugging_port()
+            self.port = port = self._debugging_port()
             self.socket = websocket.create_connection(self._page_socket(port), timeout=60,
                                                       suppress_origin=True)
             with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version", timeout=10) as answer:
@@ -150,14 +150,7 @@ class Browser:
         self.send("Page.navigate", url=url)
 
     def wait_for(self, expression, timeout, what):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise BrowserError(f"timed out after {timeout} s waiting for {what}")
-            time.sleep(0.02)
+        return _wait_for(self.evaluate, expression, timeout, what)
 
     def key(self, key, code, text=None, key_code=0, modifiers=0):
         """Presses and releases one key as the keyboard sends it."""
@@ -168,6 +161,21 @@ class Browser:
         self.send("Input.dispatchKeyEvent", **down)
         self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
                   windowsVirtualKeyCode=key_code, modifiers=modifiers)
+
+    def frame_targets(self):
+        """The addresses of the frames of other sites that run in processes
+        of their own, as the browser lists its targets."""
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list", timeout=10) as answer:
+            return [target["url"] for target in json.load(answer) if target.get("type") == "iframe"]
+
+    def frame(self, selector, url):
+        """The page shown in the frame `selector` of this page, at `url`, to
+        evaluate in as in a page of its own: through the frame's window where
+        it is of this page's origin, else through the browser's own target
+        for it (a frame of another site runs in a process of its own)."""
+        if self.evaluate("new URL(%r).origin === location.origin" % url):
+            return SameOriginFrame(self, selector)
+        return OtherOriginFrame(self, url)
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]
@@ -215,3 +223,61 @@ class Browser:
                 self.process.kill()
                 self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class SameOriginFrame:
+    def __init__(self, page, selector):
+        self.page, self.selector = page, selector
+
+    def evaluate(self, expression):
+        return self.page.evaluate("document.querySelector(%r).contentWindow.eval(%s)"
+                                  % (self.selector, json.dumps(expression)))
+
+    def wait_for(self, expression, timeout, what):
+        return _wait_for(self.evaluate, expression, timeout, what)
+
+
+class OtherOriginFrame:
+    """A frame's own DevTools target, found by its address."""
+
+    def __init__(self, page, url, timeout=20):
+        deadline = time.monotonic() + timeout
+        while True:
+            with urllib.request.urlopen(f"http://127.0.0.1:{page.port}/json/list", timeout=10) as answer:
+                found = [t for t in json.load(answer) if t.get("type") == "iframe" and t["url"].startswith(url)]
+            if found:
+                break
+            if time.monotonic() > deadline:
+                raise BrowserError(f"no frame at {url}")
+            time.sleep(0.05)
+        self.socket = websocket.create_connection(found[0]["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
+        self.next_id = 0
+
+    def evaluate(self, expression):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": "Runtime.evaluate",
+                                     "params": {"expression": expression, "returnByValue": True, "awaitPromise": True}}))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") == self.next_id:
+                result = reply.get("result", {})
+                if "error" in reply or "exceptionDetails" in result:
+                    raise BrowserError(f"{expression[:60]}...: {reply.get('error') or result['exceptionDetails']}")
+                return result["result"].get("value")
+
+    def wait_for(self, expression, timeout, what):
+        return _wait_for(self.evaluate, expression, timeout, what)
+
+    def close(self):
+        self.socket.close()
+
+
+def _wait_for(evaluate, expression, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = evaluate(expression)
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise BrowserError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.02)

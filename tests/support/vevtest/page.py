@@ -1,9 +1,12 @@
-"""The built web page served from 127.0.0.1 (scripts/serve-page.py) and
-opened in the browser (browser.Browser), and what the browser tests do there:
-open it, type and tap, read the canvas's picture and compare it with a
-headless snapshot, ask axe-core. tests/web/conftest.py has the fixtures that
-start the server and the browser; SESSION is the session they type, whose
-headless snapshots its `reference` fixture makes."""
+"""The built web page served from 127.0.0.1 and opened in the browser
+(browser.Browser), each way it runs (SERVERS): by scripts/serve-page.py, with
+the isolation headers (the program's worker shares memory with the page), or
+by a plain static host (plain_host.py), where the program's waits suspend it
+instead; and what the browser tests do there: open it, type and tap, read the
+canvas's picture and compare it with a headless snapshot, ask axe-core.
+tests/web/conftest.py has the fixtures that start the server and the browser;
+SESSION is the session they type, whose headless snapshots its `reference`
+fixture makes."""
 
 import base64
 import os
@@ -13,14 +16,21 @@ import time
 from . import Failure, pictures
 from .runner import CLOCK
 
-SERVE_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "serve-page.py")
+MATCH_TIMEOUT = 15.0  # seconds for the canvas to show a step's picture
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The two ways the page runs, by the server that serves it.
+SERVERS = {"isolated": [os.path.join(HERE, "..", "..", "..", "scripts", "serve-page.py"), "--port", "0"],
+           "plain": [os.path.join(HERE, "plain_host.py")]}
 
 
 class Server:
-    """The page's folder served on a free port; `url` is its address."""
+    """The page's folder served on a free port, as `path` (a key of SERVERS)
+    has it; `url` is its address."""
 
-    def __init__(self, page_dir):
-        self.process = subprocess.Popen(["/usr/bin/python3", SERVE_PAGE, page_dir, "--port", "0"],
+    def __init__(self, page_dir, path="isolated"):
+        self.path = path
+        script, *options = SERVERS[path]
+        self.process = subprocess.Popen(["/usr/bin/python3", script, page_dir, *options],
                                         stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if not line.startswith("serving "):
@@ -54,9 +64,6 @@ def page_run_seconds(page, server, script, parameters=""):
     open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK + parameters)
     page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 120, "the end of the script")
     return page.evaluate("window.vevPage.endedAt") / 1000.0
-
-
-MATCH_TIMEOUT = 15.0  # seconds for the canvas to show a step's picture
 
 
 # The session: the keys as the keyboard types them, the same keys in the key
@@ -127,9 +134,10 @@ CANVAS_PIXELS = """(() => {
 })()"""
 
 
-def canvas_picture(page):
-    """The canvas's picture as it is now, at its own size."""
-    width, height, data = page.evaluate(CANVAS_PIXELS)
+def canvas_picture(view):
+    """The canvas's picture as it is now, at its own size, in `view` (a page,
+    or a frame of one)."""
+    width, height, data = view.evaluate(CANVAS_PIXELS)
     return pictures.Picture(width, height, base64.b64decode(data))
 
 
@@ -137,13 +145,15 @@ def state(page):
     return page.evaluate("document.getElementById('screen').dataset.state")
 
 
-def expect_picture(page, reference, name, keep):
+def expect_picture(view, reference, name, keep):
+    """`view`'s canvas shows the headless snapshot `name` of `reference` (its
+    cursor's cell aside) within MATCH_TIMEOUT; kept in `keep` if given."""
     expected = pictures.read_png(os.path.join(reference, name + ".png"))
     with open(os.path.join(reference, name + ".txt")) as f:
         masked = pictures.cursor_mask(f.read(), expected.width, expected.height)
     deadline = time.monotonic() + MATCH_TIMEOUT
     while True:
-        shown = canvas_picture(page)
+        shown = canvas_picture(view)
         if (shown.width, shown.height) == (expected.width, expected.height):
             count, first = pictures.differences(expected, shown, masked)
             if count == 0:

@@ -3,6 +3,7 @@
 // program tells, passes it the keyboard and the on-screen keys, and keeps
 // the session's recording for the Share button.
 import { AddressError, programQuery, readFragment, sharedSpeed, withoutRefused } from './address.js';
+import { replayStates } from './facts.js';
 import { download, saveScreenshot } from './files.js';
 import { isFullscreenKey, keyNumber } from './keys.js';
 import { ScreenSize } from './layout.js';
@@ -44,17 +45,18 @@ const page = {
 window.vevPage = page;
 window.vevSessionLink = sessionLink;
 
+// What the program tells, one method for each of its news (messages.js).
 const program = new Program({
   started() { status.state = 'running'; },
-  palette(rgb) { screen.setPalette(rgb); },
-  rows(rows) {
+  palette({ rgb }) { screen.setPalette(rgb); },
+  show(rows) {
     screen.showRows(rows);
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
     status.count('frames');
   },
-  state(state) {
-    status.state = state;
-    if (state === 'waiting') status.count('waits');
+  state({ waiting }) {
+    status.state = waiting ? 'waiting' : 'running';
+    if (waiting) status.count('waits');
   },
   bell(tone) {
     if (bell.ring(tone)) status.count('tones');
@@ -64,11 +66,11 @@ const program = new Program({
   shot(picture) {
     shots.offer(screen.pictureOf(picture), picture.name);
   },
-  ended(exitStatus) {
+  ended({ status: exitStatus }) {
     page.endedAt = performance.now();
     status.ended(exitStatus);
   },
-  refused(message, badLink) {
+  refused({ message, badLink }) {
     if (badLink) {
       program.stop();
       showBadLink('broken', message);
@@ -76,14 +78,14 @@ const program = new Program({
     }
     refuse(message);
   },
-  failed(message) {
+  failed({ message }) {
     status.failed(message);
     program.stop();
   },
-  replay(progress) { replayBar.show(progress); },
-  differs(message) { replayBar.differs(message); },
-  recorded(bytes, sends) { recording.add(bytes, sends); },
-  spoken(line) { screenText.say(line); },
+  replay(progress) { replayBar.show({ ...progress, state: replayStates[progress.state] }); },
+  replayDiffers({ message }) { replayBar.differs(message); },
+  recorded({ bytes, sends }) { recording.add(bytes, sends); },
+  spoken({ line }) { screenText.say(line); },
   text(grid) { screenText.show(grid); },
 });
 
@@ -112,7 +114,7 @@ function recordedScript() {
   return recording.script(program.pendingPolls(recording.received));
 }
 
-// The program's readers of its screen (page_bridge.h): the announcer and the
+// The program's readers of its screen (vevPageReaders): the announcer and the
 // screen's text, always; bench/figures.py alone turns them off, to measure
 // what they cost, by setting window.vevBenchReaders before the page starts.
 function readers() {
@@ -122,13 +124,14 @@ function readers() {
 // replay: the bytes of a shared link's session, or null; query: the
 // parameters for the program.
 function start(replay, query) {
-  if (!window.crossOriginIsolated) {
+  if (!Program.sharesMemory() && typeof WebAssembly.Suspending !== 'function') {
     // coi-serviceworker reloads the page isolated when it can; say why if
     // it cannot (an old browser, or neither https nor localhost).
     setTimeout(() => {
-      if (!window.crossOriginIsolated) {
-        status.show('Vev needs a cross-origin isolated page (SharedArrayBuffer), which this browser ' +
-                    'or this address does not allow. Open the page over https or from localhost.', false);
+      if (!Program.sharesMemory()) {
+        status.show('Vev needs a cross-origin isolated page (SharedArrayBuffer) or a browser with WebAssembly\'s ' +
+                    'JavaScript Promise Integration, and this browser or this address allows neither. Open the ' +
+                    'page in a current browser, or over https or from localhost.', false);
       }
     }, 3000);
     return;

@@ -1,30 +1,47 @@
-// The program's worker, seen from the page: starts it with the shared
-// memory, types keys into it and hands what it tells to `listener`, one
-// method per kind of news (protocol.js).
-import { News, Shared, startMessage } from './protocol.js';
+// The program's worker, seen from the page: starts it, types keys into it
+// and hands what it tells to `listener`, one method per kind of news, named
+// as messages.js names them. On a cross-origin isolated page the two share
+// memory; elsewhere the keys and the recording's counts go as messages
+// (protocol.js).
+import { news } from './messages.js';
+import { Posted, Shared, startMessage } from './protocol.js';
+
+// The news of the keys and counts that go as messages, which the program
+// hears itself.
+const COUNTS = ['keysTaken', 'polls'];
 
 export class Program {
   constructor(listener) {
+    for (const type of Object.keys(news)) {
+      if (!COUNTS.includes(type) && typeof listener[type] !== 'function')
+        throw new Error('the page does not handle the news ' + type);
+    }
     this.listener = listener;
     this.worker = null;
-    this.shared = null;
+    this.keys = null; // a Shared or a Posted
   }
 
   get started() {
     return this.worker !== null;
   }
 
+  // Whether the worker can share memory with the page.
+  static sharesMemory() {
+    return self.crossOriginIsolated === true;
+  }
+
   // `query`: the parameters for the program; `replay`: the bytes of a
-  // shared link's session, or null; `readers`: vevPageReaders's (page_bridge.h).
+  // shared link's session, or null; `readers`: vevPageReaders's (page_messages.cpp).
   start(query, replay, readers) {
-    this.shared = new Shared();
     this.worker = new Worker('worker.js', { type: 'module' });
+    const shared = Program.sharesMemory() ? new Shared() : null;
+    this.keys = shared || new Posted({ post: (message) => this.worker.postMessage(message) });
     // The worker sends its news in batches (see worker.js).
     this.worker.onmessage = (event) => {
-      for (const news of event.data) this.dispatch(news);
+      for (const item of event.data) this.dispatch(item);
     };
-    this.worker.onerror = (event) => this.listener.failed(event.message || 'the program could not be loaded');
-    const { message, transfer } = startMessage(this.shared, query, replay, readers);
+    this.worker.onerror = (event) => this.listener.failed({ message: event.message || 'the program could not be loaded' });
+    const { message, transfer } = startMessage(shared, query, replay, readers);
     this.worker.postMessage(message, transfer);
   }
 
@@ -33,37 +50,22 @@ export class Program {
   }
 
   pendingKeys() {
-    return this.shared ? this.shared.pendingKeys() : 0;
+    return this.keys ? this.keys.pendingKeys() : 0;
   }
 
-  // False when the key could not be typed (no program, or its ring full).
+  // False when the key could not be typed (no program, or its keys full).
   typeKey(code) {
-    return this.shared !== null && this.shared.putKey(code);
+    return this.keys !== null && this.keys.putKey(code);
   }
 
   // The recording's empty polls after its items, given how many sends the
   // page has received.
   pendingPolls(received) {
-    return this.shared ? this.shared.pendingPolls(received) : 0;
+    return this.keys ? this.keys.pendingPolls(received) : 0;
   }
 
-  dispatch(news) {
-    const listener = this.listener;
-    switch (news.type) {
-      case News.started: listener.started(); break;
-      case News.palette: listener.palette(news.rgb); break;
-      case News.rows: listener.rows(news); break;
-      case News.state: listener.state(news.state); break;
-      case News.bell: listener.bell(news); break;
-      case News.shot: listener.shot(news); break;
-      case News.ended: listener.ended(news.status); break;
-      case News.refused: listener.refused(news.message, news.badLink); break;
-      case News.failed: listener.failed(news.message); break;
-      case News.replay: listener.replay(news); break;
-      case News.differs: listener.differs(news.message); break;
-      case News.recorded: listener.recorded(news.bytes, news.sends); break;
-      case News.spoken: listener.spoken(news.line); break;
-      case News.text: listener.text(news); break;
-    }
+  dispatch(item) {
+    if (COUNTS.includes(item.type)) this.keys.heard(item);
+    else this.listener[item.type](item);
   }
 }

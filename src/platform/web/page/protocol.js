@@ -1,31 +1,11 @@
-// What the page's thread and the program's worker say to each other, named
-// once for both: the messages the worker sends, the one the page starts it
-// with, and the memory the two share.
-//
-// The program runs as straight code in the worker and never returns to its
-// event loop, so nothing can be sent to it: the keys go through a ring in
-// shared memory, where the worker sleeps with Atomics.wait until one comes,
-// and the recording's pending polls are published beside it.
-
-// What the worker tells the page: batches, each an array of
-// { type: News.X, ... } in the order they happened (but the recording's
-// items first and the replay's progress last, see worker.js).
-export const News = Object.freeze({
-  started: 'started',   // the program is loaded and runs
-  palette: 'palette',   // { rgb }: the palette, red, green and blue bytes
-  rows: 'rows',         // { width, height, first, count, pixels }: changed rows of palette indices
-  state: 'state',       // { state }: 'waiting' for a key or 'running'
-  bell: 'bell',         // { hertz, seconds, volume }
-  shot: 'shot',         // { name, width, height, pixels }: a key script's {shot NAME}
-  ended: 'ended',       // { status }: the exit status the command line would give
-  refused: 'refused',   // { message, badLink }: the address's parameters, shown instead of the program
-  failed: 'failed',     // { message }: the program could not run
-  replay: 'replay',     // { played, steps, state }: how far a shared link's session is
-  differs: 'differs',   // { message }: the replay stopped at a check that did not hold, and why
-  recorded: 'recorded', // { bytes, sends }: script items of the session, the last of `sends` sends
-  spoken: 'spoken',     // { line }: a line a listener hears, for the live region
-  text: 'text',         // { text, columns, rows }: the text grid as lines, for the text layer
-});
+// What the page and the program's worker say besides the worker's news
+// (page_messages.cpp): the start message, and the keys and the recording's
+// counts. The program never returns to the worker's event loop by itself. On
+// a cross-origin isolated page the keys go through a ring in shared memory,
+// where the worker sleeps with Atomics.wait, and the counts beside it
+// (Shared); on any other page the keys are posted, and the program's waits,
+// and now and then its look at the keys, suspend it on a promise (JavaScript
+// Promise Integration) so that they come in (Posted).
 
 // The layout of the shared memory, in 32-bit words from the start: the keys
 // written by the page, the keys taken by the worker, the ring's slots, then a
@@ -40,11 +20,12 @@ const STILL = FIRST_SLOT + RING_SLOTS;
 const RECORD_AT = 8 * Math.ceil((4 * (STILL + 1)) / 8);
 const SHARED_BYTES = RECORD_AT + 16;
 
-// The page's start message to the worker: `query` is the address's
-// parameters for the program, `replay` the bytes of a shared link's session
-// or null.
+// The page's start message to the worker: `shared` a Shared, or null where
+// nothing is shared; `query` is the address's parameters for the program,
+// `replay` the bytes of a shared link's session or null.
 export function startMessage(shared, query, replay, readers) {
-  return { message: { shared: shared.buffer, query, replay, readers }, transfer: replay ? [replay.buffer] : [] };
+  return { message: { shared: shared ? shared.buffer : null, query, replay, readers },
+           transfer: replay ? [replay.buffer] : [] };
 }
 
 // The memory the page and the worker share, from either side.
@@ -125,5 +106,111 @@ export class Shared {
   publishRecording(sent, pending) {
     Atomics.store(this.record, 1, BigInt(pending));
     Atomics.store(this.record, 0, BigInt(sent));
+  }
+}
+
+// Unpaced, the program looks at its keys hundreds of times a millisecond; it
+// lets the page's messages in once in LOOK_MS (a suspension costs tens of µs).
+const LOOK_MS = 4;
+
+// The keys and the recording's counts as messages, where nothing is shared,
+// from either side: the page posts keys (putKey) and hears the counts as news
+// (heard); the worker takes the posted keys (received) and tells the counts.
+// A worker's call that must wait returns a promise, which suspends the
+// program; otherwise its value.
+export class Posted {
+  constructor({ post, tell }) {
+    Object.assign(this, { post, tell, typed: 0, taken: 0, polls: null, keys: [], wake: null, lookedAt: 0, tasks: [] });
+  }
+
+  // ---- the page's side
+
+  pendingKeys() {
+    return this.typed - this.taken;
+  }
+
+  // As the ring: false, and the key dropped, when it would be full.
+  putKey(code) {
+    if (this.pendingKeys() >= RING_SLOTS) return false;
+    this.post({ key: code });
+    ++this.typed;
+    return true;
+  }
+
+  heard(item) {
+    if (item.type === 'keysTaken') this.taken = item.taken;
+    else this.polls = item;
+  }
+
+  pendingPolls(received) {
+    return this.polls && this.polls.sent === received ? this.polls.pending : 0;
+  }
+
+  // ---- the worker's side
+
+  received({ key }) {
+    this.keys.push(key);
+    if (this.wake) this.wake();
+  }
+
+  takeKeys(target, at, capacity) {
+    const take = () => {
+      const count = Math.min(capacity, this.keys.length);
+      target.set(this.keys.splice(0, count), at);
+      if (count) this.tell({ type: 'keysTaken', taken: (this.taken += count) });
+      return count;
+    };
+    return this.lookDue() ? this.nextTask().then(take) : take();
+  }
+
+  keysWaiting() {
+    const waiting = () => (this.keys.length ? 1 : 0);
+    return this.lookDue() ? this.nextTask().then(waiting) : waiting();
+  }
+
+  // As Shared's, but returns a promise to wait on (none if a key waits).
+  sleep(milliseconds, wakeOnKey) {
+    if (wakeOnKey && this.keys.length) return undefined;
+    return new Promise((resolve) => {
+      let timer = null;
+      let over = false;
+      const end = () => {
+        over = true;
+        clearTimeout(timer);
+        this.wake = null;
+        this.lookedAt = performance.now();
+        resolve();
+      };
+      if (wakeOnKey) this.wake = end;
+      // The timer set from a task of its own: one set in the task a timer ran
+      // is nested, and browsers hold nested timers to 4 ms, which would
+      // halve a pace of 2 ms a poll.
+      if (milliseconds < 2 ** 31) this.nextTask().then(() => over || (timer = setTimeout(end, milliseconds)));
+    });
+  }
+
+  publishRecording(sent, pending) {
+    this.tell({ type: 'polls', sent, pending });
+  }
+
+  // A promise resolved in a task of its own, after the messages before it.
+  nextTask() {
+    if (!this.channel) {
+      this.channel = new MessageChannel();
+      this.channel.port1.onmessage = () => this.tasks.shift()();
+    }
+    return new Promise((resolve) => {
+      this.tasks.push(resolve);
+      this.channel.port2.postMessage(0);
+    });
+  }
+
+  close() {
+    if (this.channel) this.channel.port1.close();
+  }
+
+  lookDue() {
+    const now = performance.now();
+    return now - this.lookedAt >= LOOK_MS && (this.lookedAt = now);
   }
 }

@@ -4,7 +4,7 @@
 // `vev --link` writes; all of it in the fragment, which never goes to the
 // server. Only the browser's own streams do the work (Node has them too, for
 // the tests).
-import { link as linkFacts } from './facts.js';
+import { embed, link as linkFacts } from './facts.js';
 
 const VERSION = linkFacts.version;
 // Chromium opens no longer address.
@@ -111,3 +111,10 @@ export async function make(script, base, speed) {
   return { link: link.length <= LONGEST_LINK ? link : null, length: link.length };
 }
 
+
+// The HTML that shows `link`'s page inside another page, as vev --link --embed
+// writes it.
+export function embedSnippet(link) {
+  const references = { '&': '&amp;', '"': '&quot;', '<': '&lt;', '>': '&gt;' };
+  return embed[0] + link.replace(/[&"<>]/g, (c) => references[c]) + embed[1];
+}

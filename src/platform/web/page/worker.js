@@ -1,9 +1,13 @@
 // The program's thread: loads the program (vev.js, vev.wasm) and runs it on
 // the page's address; it blocks here, never on the page's thread. It gives
-// the program's side of the page (page_bridge.js) the shared memory and the
-// page's messages, as `vevPage`.
-import { replayStates } from './facts.js';
-import { News, Shared } from './protocol.js';
+// the program's calls of the page (page_bridge.js, written from
+// page_messages.cpp's table) the page's keys and messages, as `vevPage`: it
+// answers the calls it is asked and sends the news on.
+//
+// It waits on memory shared with a cross-origin isolated page, or else on
+// promises, the same program suspended meanwhile (protocol.js).
+import { asked, news, waits } from './messages.js';
+import { Posted, Shared } from './protocol.js';
 import { Recording } from './recording.js';
 import createVev from './vev.js';
 
@@ -17,7 +21,7 @@ class Outbox {
   constructor() {
     this.news = [];
     this.transfer = [];
-    this.replay = null;      // the last replay progress: only the newest matters
+    this.newest = {};        // by type, the news of which only the newest matters
     this.recorded = new Recording(); // the recording's items since the last batch
     this.sentAt = -Infinity;
   }
@@ -28,8 +32,8 @@ class Outbox {
     this.sendIfDue();
   }
 
-  setReplay(news) {
-    this.replay = news;
+  setNewest(item) {
+    this.newest[item.type] = item;
     this.sendIfDue();
   }
 
@@ -47,77 +51,75 @@ class Outbox {
     this.sentAt = performance.now();
     if (this.recorded.received > 0) {
       const bytes = this.recorded.script(0);
-      this.news.unshift({ type: News.recorded, bytes, sends: this.recorded.received });
+      this.news.unshift({ type: 'recorded', bytes, sends: this.recorded.received });
       this.transfer.push(bytes.buffer);
       this.recorded = new Recording();
     }
-    if (this.replay) this.news.push(this.replay);
+    for (const item of Object.values(this.newest)) this.news.push(item);
     if (this.news.length === 0) return;
     self.postMessage(this.news, this.transfer);
     this.news = [];
     this.transfer = [];
-    this.replay = null;
+    this.newest = {};
   }
 }
 
 // What page_bridge.js calls, in JavaScript values: it copies in and out of
-// the program's memory, this turns calls into the page's messages.
-function pageSide(shared, replay, readers) {
+// the program's memory; this answers the calls the worker is asked and
+// passes the news on to the page as messages.js says.
+// `keys`: a Shared or a Posted.
+function pageSide(keys, replay, readers) {
   const outbox = new Outbox();
+  const ways = {
+    batched: (item, transfer) => outbox.add(item, transfer),
+    atOnce: (item, transfer) => {
+      outbox.add(item, transfer);
+      outbox.send();
+    },
+    newest: (item) => outbox.setNewest(item),
+    gathered: (item) => outbox.addRecorded(item.items),
+  };
   let bellEnds = -Infinity;
-  return {
-    shared,
-    readers,
+  // A bell while the last one still sounds adds nothing one could hear (a
+  // replayed key script may ring it at every key).
+  const heard = (item) => {
+    if (item.type !== 'bell') return true;
+    const now = performance.now();
+    if (now < bellEnds) return false;
+    bellEnds = now + item.seconds * 1000;
+    return true;
+  };
+  const side = {
+    tell: (item, transfer) => {
+      if (heard(item)) ways[news[item.type]](item, transfer);
+    },
     now: () => {
       outbox.sendIfDue();
       return performance.now() / 1000;
     },
+    // Where nothing is shared these may return promises, which suspend the
+    // program until they resolve.
+    takeKeys: (codes, capacity) => keys.takeKeys(codes, 0, capacity),
+    keysWaiting: () => keys.keysWaiting(),
     // Everything so far reaches the page before the program sleeps.
-    sleep: (milliseconds, wakeOnKey) => {
+    wait: (seconds, wakeOnKey) => {
       outbox.send();
-      shared.sleep(milliseconds, wakeOnKey);
-    },
-    palette: (rgb) => outbox.add({ type: News.palette, rgb }),
-    rows: (width, height, first, count, pixels) =>
-      outbox.add({ type: News.rows, width, height, first, count, pixels }, [pixels.buffer]),
-    state: (waiting) => outbox.add({ type: News.state, state: waiting ? 'waiting' : 'running' }),
-    // A bell while the last one still sounds adds nothing one could hear (a
-    // replayed key script may ring it at every key).
-    bell: (hertz, seconds, volume) => {
-      const now = performance.now();
-      if (now < bellEnds) return;
-      bellEnds = now + seconds * 1000;
-      outbox.add({ type: News.bell, hertz, seconds, volume });
-    },
-    shot: (name, width, height, pixels) =>
-      outbox.add({ type: News.shot, name, width, height, pixels }, [pixels.buffer]),
-    ended: (status) => {
-      outbox.add({ type: News.ended, status });
-      outbox.send();
-    },
-    refused: (message, badLink) => {
-      outbox.add({ type: News.refused, message, badLink });
-      outbox.send();
+      return keys.sleep(seconds < 0 ? Infinity : seconds * 1000, wakeOnKey);
     },
     // A shared link's recorded session, as the bytes the link holds; the
     // program copies it once, and it is dropped then.
-    takeReplay: () => {
-      const bytes = replay;
-      replay = null;
-      return bytes;
-    },
     replaySize: () => (replay ? replay.length : -1),
-    replayed: (played, steps, state) =>
-      outbox.setReplay({ type: News.replay, played, steps, state: replayStates[state] }),
-    differs: (message) => outbox.add({ type: News.differs, message }),
-    recorded: (items) => outbox.addRecorded(items),
-    spoken: (line) => outbox.add({ type: News.spoken, line }),
-    text: (text, columns, rows) => outbox.add({ type: News.text, text, columns, rows }),
-    failed: (message) => {
-      outbox.add({ type: News.failed, message });
-      outbox.send();
+    replayBytes: (bytes) => {
+      bytes.set(replay);
+      replay = null;
     },
+    pending: (sent, pending) => keys.publishRecording(sent, pending),
+    readers: () => readers,
   };
+  for (const name of asked) {
+    if (typeof side[name] !== 'function') throw new Error('the worker does not answer ' + name);
+  }
+  return side;
 }
 
 // `text` as a C string in the program's heap (its stack is small, and a
@@ -130,16 +132,75 @@ function onHeap(program, text) {
   return at;
 }
 
-self.onmessage = (event) => {
-  self.onmessage = null;
-  const { shared, query, replay, readers } = event.data;
-  const vevPage = pageSide(new Shared(shared), replay || null, readers);
-  createVev({ vevPage }).then((program) => {
-    self.postMessage([{ type: News.started }]);
-    try {
-      program._vevRun(onHeap(program, query));
-    } catch (error) {
-      vevPage.failed(String(error));
+const LACKING = 'the page is not cross-origin isolated, and the browser lacks WebAssembly.Suspending';
+
+// Emscripten's instantiateWasm: the calls that wait (messages.js) suspend the
+// program on the promises they return; found by their functions' names, as
+// emscripten shortens the imports'.
+function instantiateSuspending(imports, receive) {
+  let wrapped = 0;
+  for (const module of Object.values(imports)) {
+    for (const [name, call] of Object.entries(module)) {
+      if (!waits.includes(call.name)) continue;
+      module[name] = new WebAssembly.Suspending(call);
+      ++wrapped;
     }
-  }, (error) => self.postMessage([{ type: News.failed, message: String(error) }]));
+  }
+  // (emscripten would swallow a throw, and never start the program.)
+  if (wrapped !== waits.length) {
+    failed('the program does not import its waits');
+    return {};
+  }
+  const url = new URL('vev.wasm', import.meta.url);
+  // A static host may send another MIME type than WebAssembly's.
+  WebAssembly.instantiateStreaming(fetch(url), imports)
+    .catch(() => fetch(url).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports)))
+    .then((result) => receive(result.instance), (error) => failed(error));
+  return {};
+}
+
+// The program's entry as a promise (WebAssembly.promising). Emscripten's
+// wrapper looks the entry up in Module.asm at its first call, this one: that
+// look alone gets it wrapped.
+function runSuspending(program, at) {
+  const exports = program.asm;
+  // (over a copy: the exports themselves are frozen, and a proxy of them
+  // may only give their own values)
+  program.asm = new Proxy({ ...exports }, {
+    get: (target, key) => {
+      program.asm = exports;
+      return WebAssembly.promising(target[key]);
+    },
+  });
+  try {
+    return program._vevRun(at);
+  } finally {
+    program.asm = exports;
+  }
+}
+
+let failed = (error) => self.postMessage([{ type: 'failed', message: String(error) }]);
+
+self.onmessage = (event) => {
+  const { shared, query, replay, readers } = event.data;
+  const suspends = !shared;
+  if (suspends && typeof WebAssembly.Suspending !== 'function') {
+    failed(LACKING);
+    return;
+  }
+  const keys = shared ? new Shared(shared) : new Posted({ tell: (item) => vevPage.tell(item) });
+  self.onmessage = shared ? null : (message) => keys.received(message.data);
+  const vevPage = pageSide(keys, replay || null, readers);
+  failed = (error) => vevPage.tell({ type: 'failed', message: String(error) });
+  const options = suspends ? { vevPage, instantiateWasm: instantiateSuspending } : { vevPage };
+  createVev(options).then((program) => {
+    vevPage.tell({ type: 'started' });
+    try {
+      const at = onHeap(program, query);
+      if (suspends) runSuspending(program, at).catch(failed);
+      else program._vevRun(at);
+    } catch (error) {
+      failed(error);
+    }
+  }, failed);
 };
