@@ -25,6 +25,7 @@ from vevtest.runner import CLOCK
 
 DOWNLOAD_LIMIT = 400_000 # bytes: page, styles, scripts and the program
 IDLE_CPU_LIMIT = 2.0     # per cent of a core, the page's own (renderer) processes, while the menu waits
+STILL_CPU_LIMIT = 10.0   # the same while the display loop's picture stands still
 
 
 def test_session(page, server, reference, keep, figures):
@@ -38,6 +39,8 @@ def test_session(page, server, reference, keep, figures):
                       f"data-state {want} at step {name}")
         if name == "menu-after-texture":
             figures["idle"] = idle_cpu(page)
+        if name == "display":  # the loop's picture stands still: the worker rests
+            figures["still"] = idle_cpu(page)
     press(page, LAST_KEY[0])
     page.wait_for("document.getElementById('screen').dataset.state === 'ended'", 10, "the end of the run")
     status = page.evaluate("document.getElementById('screen').dataset.status")
@@ -142,6 +145,14 @@ def test_idle_cpu(figures):
     if page_share is None or page_share > IDLE_CPU_LIMIT:
         raise Failure(f"the page's processes use {page_share} % of a core while the menu waits "
                       f"(at most {IDLE_CPU_LIMIT})")
+
+
+def test_still_display_loop_cpu(figures):
+    page_share = figures["still"].get("renderer", 0) if "still" in figures else None
+    print(f"  the still display loop, % of a core: {figures.get('still') or 'none'}")
+    if page_share is None or page_share > STILL_CPU_LIMIT:
+        raise Failure(f"the page's processes use {page_share} % of a core while the display loop stands still "
+                      f"(at most {STILL_CPU_LIMIT})")
 
 
 def test_server_stops_on_sigterm(page, server):

@@ -1,13 +1,16 @@
 #include "platform/web/web_platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/common/bell_tone.h"
+#include "platform/common/poll_rate.h"
 #include "platform/common/present_loop.h"
 #include "platform/common/system_clock.h"
 #include "platform/web/page_bridge.h"
@@ -36,6 +39,9 @@ public:
     // The page's keys wait in the ring until the script is used up.
     void scriptUsedUp(SessionRunner& session) override { reportEnd(session, ReplayState::Done); }
     bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
+    // A still loop rests until a key comes, as a prompt does.
+    int64_t quietPolls() override { return std::numeric_limits<int64_t>::max() / 4; }
+    int64_t stillPolls(SessionRunner& session, Console& console, int64_t passPolls, int64_t mostPolls) override;
     void bell() override;
     void collectTypedKeys(SessionRunner& session, Console& console) override { takeKeys(session, console); }
     bool replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
@@ -64,6 +70,7 @@ private:
     int pollsSinceLook_ = 0;
     bool waiting_ = false;
     bool watchingKeys_ = false; // a paced poll of a replay wakes for a key, which stops it
+    PollRate pollRate_; // the loop's pace while it runs, for the polls a rest stands for
     IndexedImage shown_;
     IndexedImage next_;
 };
@@ -93,6 +100,7 @@ void WebPlatform::bell()
 
 bool WebPlatform::keyboardRead(SessionRunner& session, Console& console, bool blocking)
 {
+    if (blocking) pollRate_.stopped();
     if (blocking && console.state().keyQueue.size() == 0) {
         waitForKeys(session, console);
     } else if (++pollsSinceLook_ >= pollsPerLook) {
@@ -106,12 +114,33 @@ bool WebPlatform::keyboardRead(SessionRunner& session, Console& console, bool bl
 // when one is due.
 void WebPlatform::lookAtPage(SessionRunner& session, Console& console)
 {
-    if (!session.scriptPlaying())
+    const double t = now();
+    if (!session.scriptPlaying()) {
+        pollRate_.polled(console.state().counts.polls, t);
         takeKeys(session, console);
-    else if (replay_)
+    } else if (replay_) {
         followReplay(session, console);
+    }
     setWaiting(false);
-    loop_.presentIfDue(console, false, now());
+    loop_.presentIfDue(console, false, t);
+}
+
+// The program's loop stands still: the worker sleeps until a key comes (or
+// the picture changes by itself, or a quarter of a second at most), then
+// counts the polls the loop would have run meanwhile, in whole passes.
+int64_t WebPlatform::stillPolls(SessionRunner& session, Console& console, int64_t passPolls, int64_t mostPolls)
+{
+    constexpr double longestRest = 0.25;
+    pollRate_.stopped();
+    takeKeys(session, console);
+    if (!console.state().keyQueue.empty()) return 0;
+    const double start = now();
+    loop_.presentIfDue(console, true, start);
+    const std::optional<double> change = loop_.nextChange(console, start);
+    vevPageWait(std::min(change ? *change - start : longestRest, longestRest), 1);
+    takeKeys(session, console);
+    const int64_t passes = std::min(pollRate_.pollsIn(now() - start) / passPolls, mostPolls / passPolls);
+    return passes * passPolls;
 }
 
 // The program waits for a key: show the picture, then sleep until a key comes
