@@ -62,15 +62,13 @@ public:
     // Hands the keys typed on the platform but not yet taken to the session
     // (see ConsoleHost::collectTypedKeys).
     virtual void collectTypedKeys(SessionRunner& /*session*/, Console& /*console*/) {}
-    // The replay reached a check that did not hold (see ScriptPlayer): a
-    // platform that shows the picture says so, keeps it as replayed until a
-    // key (SessionRunner::keysHeld), and returns true: the script plays no
-    // further and the platform's keyboard takes over. False (the default)
-    // ends the run with the failure.
-    virtual bool replayDiffers(SessionRunner& /*session*/, Console& /*console*/, const CheckFailed& /*failed*/)
-    {
-        return false;
-    }
+    // Whether the platform shows a replay that no longer shows what was
+    // recorded (see SessionRunner): the window and the page keep it as
+    // replayed until a key; otherwise (the default) the failure ends the run.
+    virtual bool showsReplays() const { return false; }
+    // Such a replay stopped at `failed`: the platform says so where its
+    // viewer looks (the title, the page's bar).
+    virtual void replayDiffers(SessionRunner& /*session*/, Console& /*console*/, const CheckFailed& /*failed*/) {}
     // The program has ended, whichever way: the platform's last look at it.
     virtual void runFinished(SessionRunner& /*session*/, Console& /*console*/) {}
 };

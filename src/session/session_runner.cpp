@@ -1,6 +1,7 @@
 #include "session/session_runner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "screen/console.h"
@@ -60,9 +61,8 @@ bool SessionRunner::playRead(Console& console, bool blocking)
             read = player_.keyboardRead(console);
         } catch (const CheckFailed& failed) {
             differed_ = true; // before the platform's wait, which a closed window ends
-            if (!platform_->replayDiffers(*this, console, failed)) throw;
-            dropHeldKeys();
-            endScript(console);
+            if (!platform_->showsReplays()) throw;
+            stopDifferingReplay(console, failed);
             return platform_->keyboardRead(*this, console, blocking);
         }
         if (read != ScriptPlayer::Read::UsedUp) {
@@ -73,6 +73,20 @@ bool SessionRunner::playRead(Console& console, bool blocking)
         platform_->scriptUsedUp(*this);
     }
     return platform_->keyboardRead(*this, console, blocking);
+}
+
+// A replay that no longer shows what was recorded stops there, said once,
+// and the picture stays as replayed (a display loop would draw over it) until
+// a key, which only ends the wait; then the platform's keyboard takes over.
+void SessionRunner::stopDifferingReplay(Console& console, const CheckFailed& failed)
+{
+    std::fprintf(stderr, "vev: the replay stopped: %s\n", failed.what());
+    platform_->replayDiffers(*this, console, failed);
+    endScript(console); // a key typed during the replay ends the wait as well
+    while (console.state().keyQueue.empty()) {
+        if (!platform_->keyboardRead(*this, console, true)) throw RunEnded{exitCheckFailed};
+    }
+    console.discardTypedKeys();
 }
 
 void SessionRunner::scriptPlayed(Console& console)

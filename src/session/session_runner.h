@@ -83,16 +83,12 @@ public:
     const SessionClock& clock() const { return sessionClock_; }
     // How far the script has played (ScriptPlayer::played and steps).
     const ScriptPlayer& player() const { return player_; }
-    // Keys typed on the platform while the script plays, not yet handed on:
-    // a replay that differs waits for one; dropHeldKeys forgets them (the
-    // key that ends that wait is no key of the session).
-    bool keysHeld() const { return !heldKeys_.empty(); }
-    void dropHeldKeys() { heldKeys_.clear(); }
 
 private:
     // One keyboard read: false when the platform has nobody left to type.
     bool playRead(Console& console, bool blocking);
     void scriptPlayed(Console& console);
+    void stopDifferingReplay(Console& console, const CheckFailed& failed);
     // The platform looks at this read of the script's (one in readsPerLook_).
     bool lookDue() const { return readsSinceLook_ + 1 >= readsPerLook_; }
     [[noreturn]] void endRun(const Console& console, int exitStatus, int signal);

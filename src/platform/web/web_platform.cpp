@@ -44,7 +44,8 @@ public:
     int64_t stillPolls(SessionRunner& session, Console& console, int64_t passPolls, int64_t mostPolls) override;
     void bell() override;
     void collectTypedKeys(SessionRunner& session, Console& console) override { takeKeys(session, console); }
-    bool replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
+    bool showsReplays() const override { return true; }
+    void replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
     // The page gets its last picture, and the end of a replay that the
     // program's end cut short.
     void runFinished(SessionRunner& session, Console& console) override;
@@ -199,29 +200,13 @@ void WebPlatform::stopReplay(SessionRunner& session, Console& console)
     reportReplay(session, ReplayState::Stopped);
 }
 
-// A replay that no longer shows what was recorded stops there: the page's
-// bar says where and what, and the program does not go on (a display loop
-// would draw over the picture) until the viewer types a key, which only ends
-// the wait.
-bool WebPlatform::replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed)
+// A replay that no longer shows what was recorded stops there (the session
+// holds it until a key): the page's bar says where and what.
+void WebPlatform::replayDiffers(SessionRunner& session, Console& /*console*/, const CheckFailed& failed)
 {
-    std::fprintf(stderr, "vev: the replay stopped: %s\n", failed.what());
-    if (replay_) {
-        vevPageReplayDiffers(("the link's session: " + std::string(failed.what())).c_str());
-        reportReplay(session, ReplayState::Differs);
-    }
-    setWaiting(true);
-    while (vevPageKeysWaiting() == 0) {
-        const double t = now();
-        loop_.presentIfDue(console, true, t);
-        const std::optional<double> change = loop_.nextChange(console, t);
-        vevPageWait(change ? *change - t : -1, 1);
-    }
-    std::array<int32_t, 64> discarded{};
-    while (vevPageTakeKeys(discarded.data(), static_cast<int>(discarded.size())) > 0) {
-    }
-    setWaiting(false);
-    return true;
+    if (!replay_) return;
+    vevPageReplayDiffers(("the link's session: " + std::string(failed.what())).c_str());
+    reportReplay(session, ReplayState::Differs);
 }
 
 void WebPlatform::reportEnd(const SessionRunner& session, ReplayState state)

@@ -57,7 +57,8 @@ public:
     int64_t quietPolls() override { return std::numeric_limits<int64_t>::max() / 4; }
     int64_t stillPolls(SessionRunner& session, Console& console, int64_t passPolls, int64_t mostPolls) override;
     void bell() override { speaker_.ring(); }
-    bool replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
+    bool showsReplays() const override { return true; }
+    void replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
     // Keys still waiting in the window's events were typed ahead too.
     void collectTypedKeys(SessionRunner& session, Console& console) override { pumpEvents(session, console); }
 
@@ -344,16 +345,13 @@ void WindowPlatform::saveScreenshot(Console& console)
 // says so for good, and the program does not go on (a display loop would
 // draw over the picture) until a key, which only ends the wait: nobody could
 // know where the program was when it came.
-bool WindowPlatform::replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed)
+void WindowPlatform::replayDiffers(SessionRunner& /*session*/, Console& /*console*/, const CheckFailed& failed)
 {
-    std::cerr << "vev: the replay stopped: " << failed.what() << '\n';
     restingTitle_ = std::string(windowTitle) + " - the replay stopped at line " + std::to_string(failed.place.line) +
                     ", column " + std::to_string(failed.place.column) +
                     ": it differs from the recording there (see the terminal)";
     SDL_SetWindowTitle(window_, restingTitle_.c_str());
     titleRestoreAt_.reset();
-    while (!session.keysHeld()) sleepOnEvents(session, console, wakeTime(console, now()));
-    return true;
 }
 
 void WindowPlatform::showTitle(const std::string& title, double seconds)
