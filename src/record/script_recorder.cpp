@@ -155,6 +155,13 @@ void ScriptRecorder::screenshotSaved(const Console& console, const std::string& 
     itemsDone();
 }
 
+void ScriptRecorder::markMade(const Console& /*console*/, const std::string& name)
+{
+    addWaits();
+    put(markItem(name));
+    itemsDone();
+}
+
 void ScriptRecorder::runEnding(const Console& console)
 {
     addWaits();

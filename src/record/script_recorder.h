@@ -4,7 +4,8 @@
 // key the program takes, as the script syntax writes it (Enter as a newline,
 // so each typed answer stands on its own line), {wait N} for each run of N
 // polls that found no key, {clock HH:MM:SS.CC} wherever the time of day the
-// program read changed, {shot NAME} for the window's screenshots, and
+// program read changed, {shot NAME} for the window's screenshots, {mark NAME}
+// for its marks, and
 // {check HEX} of what the console showed, for a replay to compare: after
 // each typed line, at each screen that waits for an answer, before each key
 // a poll takes, at each screenshot, at the end, and 1,000 reads after a key
@@ -44,6 +45,8 @@ public:
     // A screenshot was saved within the current keyboard read: its {shot}
     // goes before that read's key.
     void screenshotSaved(const Console& console, const std::string& name) override;
+    // A mark goes before that read's key too; it needs no check.
+    void markMade(const Console& console, const std::string& name) override;
 
     // The keys and the checks recorded so far.
     int64_t keysRecorded() const { return keysRecorded_; }

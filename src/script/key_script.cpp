@@ -100,7 +100,7 @@ std::string unknownNameHint(std::string_view body)
     const size_t blank = body.find(' ');
     const std::string_view word = body.substr(0, blank);
     const std::string_view loweredWord = std::string_view(lowered).substr(0, blank);
-    static constexpr std::array<std::string_view, 3> itemWords = {"wait", "shot", "clock"};
+    static constexpr std::array<std::string_view, 4> itemWords = {"wait", "shot", "clock", "mark"};
     std::vector<std::string_view> names;
     if (blank == std::string_view::npos) {
         for (const NamedKey& named : namedKeys()) names.push_back(named.name);
@@ -148,6 +148,13 @@ std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
         if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter))
             throw KeyScriptError(position, "the name of " + quoted + " must be letters, digits, - and _ only");
         return ScriptStep{ScriptStep::Kind::Shot, {}, 0, std::string(name)};
+    }
+
+    if (body.starts_with("mark ")) {
+        const std::string_view name = body.substr(5);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter))
+            throw KeyScriptError(position, "the name of " + quoted + " must be letters, digits, - and _ only");
+        return ScriptStep{ScriptStep::Kind::Mark, {}, 0, std::string(name)};
     }
 
     if (body.starts_with("clock ")) {
@@ -249,6 +256,11 @@ void KeyScript::push_back(const ScriptStep& step, ScriptPlace place)
         value = checkBit | static_cast<uint32_t>(checks_.size());
         checks_.push_back(CheckItem{step.check, place});
         break;
+    case ScriptStep::Kind::Mark:
+        packedKind = sideKind;
+        value = markBit | static_cast<uint32_t>(marks_.size());
+        marks_.push_back(step.name);
+        break;
     default: value = static_cast<uint32_t>(std::max(step.polls, 0)); break;
     }
     steps_.push_back(Packed{packedKind, value});
@@ -274,6 +286,7 @@ ScriptStep KeyScript::operator[](size_t index) const
     case ScriptStep::Kind::Shot:
         return ScriptStep{ScriptStep::Kind::Shot, {}, 0, names_[static_cast<size_t>(steps_[index].value)]};
     case ScriptStep::Kind::Check: return ScriptStep{ScriptStep::Kind::Check, {}, 0, {}, check(index)};
+    case ScriptStep::Kind::Mark: return ScriptStep{ScriptStep::Kind::Mark, {}, 0, markName(index)};
     default: return ScriptStep{kind(index), {}, count(index), {}};
     }
 }
@@ -355,6 +368,8 @@ std::string keyItem(const Key& key)
 std::string waitItem(int polls) { return "{wait " + std::to_string(polls) + "}"; }
 
 std::string shotItem(std::string_view name) { return "{shot " + std::string(name) + "}"; }
+
+std::string markItem(std::string_view name) { return "{mark " + std::string(name) + "}"; }
 
 std::string clockItem(int hundredths)
 {

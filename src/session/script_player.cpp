@@ -38,7 +38,7 @@ void ScriptPlayer::playDueItems(const ConsoleState& state, bool takeShots)
             compare(state, next_);
         } else if (kind == ScriptStep::Kind::Clock) {
             clock_ = script_.count(next_) / 100.0;
-        } else {
+        } else if (kind != ScriptStep::Kind::Mark) {
             break;
         }
     }

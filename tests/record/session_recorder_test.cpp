@@ -88,6 +88,23 @@ TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(parsed[i + 1], expected[i]) << "step " << i + 1;
 }
 
+// A mark stands where it was made, between the waits before it and the key
+// of its read, and adds no check of its own.
+TEST_F(RecorderFixture, AMarkGoesBeforeTheKeyOfItsRead)
+{
+    SessionRecorder recorder(openNew(file), file.string(), "h");
+    console.addObserver(recorder);
+    console.pollKey();
+    console.pollKey();
+    console.markMade("1");
+    t.host.type("x");
+    console.pollKey();
+    console.markMade("2");
+    console.endRun();
+    recorder.finish();
+    EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{wait 2}{mark 1}{check}x{mark 2}{check}");
+}
+
 // A key is recorded when the program takes it, so keys that a stopping error
 // throws away never reach the file.
 TEST_F(RecorderFixture, KeysAStoppingErrorDiscardsAreNotRecorded)

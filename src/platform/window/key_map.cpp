@@ -61,6 +61,7 @@ WindowCommand commandOf(SDL_Scancode scancode, Uint16 modifiers)
     if (scancode == SDL_SCANCODE_F11) return WindowCommand::ToggleFullscreen;
     if (isEnter(scancode) && (modifiers & KMOD_ALT)) return WindowCommand::ToggleFullscreen;
     if (scancode == SDL_SCANCODE_F12) return WindowCommand::Screenshot;
+    if (scancode == SDL_SCANCODE_M && (modifiers & KMOD_ALT)) return WindowCommand::Mark;
     return WindowCommand::None;
 }
 
@@ -93,6 +94,10 @@ KeyAction KeyboardTranslator::keyDown(SDL_Scancode scancode, Uint16 modifiers, b
     keypadEcho_.clear();
     KeyAction action = mapKeyDown(scancode, modifiers, repeat);
     if (isKeypad(scancode) && action.key) keypadEcho_.push_back(action.key.character());
+    if (commandOf(scancode, modifiers) != WindowCommand::None && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+        const char letter = static_cast<char>((modifiers & KMOD_SHIFT ? 'A' : 'a') + (scancode - SDL_SCANCODE_A));
+        keypadEcho_.push_back(letter);
+    }
     return action;
 }
 

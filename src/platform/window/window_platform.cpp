@@ -76,6 +76,7 @@ private:
     void toggleFullscreen();
     void fillScreenUnmanaged();
     void saveScreenshot(Console& console);
+    void markMoment(Console& console);
     void showTitle(const std::string& title, double seconds);
     double wakeTime(const Console& console, double from);
 
@@ -97,6 +98,7 @@ private:
     // end of each rest to the next.
     PollRate pollRate_;
     std::string restingTitle_ = windowTitle; // what a title notice gives way to
+    int marksMade_ = 0;
 };
 
 WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
@@ -233,6 +235,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event, SessionRunner& session,
         if (action.key) session.typeKey(console, action.key);
         if (action.command == WindowCommand::ToggleFullscreen) toggleFullscreen();
         if (action.command == WindowCommand::Screenshot) saveScreenshot(console);
+        if (action.command == WindowCommand::Mark) markMoment(console);
         break;
     }
     case SDL_TEXTINPUT:
@@ -338,6 +341,16 @@ void WindowPlatform::saveScreenshot(Console& console)
         return;
     }
     console.screenshotSaved(file.stem().string()); // a recording replays it as {shot NAME}
+}
+
+// Marks are numbered in the order made, from 1: a name short enough to say
+// in the title and to seek to (--seek mark:N).
+void WindowPlatform::markMoment(Console& console)
+{
+    const std::string name = std::to_string(++marksMade_);
+    console.markMade(name);
+    std::cerr << "vev: mark " << name << " made\n";
+    showTitle(std::string(windowTitle) + " - mark " + name + " made", titleNoticeSeconds);
 }
 
 // A replay that no longer shows what was recorded stops there: the title
