@@ -41,6 +41,7 @@ struct Options {
     bool verify = false;                             // --verify: replay to check, write nothing, say how it went
     bool quiet = false;                              // --quiet: nothing said of what the run wrote, nor how far it is
     bool everyPoll = false;                          // --every-poll: a still loop's passes are run, not skipped
+    std::optional<std::string> seek;                 // --seek POINT, as given: the script was cut there
 };
 
 // Either the options to run with, or the status to exit with at once (after

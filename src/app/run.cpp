@@ -27,6 +27,7 @@
 #include "output/snapshot.h"
 #include "screen/console.h"
 #include "base/exit_status.h"
+#include "script/seek_point.h"
 #include "script/session_link.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
@@ -61,6 +62,7 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
 struct SnapshotCount {
     int64_t count = 0;
     bool failed = false; // one could not be written, which ended the run with its own line
+    bool seekWritten = false; // --seek's snapshot
 };
 
 // Writes the snapshots as files, counting them into `written`.
@@ -74,6 +76,7 @@ ScriptPlayer::ShotTaker countedSnapshotFiles(const std::filesystem::path& direct
             throw;
         }
         ++written.count;
+        if (name == seekShotName) written.seekWritten = true;
     };
 }
 
@@ -259,6 +262,14 @@ int runVev(int argc, const char* const argv[])
         else std::cerr << "vev: " << runFailure(error) << '\n';
     }
     const int signal = *stopSignalFlag();
+    // The moment is the keyboard read there: a program that ended before it
+    // (its last key ended it, or a stopping error) never showed it.
+    if (options.headless && options.seek && !snapshots.seekWritten && !snapshots.failed && signal == 0 &&
+        status != exitCheckFailed) {
+        std::cerr << "vev: --seek " << *options.seek
+                  << ": the program ended before that moment's keyboard read: there is nothing to show there\n";
+        if (status == exitOk) status = exitRunFailed;
+    }
     status = outputs.close(status, std::cerr, signal == SIGPIPE);
     if (signal != 0 && status == exitStatusOfSignal(signal))
         std::cerr << "vev: ended by " << signalName(signal)
