@@ -43,6 +43,7 @@ struct RawOptions {
     bool fullscreen = false;
     bool mute = false;
     double speed = 0;
+    double idleLimit = 2;
     std::optional<std::string> capture;
     std::optional<std::string> record;
     std::optional<std::string> announce;
@@ -65,7 +66,8 @@ const char* const synopsis = "vev [OPTIONS]\n"
 // What goes with what, said once rather than as "Excludes:" on every option.
 const char* const rules =
     "--keys, --keys-file and --keys-link exclude each other; --seek needs one of them (POINT: mark:NAME, a count of "
-    "keyboard reads, or a time such as 90s or 1:30). --scale, --fullscreen, --mute and --speak need the window, "
+    "keyboard reads, or a time such as 90s or 1:30). --scale, --fullscreen, --mute, --speak and --idle-limit need the "
+    "window, "
     "not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base and --speed "
     "(the replay's pace); --verify takes only --quiet and --every-poll. The manual page (man vev) says more.";
@@ -150,6 +152,16 @@ void defineOptions(CLI::App& app, RawOptions& raw)
         ->type_name("N")
         ->check(CLI::Validator(speedCheck, "", "speed"))
         ->group(window);
+    auto* idleLimit = app.add_option("--idle-limit", raw.idleLimit, "The longest pause of a replay (default 2; 0: none)")
+                          ->type_name("SECONDS")
+                          ->check(CLI::Validator(
+                              [](const std::string& text) {
+                                  return text == "0" || positiveCheck(text).empty()
+                                             ? std::string()
+                                             : "expected a number of seconds, 0 or more, got \"" + text + "\"";
+                              },
+                              "", "idle-limit"))
+                          ->group(window);
     app.add_option("--snapshots", raw.snapshots, "Folder of {shot NAME} (default .); given, \"final\" too")
         ->type_name("DIR")
         ->group(files);
@@ -181,7 +193,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     // options would do nothing.
     for (const char* runOption : {"--headless", "--keys", "--keys-file", "--keys-link", "--seek", "--snapshots", "--trace",
                                   "--clock", "--scale", "--fullscreen", "--mute", "--record", "--capture", "--announce",
-                                  "--speak"}) {
+                                  "--speak", "--idle-limit"}) {
         link->excludes(runOption);
         verify->excludes(runOption);
     }
@@ -192,7 +204,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     link->excludes("--every-poll");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
-    for (auto* windowOnly : {scale, fullscreen, mute, speak}) windowOnly->excludes("--headless");
+    for (auto* windowOnly : {scale, fullscreen, mute, speak, idleLimit}) windowOnly->excludes("--headless");
     app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
         const std::string hint = dynamic_cast<const CLI::ExtrasError*>(&error) ? mistypedOptionHint(*failed) : "";
         return "vev: " + std::string(error.what()) + hint + " (see vev --help)\n";
@@ -392,6 +404,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     options.fullscreen = raw.fullscreen;
     options.mute = raw.mute;
     options.speed = raw.speed;
+    options.idleLimit = raw.idleLimit;
     options.snapshotDirectory = raw.snapshots;
     options.snapshotsGiven = app.count("--snapshots") > 0;
     if (raw.trace) options.traceFile = *raw.trace;

@@ -32,6 +32,7 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;                               // the window: no bell
     double speed = 0;                                // keyboard polls per second; 0: no limit
+    double idleLimit = 2;                            // the window's replay: the longest pause kept (0: none)
     std::optional<std::filesystem::path> captureFile;
     std::optional<std::filesystem::path> recordFile;
     std::optional<std::filesystem::path> announceFile; // the lines a listener hears

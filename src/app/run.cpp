@@ -48,6 +48,7 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
     window.fullscreen = options.fullscreen;
     window.mute = options.mute;
     window.speed = options.speed;
+    window.idleLimit = options.idleLimit;
     std::string error;
     std::unique_ptr<Platform> platform = openWindowPlatform(window, error);
     if (!platform) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
@@ -94,6 +95,8 @@ SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
     session.pace = {!options.headless, options.speed > 0 ? options.speed : SessionClock::Pace{}.pollsPerSecond};
     session.stopSignal = stopSignalFlag();
     session.skipStillPasses = !options.everyPoll;
+    // A seek goes to its moment as fast as it can.
+    session.followScriptTime = !options.seek;
     return session;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,13 @@ public:
     // A mark goes before that read's key too; it needs no check.
     void markMade(const Console& console, const std::string& name) override;
 
+    // A recording made in real time writes when each key came, by `keyTime`
+    // (seconds since the session began), as {at S.CC} before the key, unless
+    // it came within closestTimes hundredths of the last {at}; and once more
+    // at the end: the session's length.
+    static constexpr int closestTimes = 10;
+    void keepTime(std::function<double()> keyTime) { keyTime_ = std::move(keyTime); }
+
     // The keys and the checks recorded so far.
     int64_t keysRecorded() const { return keysRecorded_; }
     int64_t checksRecorded() const { return checksRecorded_; }
@@ -71,6 +79,7 @@ protected:
 
 private:
     void addCheck(const Console& console);
+    void addTime(bool atEnd);
     bool pictureChanged(const Console& console);
 
     int64_t emptyPolls_ = 0;
@@ -86,6 +95,8 @@ private:
     size_t lineLength_ = 0;        // characters since the last line end
     int64_t keysRecorded_ = 0;
     int64_t checksRecorded_ = 0;
+    std::function<double()> keyTime_;
+    std::optional<int> timeWritten_; // the hundredths of the last {at}
 };
 
 // The comment a recording starts with: what made it and when (UTC).

@@ -6,7 +6,9 @@
 // waits ({wait N}), snapshots ({shot NAME}), the time of day the program reads
 // ({clock HH:MM:SS.CC}), checks of what the console shows ({check HEX}, see
 // screen_check.h), marks of a moment to seek to ({mark NAME}, which change
-// nothing the run does) and comments ({# text}, which play no part).
+// nothing the run does), the time of the session at which the next key came
+// in a recording made in real time ({at SECONDS}, which a replay may follow
+// and changes nothing either) and comments ({# text}, which play no part).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +26,15 @@ namespace vev {
 // limit keeps the count an int. A recording writes a longer run of polls as
 // several waits.
 inline constexpr int longestWait = 1'000'000'000;
+// The latest {at}: 10,000,000 s, four months of a session, in hundredths.
+inline constexpr int latestAt = 1'000'000'000;
 
 struct ScriptStep {
     // KeyPress, not Key: an enumerator Key would shadow the type vev::Key.
-    enum class Kind : uint8_t { KeyPress, Wait, Shot, Clock, Check, Mark } kind = Kind::KeyPress;
+    enum class Kind : uint8_t { KeyPress, Wait, Shot, Clock, Check, Mark, At } kind = Kind::KeyPress;
     Key key;           // Kind::KeyPress
-    int polls = 0;     // Kind::Wait: keyboard reads that find no key; Kind::Clock: hundredths since midnight
+    int polls = 0;     // Kind::Wait: keyboard reads that find no key; Kind::Clock: hundredths since midnight;
+                       // Kind::At: hundredths since the session's start
     std::string name;  // Kind::Shot: snapshot name; Kind::Mark: the mark's name
     uint64_t check = 0; // Kind::Check: the value the console must show
     bool operator==(const ScriptStep&) const = default;
@@ -63,13 +68,16 @@ public:
     {
         const Packed& packed = steps_[index];
         if (packed.kind == sideKind) {
-            if ((packed.value & checkBit) != 0) return ScriptStep::Kind::Check;
-            return (packed.value & markBit) != 0 ? ScriptStep::Kind::Mark : ScriptStep::Kind::Shot;
+            const uint32_t side = packed.value & (checkBit | markBit);
+            if (side == (checkBit | markBit)) return ScriptStep::Kind::At;
+            if (side == checkBit) return ScriptStep::Kind::Check;
+            return side == markBit ? ScriptStep::Kind::Mark : ScriptStep::Kind::Shot;
         }
         return static_cast<ScriptStep::Kind>(packed.kind);
     }
     Key key(size_t index) const;
-    // Wait: the polls; Clock: the hundredths since midnight; 0 for the others.
+    // Wait: the polls; Clock: the hundredths since midnight; At: the
+    // hundredths since the session's start; 0 for the others.
     int count(size_t index) const;
     // Check: the value and where the item stands in the text.
     uint64_t check(size_t index) const { return checks_[steps_[index].value & ~checkBit].value; }
@@ -79,15 +87,18 @@ public:
     size_t checks() const { return checks_.size(); }
     // Mark: its name.
     const std::string& markName(size_t index) const { return marks_[steps_[index].value & ~markBit]; }
+    // True when the script has {at} items: it was recorded in real time.
+    bool keepsTime() const { return !times_.empty(); }
     bool operator==(const KeyScript&) const = default;
 
 private:
     // A step in 4 bytes (a link's script of 64 MiB of keys is 64 million
     // steps, on the page too): its kind, and its value, all below 2^30:
     // KeyPress: the key's form and byte; Wait: the polls (at most
-    // longestWait); Clock: the hundredths; Shot, Check and Mark, which share
-    // the kind that points beside the steps: the index of the name, checkBit
-    // and the index of the check, or markBit and the index of the mark's name.
+    // longestWait); Clock: the hundredths; Shot, Check, Mark and At, which
+    // share the kind that points beside the steps: the index of the name,
+    // checkBit and the index of the check, markBit and the index of the
+    // mark's name, or both bits and the index of the time.
     struct Packed {
         uint32_t kind : 2;
         uint32_t value : 30;
@@ -107,6 +118,7 @@ private:
     std::vector<std::string> names_;
     std::vector<CheckItem> checks_;
     std::vector<std::string> marks_;
+    std::vector<uint32_t> times_;
 };
 
 // A script error names its position (1-based character offset); what() is
@@ -136,6 +148,8 @@ std::string shotItem(std::string_view name);
 std::string clockItem(int hundredths);
 std::string checkItem(uint64_t value);
 std::string markItem(std::string_view name);
+// {at S.CC}: `hundredths` since the session's start (0 to latestAt).
+std::string atItem(int hundredths);
 std::string commentItem(std::string_view text);
 // A line end that types no key: an empty comment whose "}" opens the next line.
 std::string lineBreakItem();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace vev {
 
@@ -116,16 +117,47 @@ KeyScript cutAtRead(const KeyScript& script, int64_t reads)
     return cut;
 }
 
-// Everything up to the mark and the mark itself, in their order.
-KeyScript cutAtMark(const KeyScript& script, std::string_view name)
+// The items before `end`, in their order.
+KeyScript cutBefore(const KeyScript& script, size_t end)
 {
     KeyScript cut;
-    for (size_t i = 0; i < script.size(); ++i) {
+    for (size_t i = 0; i < end; ++i) {
         const ScriptStep step = script[i];
         cut.push_back(step, step.kind == ScriptStep::Kind::Check ? script.place(i) : ScriptPlace{});
-        if (step.kind == ScriptStep::Kind::Mark && step.name == name) break;
     }
     return cut;
+}
+
+std::optional<size_t> markIndex(const KeyScript& script, std::string_view name)
+{
+    for (size_t i = 0; i < script.size(); ++i)
+        if (script.kind(i) == ScriptStep::Kind::Mark && script.markName(i) == name) return i;
+    return std::nullopt;
+}
+
+std::string secondsText(int hundredths)
+{
+    return std::to_string(hundredths / 100) + "." + std::to_string(hundredths % 100 / 10) +
+           std::to_string(hundredths % 10) + " s";
+}
+
+// The moment at `seconds` is the one just before the first key that came
+// later (its {at}), or the script's end; nothing when the session ended
+// before it (its last {at} is its end).
+std::optional<size_t> timeEnd(const KeyScript& script, double seconds, std::string& complaint)
+{
+    const auto hundredths = static_cast<int64_t>(std::llround(seconds * 100));
+    int last = 0;
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script.kind(i) != ScriptStep::Kind::At) continue;
+        if (script.count(i) > hundredths) return i;
+        last = script.count(i);
+    }
+    if (hundredths > last) {
+        complaint = "past the session's end: it lasts " + secondsText(last);
+        return std::nullopt;
+    }
+    return script.size();
 }
 
 } // namespace
@@ -167,15 +199,32 @@ SeekCut cutAtSeekPoint(const KeyScript& script, const SeekPoint& point, std::opt
         break;
     }
     case SeekPoint::Kind::Time:
-        cut.complaint = "the session keeps no time of its keys: seek to a mark (mark:NAME) or a count of keyboard reads";
-        return cut;
+        if (!script.keepsTime()) {
+            cut.complaint = "the session keeps no time of its keys (it was not recorded in real time): seek to a "
+                            "mark (mark:NAME) or a count of keyboard reads";
+            return cut;
+        }
+        break;
     }
     const int64_t total = totalReads(script);
-    if (cut.reads > total) {
+    if (point.kind == SeekPoint::Kind::Reads && cut.reads > total) {
         cut.complaint = "past the session's end: it plays " + counted(total);
         return cut;
     }
-    const KeyScript upTo = point.kind == SeekPoint::Kind::Mark ? cutAtMark(script, point.mark) : cutAtRead(script, cut.reads);
+    KeyScript upTo;
+    if (point.kind == SeekPoint::Kind::Reads) {
+        upTo = cutAtRead(script, cut.reads);
+    } else if (point.kind == SeekPoint::Kind::Mark) {
+        upTo = cutBefore(script, *markIndex(script, point.mark) + 1);
+    } else {
+        std::string complaint;
+        const std::optional<size_t> end = timeEnd(script, point.seconds, complaint);
+        if (!end) {
+            cut.complaint = complaint;
+            return cut;
+        }
+        upTo = cutBefore(script, *end);
+    }
     if (!shotName) {
         cut.script = upTo;
         return cut;

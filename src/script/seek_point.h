@@ -40,7 +40,9 @@ struct SeekCut {
 // shot shows what a {shot} written at that place shows: at a mark, the
 // items up to the mark; at a count of N reads, the items up to the N-th key
 // or poll (a wait cut at its exact poll) and the {clock}s right after it,
-// which take effect with it. Every item before the point is kept where it
+// which take effect with it; at a time, the items before the {at} of the
+// first key that came later (or the whole script, up to the session's end).
+// Every item before the point is kept where it
 // stands; with `shotName` the script's own {shot}s become marks of the same
 // names, which play as they do but write nothing (leaving one out could bring
 // a clock after it forward). A point past the script's end, a mark it lacks, or a time in a script that

@@ -106,11 +106,19 @@ TEST(KeyMap, WindowKeysActOnThePressOnlyAndNeverReachTheProgram)
         {"Shift+F12", SDL_SCANCODE_F12, KMOD_LSHIFT, WindowCommand::Screenshot},
         {"Alt+M", SDL_SCANCODE_M, KMOD_LALT, WindowCommand::Mark},
         {"Alt+Shift+M", SDL_SCANCODE_M, KMOD_RALT | KMOD_LSHIFT, WindowCommand::Mark},
+        {"Pause", SDL_SCANCODE_PAUSE, KMOD_NONE, WindowCommand::Pause},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, false), (KeyAction{Key{}, c.command})) << c.name;
         EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, true), KeyAction{}) << c.name << " held down";
     }
+    // The replay's speed steps on with the key held down.
+    for (const Case& c : {Case{"Alt+Up", SDL_SCANCODE_UP, KMOD_LALT, WindowCommand::Faster},
+                          Case{"Alt+Down", SDL_SCANCODE_DOWN, KMOD_RALT, WindowCommand::Slower}})
+        for (const bool repeat : {false, true})
+            EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, repeat), (KeyAction{Key{}, c.command})) << c.name;
+    EXPECT_EQ(mapKeyDown(SDL_SCANCODE_UP, KMOD_NONE, false), KeyAction{keys::special(keys::Special::Up)})
+        << "Up without Alt is the program's";
 }
 
 TEST(KeyMap, TextInputTypesPrintableAsciiOnly)

@@ -105,6 +105,30 @@ TEST_F(RecorderFixture, AMarkGoesBeforeTheKeyOfItsRead)
     EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{wait 2}{mark 1}{check}x{mark 2}{check}");
 }
 
+// Made in real time, a recording says when each key came: before the key,
+// unless within a tenth of a second of the last time written; and at the end.
+TEST_F(RecorderFixture, KeepsTheTimeEachKeyCameAndTheEnd)
+{
+    SessionRecorder recorder(openNew(file), file.string(), "h");
+    double seconds = 0;
+    recorder.keepTime([&] { return seconds; });
+    console.addObserver(recorder);
+    const auto take = [&](double at, const char* key) {
+        seconds = at;
+        t.host.type(key);
+        console.pollKey();
+    };
+    take(1.234, "a");
+    take(1.30, "b");  // within a tenth of the last
+    take(1.334, "c"); // a tenth after it
+    console.pollKey();
+    seconds = 7.5;
+    console.endRun();
+    recorder.finish();
+    EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{check}{at 1.23}ab{at 1.33}c{wait 1}{check}{at 7.50}");
+    EXPECT_TRUE(parseKeyScript(fileText(file)).keepsTime());
+}
+
 // A key is recorded when the program takes it, so keys that a stopping error
 // throws away never reach the file.
 TEST_F(RecorderFixture, KeysAStoppingErrorDiscardsAreNotRecorded)

@@ -76,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"a mark among the items of a read, where it stands", "a{check 0123456789abcdef}{mark 1}{clock 01:00:00.00}b",
                 "mark:1", "a{check 0123456789abcdef}{mark 1}{shot seek}"},
         CutCase{"a later mark", "ab{wait 5}{mark 1}c{mark 2}d", "mark:2", "ab{wait 5}{mark 1}c{mark 2}{shot seek}"},
-        CutCase{"the end", "ab{wait 2}", "4", "ab{wait 2}{shot seek}"}),
+        CutCase{"the end", "ab{wait 2}", "4", "ab{wait 2}{shot seek}"},
+        CutCase{"a time: just before the first key that came later", "{at 0.50}a{wait 9}{at 1.25}b{wait 3}{at 2.00}",
+                "1s", "{at 0.50}a{wait 9}{shot seek}"},
+        CutCase{"a time a key came at", "{at 0.50}a{wait 9}{at 1.25}b{wait 3}{at 90.00}", "1:30",
+                "{at 0.50}a{wait 9}{at 1.25}b{wait 3}{at 90.00}{shot seek}"},
+        CutCase{"a time before the first key", "{at 0.50}a{at 2.00}", "0s", "{shot seek}"}),
     [](const testing::TestParamInfo<CutCase>& param) {
         std::string name;
         for (const char* c = param.param.what; *c != '\0'; ++c)
@@ -94,7 +99,8 @@ TEST(SeekCut, NoSuchMomentIsSaidPlainly)
     const Case cases[] = {
         {"9", "past the session's end: it plays 8 keyboard reads"},
         {"mark:2", "the session has no mark 2; its marks are 1"},
-        {"90s", "the session keeps no time of its keys: seek to a mark (mark:NAME) or a count of keyboard reads"},
+        {"90s", "the session keeps no time of its keys (it was not recorded in real time): seek to a mark "
+                "(mark:NAME) or a count of keyboard reads"},
     };
     for (const Case& c : cases) {
         const SeekCut cut = cutAtSeekPoint(script, *parseSeekPoint(c.point), "seek");
@@ -103,6 +109,8 @@ TEST(SeekCut, NoSuchMomentIsSaidPlainly)
     }
     EXPECT_EQ(*cutAtSeekPoint(parseKeyScript("x"), *parseSeekPoint("mark:a"), {}).complaint,
               "the session has no mark a; it has none");
+    EXPECT_EQ(*cutAtSeekPoint(parseKeyScript("{at 0.50}a{at 2.05}"), *parseSeekPoint("2.1s"), {}).complaint,
+              "past the session's end: it lasts 2.05 s");
     // Without a shot of its own (the window goes on live) the script's shots stay.
     EXPECT_EQ(cutAtSeekPoint(parseKeyScript("a{shot s}bc"), *parseSeekPoint("2"), {}).script,
               parseKeyScript("a{shot s}b"));

@@ -6,7 +6,8 @@ writes here.png and here.txt; the same session without that shot, run with
 must write seek.png and seek.txt with the same bytes. The places: the idle
 display loop deep inside a long wait (which the seek passes through the
 fast-forward), after moves, a textured face, the point editor, the start,
-and recordings made in the window with their clocks and checks.
+and recordings made in the window with their clocks and checks; and times
+of a recording that keeps them.
 
 Run by CTest (seek); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/session/seek_test.py --vev build/src/vev
@@ -97,6 +98,23 @@ def test_seek_shows_what_a_shot_there_shows(vev, tmp_path, name):
         for extension in ("png", "txt"):
             if not same(tmp_path / "straight" / f"here.{extension}", tmp_path / how / f"seek.{extension}"):
                 raise Failure(f"{name}: --seek {point} gives another seek.{extension} than the shot there")
+
+
+# A recording made in real time: the moment at a time is the one just
+# before the first key that came later.
+TIMED = ("{at 0.00}" + CUBE + DISPLAY + "{wait 3000}{at 5.00}4{wait 1000}{at 9.00}6{wait 500}{at 9.50}8"
+         "{wait 20}{at 12.00}" + END)
+
+
+@pytest.mark.parametrize("point, before", [("7s", "{at 9.00}"), ("0:09", "{at 9.50}"), ("9.75s", "{at 12.00}")])
+def test_seek_to_a_time_shows_what_a_shot_before_the_next_key_shows(vev, tmp_path, point, before):
+    run(vev, str(tmp_path / "straight"), TIMED.replace(before, SHOT + before, 1))
+    written = run(vev, str(tmp_path / "seek"), TIMED, "--seek", point)
+    if written != ["seek.png", "seek.txt"]:
+        raise Failure(f"--seek {point} wrote {written}")
+    for extension in ("png", "txt"):
+        if not same(tmp_path / "straight" / f"here.{extension}", tmp_path / "seek" / f"seek.{extension}"):
+            raise Failure(f"--seek {point} gives another seek.{extension} than a shot before {before}")
 
 
 def test_seek_into_snapshots_folder_and_refusals(vev, tmp_path):

@@ -7,8 +7,9 @@ listener hears must be the same bytes. Sessions whose display loop flickers
 without the outputs that need the picture to stand still through a skipped
 pass, so that both ways of skipping are compared. A wait of billions of polls
 at a still scene must end at all: run straight it would take an hour.
-Marks ({mark NAME}) are compared the same way: a session with marks before
-its waits and shots gives the bytes the session without them gives.
+Marks ({mark NAME}) and times ({at S.CC}) are compared the same way: a
+session with them before its waits and shots gives the bytes the session
+without them gives.
 
 Run by CTest (still_passes); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/session/still_passes_test.py --vev build/src/vev
@@ -125,17 +126,21 @@ def test_a_wait_of_billions_of_polls_at_a_still_scene_ends(vev, tmp_path):
 
 
 def with_marks(text):
-    """The script with a {mark} before each wait and shot, and at its start and end."""
+    """The script with a {mark} and a time ({at}) before each wait and shot,
+    and both at its start and end: as a recording made in real time has
+    them, but more."""
     marked = []
     for number, part in enumerate(text.split("{wait ")):
-        marked.append(part if number == 0 else f"{{mark w{number}}}{{wait " + part)
+        marked.append(part if number == 0 else f"{{mark w{number}}}{{at {number}.25}}{{wait " + part)
     text = "".join(marked)
     text = text.replace("{shot ", "{mark s}{shot ")
-    return "{mark start}" + text + "{mark end}"
+    return "{at 0.00}{mark start}" + text + "{mark end}{at 99999.99}"
 
 
 @pytest.mark.parametrize("name", SESSIONS.keys())
-def test_marks_change_no_output(vev, tmp_path, name):
+def test_marks_and_times_change_no_output(vev, tmp_path, name):
+    """Headless, a recording's times are not waited for: the run is as fast
+    as without them (a wait for each would outlast the test's timeout)."""
     session = SESSIONS[name]
     if session is None:
         with open(os.path.join(KEPT, name[len("kept "):] + ".keys")) as f:

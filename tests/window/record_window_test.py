@@ -91,7 +91,7 @@ def record_session(vev, env, display_name, work):
     with open(os.path.join(work, "session.keys")) as f:
         script = f.read()
     name = os.path.splitext(os.path.basename(shots[0]))[0]
-    keys = re.sub(r"\{(wait|clock|shot|check|mark|#)[^}]*\}", "", script)
+    keys = re.sub(r"\{(wait|clock|shot|check|mark|at|#)[^}]*\}", "", script)
     if keys != SESSION_KEYS:
         raise Failure(f"the window took the keys {keys!r}, not {SESSION_KEYS!r}:\n{script}")
     if "vev: mark 1 made" not in err:

@@ -26,7 +26,7 @@ TYPED = [("type", "q"), ("type", "11"), ("key", "Return"), ("key", "space"), ("k
 
 
 def keys_of(script):
-    return re.sub(r"\{(wait|clock|shot|check|mark|#)[^}]*\}", "", script)
+    return re.sub(r"\{(wait|clock|shot|check|mark|at|#)[^}]*\}", "", script)
 
 
 def shows(window, expected, masked, seconds):

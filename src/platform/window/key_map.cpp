@@ -62,6 +62,9 @@ WindowCommand commandOf(SDL_Scancode scancode, Uint16 modifiers)
     if (isEnter(scancode) && (modifiers & KMOD_ALT)) return WindowCommand::ToggleFullscreen;
     if (scancode == SDL_SCANCODE_F12) return WindowCommand::Screenshot;
     if (scancode == SDL_SCANCODE_M && (modifiers & KMOD_ALT)) return WindowCommand::Mark;
+    if (scancode == SDL_SCANCODE_PAUSE) return WindowCommand::Pause;
+    if (scancode == SDL_SCANCODE_UP && (modifiers & KMOD_ALT)) return WindowCommand::Faster;
+    if (scancode == SDL_SCANCODE_DOWN && (modifiers & KMOD_ALT)) return WindowCommand::Slower;
     return WindowCommand::None;
 }
 
@@ -70,7 +73,8 @@ WindowCommand commandOf(SDL_Scancode scancode, Uint16 modifiers)
 KeyAction mapKeyDown(SDL_Scancode scancode, Uint16 modifiers, bool repeat)
 {
     const WindowCommand command = commandOf(scancode, modifiers);
-    if (command != WindowCommand::None) return repeat ? KeyAction{} : KeyAction{Key{}, command};
+    const bool repeats = command == WindowCommand::Faster || command == WindowCommand::Slower;
+    if (command != WindowCommand::None) return repeat && !repeats ? KeyAction{} : KeyAction{Key{}, command};
 
     for (const CharacterKey& entry : characterKeys)
         if (entry.scancode == scancode) return KeyAction{Key(entry.character)};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/replay_pace.h"
 #include "session/platform.h"
 
 namespace vev {
@@ -12,6 +13,9 @@ struct WindowOptions {
     bool fullscreen = false;       // start in desktop fullscreen
     bool mute = false;             // no bell
     double speed = 0;              // keyboard polls per second at most; 0: no limit
+    // A replay that follows its recording's time keeps no pause longer than
+    // this many seconds (0: every pause whole).
+    double idleLimit = ReplayPace::defaultIdleLimit;
 };
 
 // The window's platform: it shows the console at most 60 frames a second,
