@@ -25,6 +25,7 @@
 #include "platform/window/window_platform.h"
 #endif
 #include "output/snapshot.h"
+#include "record/state_recorder.h"
 #include "screen/console.h"
 #include "base/exit_status.h"
 #include "script/seek_point.h"
@@ -39,7 +40,7 @@ namespace {
 // The platform the run's session plays on: the window, or none. Null when
 // the window cannot be opened, or this build has none (after one line on
 // standard error).
-std::unique_ptr<Platform> makePlatform(const Options& options)
+std::unique_ptr<Platform> makePlatform(const Options& options, StateRecorder* states)
 {
     if (options.headless) return std::make_unique<HeadlessPlatform>();
 #if VEV_HAS_WINDOW
@@ -49,11 +50,13 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
     window.mute = options.mute;
     window.speed = options.speed;
     window.idleLimit = options.idleLimit;
+    if (states != nullptr) window.stateHere = [states](const Console& console) { return states->stateHere(console); };
     std::string error;
     std::unique_ptr<Platform> platform = openWindowPlatform(window, error);
     if (!platform) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
     return platform;
 #else
+    (void)states;
     std::cerr << "vev: the window is not in this build (VEV_WINDOW=OFF); try --headless\n";
     return nullptr;
 #endif
@@ -101,11 +104,12 @@ SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
 }
 
 // A headless replay says how far it is, where a person reads standard error.
-int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& options)
+int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& options, StateRecorder* states)
 {
     std::optional<ReplayProgress> progress; // outlives the console that calls it
     Console console(session);
     outputs.observe(console);
+    if (states != nullptr) console.addObserver(*states);
     if (options.headless && !options.quiet && session.player().hasSteps() && standardErrorIsATerminal()) {
         progress.emplace(session.player(), options.scriptOrigin, std::cerr);
         console.addObserver(*progress);
@@ -232,7 +236,10 @@ int runVev(int argc, const char* const argv[])
         std::cout << verified(options, checks) << '\n';
         return std::cout.flush() ? exitOk : exitRunFailed;
     }
-    std::unique_ptr<Platform> platform = makePlatform(options);
+    // The window keeps the session in memory for its saved states (Alt+S).
+    std::unique_ptr<StateRecorder> states;
+    if (!options.headless) states = std::make_unique<StateRecorder>(recordingHeading("in the window") + " (a saved state)");
+    std::unique_ptr<Platform> platform = makePlatform(options, states.get());
     if (!platform) return exitBadCommandLine;
     SnapshotCount snapshots;
     SessionRunner session(sessionOptions(options, snapshots), std::move(platform));
@@ -250,7 +257,7 @@ int runVev(int argc, const char* const argv[])
 
     int status = 0;
     try {
-        status = runOnConsole(session, outputs, options);
+        status = runOnConsole(session, outputs, options, states.get());
         if (options.verify && status < exitStatusOfSignal(0)) {
             std::cout << verified(options, checks) << '\n';
             status = exitOk;

@@ -176,6 +176,13 @@ void ScriptRecorder::markMade(const Console& /*console*/, const std::string& nam
     itemsDone();
 }
 
+void ScriptRecorder::checkpoint(const Console& console)
+{
+    addWaits();
+    if (!checkedThisRead_) addCheck(console);
+    itemsDone();
+}
+
 void ScriptRecorder::runEnding(const Console& console)
 {
     addWaits();

@@ -48,6 +48,9 @@ public:
     void screenshotSaved(const Console& console, const std::string& name) override;
     // A mark goes before that read's key too; it needs no check.
     void markMade(const Console& console, const std::string& name) override;
+    // The recording so far is to be kept as it stands (a saved state): the
+    // waits not yet written and a check of this read.
+    void checkpoint(const Console& console);
 
     // A recording made in real time writes when each key came, by `keyTime`
     // (seconds since the session began), as {at S.CC} before the key, unless

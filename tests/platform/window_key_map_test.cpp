@@ -107,6 +107,7 @@ TEST(KeyMap, WindowKeysActOnThePressOnlyAndNeverReachTheProgram)
         {"Alt+M", SDL_SCANCODE_M, KMOD_LALT, WindowCommand::Mark},
         {"Alt+Shift+M", SDL_SCANCODE_M, KMOD_RALT | KMOD_LSHIFT, WindowCommand::Mark},
         {"Pause", SDL_SCANCODE_PAUSE, KMOD_NONE, WindowCommand::Pause},
+        {"Alt+S", SDL_SCANCODE_S, KMOD_LALT, WindowCommand::SaveState},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, false), (KeyAction{Key{}, c.command})) << c.name;

@@ -11,6 +11,7 @@
 #include "script/key_script.h"
 #include "script/screen_check.h"
 #include "record/session_recorder.h"
+#include "record/state_recorder.h"
 #include "script_checks.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
@@ -127,6 +128,28 @@ TEST_F(RecorderFixture, KeepsTheTimeEachKeyCameAndTheEnd)
     recorder.finish();
     EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{check}{at 1.23}ab{at 1.33}c{wait 1}{check}{at 7.50}");
     EXPECT_TRUE(parseKeyScript(fileText(file)).keepsTime());
+}
+
+// A saved state is the recording so far with a check of this read, the
+// waits up to it written; the recording goes on after it, the next state
+// holding the first.
+TEST_F(RecorderFixture, AStateIsTheRecordingSoFarWithACheckOfTheMoment)
+{
+    StateRecorder states("a state");
+    console.addObserver(states);
+    t.host.type("x");
+    console.pollKey();
+    console.pollKey();
+    console.pollKey();
+    const std::string first = states.stateHere(console);
+    EXPECT_EQ(test::replaceChecks(first, "{check}"), "{# a state}{check}x{wait 2}{check}");
+    const KeyScript script = parseKeyScript(first);
+    EXPECT_EQ(script.check(script.size() - 1), screenCheck(console.state()));
+    t.host.type("y");
+    console.pollKey();
+    const std::string second = states.stateHere(console);
+    EXPECT_TRUE(second.starts_with(first)) << second;
+    EXPECT_EQ(test::replaceChecks(second.substr(first.size()), "{check}"), "y{check}");
 }
 
 // A key is recorded when the program takes it, so keys that a stopping error

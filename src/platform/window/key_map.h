@@ -14,7 +14,7 @@
 namespace vev {
 
 // Keys that act on the window itself and never reach the program.
-enum class WindowCommand { None, ToggleFullscreen, Screenshot, Mark, Pause, Faster, Slower };
+enum class WindowCommand { None, ToggleFullscreen, Screenshot, Mark, Pause, Faster, Slower, SaveState };
 
 struct KeyAction {
     Key key;                                     // for the console's key queue (none: no key)
@@ -27,7 +27,7 @@ struct KeyAction {
 // says), the cursor block and F1-F10. F11, Alt+Enter and F12 are window
 // commands, acted on only when first pressed. Everything else gives nothing
 // here; its character, if any, arrives as text input. Alt+M (a mark in the
-// recording), Pause, Alt+Up and Alt+Down (the replay's speed) are window
+// recording), Alt+S (a saved state), Pause, Alt+Up and Alt+Down (the replay's speed) are window
 // commands too; Alt+Up and Alt+Down repeat when held, the others do not.
 KeyAction mapKeyDown(SDL_Scancode scancode, Uint16 modifiers, bool repeat);
 

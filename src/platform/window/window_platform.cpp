@@ -10,6 +10,8 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -79,6 +81,7 @@ private:
     void fillScreenUnmanaged();
     void saveScreenshot(Console& console);
     void markMoment(Console& console);
+    void saveState(const Console& console);
     void pause(SessionRunner& session, Console& console);
     void changeSpeed(bool faster);
     void showTitle(const std::string& title, double seconds);
@@ -103,6 +106,7 @@ private:
     PollRate pollRate_;
     std::string restingTitle_ = windowTitle; // what a title notice gives way to
     int marksMade_ = 0;
+    std::function<std::string(const Console&)> stateHere_;
     ReplayPace replayPace_;
     bool paused_ = false;
     double pausedSeconds_ = 0; // all the pauses so far
@@ -118,6 +122,7 @@ WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
           [this](const Console& console, const Look& look) { present(console, look); }),
       fullscreen_(options.fullscreen),
       windowedSize_(initialWindowSize(options.scale)),
+      stateHere_(options.stateHere),
       replayPace_(options.idleLimit, now())
 {
     const auto& palette = vgaPalette();
@@ -258,6 +263,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event, SessionRunner& session,
         if (action.command == WindowCommand::ToggleFullscreen) toggleFullscreen();
         if (action.command == WindowCommand::Screenshot) saveScreenshot(console);
         if (action.command == WindowCommand::Mark) markMoment(console);
+        if (action.command == WindowCommand::SaveState) saveState(console);
         if (action.command == WindowCommand::Faster || action.command == WindowCommand::Slower)
             changeSpeed(action.command == WindowCommand::Faster);
         if (action.command == WindowCommand::Pause) {
@@ -409,6 +415,36 @@ void WindowPlatform::changeSpeed(bool faster)
     const std::string speed = replayPace_.speedName();
     std::cerr << "vev: replay speed " << speed << (changed ? "" : faster ? " (the fastest)" : " (the slowest)") << '\n';
     showTitle(std::string(windowTitle) + " - replay speed " + speed, titleNoticeSeconds);
+}
+
+// The state is written whole or not at all: a new file, never one of the
+// same name (a second state within the second gets -2, -3, ...).
+void WindowPlatform::saveState(const Console& console)
+{
+    if (!stateHere_) return;
+    const std::time_t clockNow = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&clockNow, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "vev-state-%Y%m%d-%H%M%S", &local);
+    std::filesystem::path file;
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        file = std::string(stamp) + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".keys";
+        if (!std::filesystem::exists(file)) break;
+    }
+    const std::string state = stateHere_(console);
+    std::ofstream out(file, std::ios::binary);
+    out << state;
+    out.close();
+    if (!out) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        std::cerr << "vev: state not saved: cannot write " << file.string() << '\n';
+        showTitle(std::string(windowTitle) + " - state not saved (see the terminal)", titleNoticeSeconds);
+        return;
+    }
+    std::cerr << "vev: state saved as " << std::filesystem::absolute(file).string() << '\n';
+    showTitle(std::string(windowTitle) + " - state saved as " + file.string(), titleNoticeSeconds);
 }
 
 // A replay that no longer shows what was recorded stops there: the title
