@@ -20,6 +20,7 @@
 #include "app/output_paths.h"
 #include "app/session_outputs.h"
 #include "script/clock.h"
+#include "script/seek_point.h"
 #include "script/session_link.h"
 
 namespace vev {
@@ -34,6 +35,7 @@ struct RawOptions {
     std::optional<std::string> keys;
     std::optional<std::string> keysFile;
     std::optional<std::string> keysLink;
+    std::optional<std::string> seek;
     std::string snapshots = ".";
     std::optional<std::string> trace;
     std::optional<std::string> clock;
@@ -41,6 +43,7 @@ struct RawOptions {
     bool fullscreen = false;
     bool mute = false;
     double speed = 0;
+    double idleLimit = 2;
     std::optional<std::string> capture;
     std::optional<std::string> record;
     std::optional<std::string> announce;
@@ -63,7 +66,9 @@ const char* const synopsis = "vev [OPTIONS]\n"
 
 // What goes with what, said once rather than as "Excludes:" on every option.
 const char* const rules =
-    "--keys, --keys-file and --keys-link exclude each other. --scale, --fullscreen, --mute and --speak need the window, "
+    "--keys, --keys-file and --keys-link exclude each other; --seek needs one of them (POINT: mark:NAME, a count of "
+    "keyboard reads, or a time such as 90s or 1:30). --scale, --fullscreen, --mute, --speak and --idle-limit need the "
+    "window, "
     "not --headless; "
     "headless, --speed sets the pace of a --capture film. --link runs nothing: it takes only --base, --speed "
     "(the replay's pace) and --embed; --verify takes only --quiet and --every-poll. The manual page (man vev) says more.";
@@ -121,6 +126,9 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     auto* keysLink = app.add_option("--keys-link", raw.keysLink, "Type the key script of a page link (vev --link's)")
                          ->type_name("LINK")
                          ->group(scripts);
+    app.add_option("--seek", raw.seek, "Play the key script up to POINT and no further")
+        ->type_name("POINT")
+        ->group(scripts);
     keys->excludes(keysFile);
     keys->excludes(keysLink);
     keysFile->excludes(keysLink);
@@ -145,6 +153,16 @@ void defineOptions(CLI::App& app, RawOptions& raw)
         ->type_name("N")
         ->check(CLI::Validator(speedCheck, "", "speed"))
         ->group(window);
+    auto* idleLimit = app.add_option("--idle-limit", raw.idleLimit, "The longest pause of a replay (default 2; 0: none)")
+                          ->type_name("SECONDS")
+                          ->check(CLI::Validator(
+                              [](const std::string& text) {
+                                  return text == "0" || positiveCheck(text).empty()
+                                             ? std::string()
+                                             : "expected a number of seconds, 0 or more, got \"" + text + "\"";
+                              },
+                              "", "idle-limit"))
+                          ->group(window);
     app.add_option("--snapshots", raw.snapshots, "Folder of {shot NAME} (default .); given, \"final\" too")
         ->type_name("DIR")
         ->group(files);
@@ -177,9 +195,9 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     app.set_version_flag("--version", "vev 1.0", "Print the version and exit")->group(help);
     // A link is made, or a recording verified, instead of a run: the run's
     // options would do nothing.
-    for (const char* runOption : {"--headless", "--keys", "--keys-file", "--keys-link", "--snapshots", "--trace",
+    for (const char* runOption : {"--headless", "--keys", "--keys-file", "--keys-link", "--seek", "--snapshots", "--trace",
                                   "--clock", "--scale", "--fullscreen", "--mute", "--record", "--capture", "--announce",
-                                  "--speak"}) {
+                                  "--speak", "--idle-limit"}) {
         link->excludes(runOption);
         verify->excludes(runOption);
     }
@@ -190,7 +208,7 @@ void defineOptions(CLI::App& app, RawOptions& raw)
     link->excludes("--every-poll");
     // The window's options would silently do nothing without a window;
     // --speed also sets the pace of a headless film (checked after parsing).
-    for (auto* windowOnly : {scale, fullscreen, mute, speak}) windowOnly->excludes("--headless");
+    for (auto* windowOnly : {scale, fullscreen, mute, speak, idleLimit}) windowOnly->excludes("--headless");
     app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
         const std::string hint = dynamic_cast<const CLI::ExtrasError*>(&error) ? mistypedOptionHint(*failed) : "";
         return "vev: " + std::string(error.what()) + hint + " (see vev --help)\n";
@@ -332,6 +350,21 @@ CommandLine verifyCommandLine(const RawOptions& raw, const Refusal& refuse)
     return CommandLine{std::move(options), std::nullopt};
 }
 
+// Cuts the script at POINT: headless it then writes the moment as the
+// snapshot seek; the window goes on live from there.
+std::optional<std::string> seekInto(Options& options, const std::string& text)
+{
+    const std::optional<SeekPoint> point = parseSeekPoint(text);
+    if (!point)
+        return "expected mark:NAME, a count of keyboard reads (such as 1200) or a time (such as 90s or 1:30)";
+    SeekCut cut = cutAtSeekPoint(options.script, *point,
+                                 options.headless ? std::optional<std::string_view>(seekShotName) : std::nullopt);
+    if (cut.complaint) return cut.complaint;
+    options.script = std::move(cut.script);
+    options.seek = text;
+    return std::nullopt;
+}
+
 } // namespace
 
 ScriptFile readScriptFile(const std::string& file)
@@ -375,6 +408,7 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
     options.fullscreen = raw.fullscreen;
     options.mute = raw.mute;
     options.speed = raw.speed;
+    options.idleLimit = raw.idleLimit;
     options.snapshotDirectory = raw.snapshots;
     options.snapshotsGiven = app.count("--snapshots") > 0;
     if (raw.trace) options.traceFile = *raw.trace;
@@ -424,6 +458,12 @@ CommandLine readCommandLine(int argc, const char* const argv[], std::ostream& ou
         if (file.complaint) return refuse("--keys-link", *file.complaint);
         options.script = std::move(file.script);
         options.scriptOrigin = "--keys-link's session";
+    }
+
+    if (raw.seek) {
+        if (!raw.keys && !raw.keysFile && !raw.keysLink)
+            return refuse("--seek " + *raw.seek, "there is nothing to seek in: give --keys, --keys-file or --keys-link");
+        if (auto complaint = seekInto(options, *raw.seek)) return refuse("--seek " + *raw.seek, *complaint);
     }
 
     // Not refused: a run to the first screen is a way to see it, with --snapshots.

@@ -33,6 +33,7 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;                               // the window: no bell
     double speed = 0;                                // keyboard polls per second; 0: no limit
+    double idleLimit = 2;                            // the window's replay: the longest pause kept (0: none)
     std::optional<std::filesystem::path> captureFile;
     std::optional<std::filesystem::path> recordFile;
     std::optional<std::filesystem::path> announceFile; // the lines a listener hears
@@ -42,6 +43,7 @@ struct Options {
     bool verify = false;                             // --verify: replay to check, write nothing, say how it went
     bool quiet = false;                              // --quiet: nothing said of what the run wrote, nor how far it is
     bool everyPoll = false;                          // --every-poll: a still loop's passes are run, not skipped
+    std::optional<std::string> seek;                 // --seek POINT, as given: the script was cut there
 };
 
 // Either the options to run with, or the status to exit with at once (after

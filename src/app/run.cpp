@@ -25,9 +25,11 @@
 #include "platform/window/window_platform.h"
 #endif
 #include "output/snapshot.h"
+#include "record/state_recorder.h"
 #include "screen/console.h"
 #include "base/exit_status.h"
 #include "script/embed_snippet.h"
+#include "script/seek_point.h"
 #include "script/session_link.h"
 #include "session/session_runner.h"
 #include "shell/shell.h"
@@ -39,7 +41,7 @@ namespace {
 // The platform the run's session plays on: the window, or none. Null when
 // the window cannot be opened, or this build has none (after one line on
 // standard error).
-std::unique_ptr<Platform> makePlatform(const Options& options)
+std::unique_ptr<Platform> makePlatform(const Options& options, StateRecorder* states)
 {
     if (options.headless) return std::make_unique<HeadlessPlatform>();
 #if VEV_HAS_WINDOW
@@ -48,11 +50,14 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
     window.fullscreen = options.fullscreen;
     window.mute = options.mute;
     window.speed = options.speed;
+    window.idleLimit = options.idleLimit;
+    if (states != nullptr) window.stateHere = [states](const Console& console) { return states->stateHere(console); };
     std::string error;
     std::unique_ptr<Platform> platform = openWindowPlatform(window, error);
     if (!platform) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
     return platform;
 #else
+    (void)states;
     std::cerr << "vev: the window is not in this build (VEV_WINDOW=OFF); try --headless\n";
     return nullptr;
 #endif
@@ -62,6 +67,7 @@ std::unique_ptr<Platform> makePlatform(const Options& options)
 struct SnapshotCount {
     int64_t count = 0;
     bool failed = false; // one could not be written, which ended the run with its own line
+    bool seekWritten = false; // --seek's snapshot
 };
 
 // Writes the snapshots as files, counting them into `written`.
@@ -75,6 +81,7 @@ ScriptPlayer::ShotTaker countedSnapshotFiles(const std::filesystem::path& direct
             throw;
         }
         ++written.count;
+        if (name == seekShotName) written.seekWritten = true;
     };
 }
 
@@ -92,15 +99,18 @@ SessionOptions sessionOptions(Options& options, SnapshotCount& snapshots)
     session.pace = {!options.headless, options.speed > 0 ? options.speed : SessionClock::Pace{}.pollsPerSecond};
     session.stopSignal = stopSignalFlag();
     session.skipStillPasses = !options.everyPoll;
+    // A seek goes to its moment as fast as it can.
+    session.followScriptTime = !options.seek;
     return session;
 }
 
 // A headless replay says how far it is, where a person reads standard error.
-int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& options)
+int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& options, StateRecorder* states)
 {
     std::optional<ReplayProgress> progress; // outlives the console that calls it
     Console console(session);
     outputs.observe(console);
+    if (states != nullptr) console.addObserver(*states);
     if (options.headless && !options.quiet && session.player().hasSteps() && standardErrorIsATerminal()) {
         progress.emplace(session.player(), options.scriptOrigin, std::cerr);
         console.addObserver(*progress);
@@ -228,7 +238,10 @@ int runVev(int argc, const char* const argv[])
         std::cout << verified(options, checks) << '\n';
         return std::cout.flush() ? exitOk : exitRunFailed;
     }
-    std::unique_ptr<Platform> platform = makePlatform(options);
+    // The window keeps the session in memory for its saved states (Alt+S).
+    std::unique_ptr<StateRecorder> states;
+    if (!options.headless) states = std::make_unique<StateRecorder>(recordingHeading("in the window") + " (a saved state)");
+    std::unique_ptr<Platform> platform = makePlatform(options, states.get());
     if (!platform) return exitBadCommandLine;
     SnapshotCount snapshots;
     SessionRunner session(sessionOptions(options, snapshots), std::move(platform));
@@ -246,7 +259,7 @@ int runVev(int argc, const char* const argv[])
 
     int status = 0;
     try {
-        status = runOnConsole(session, outputs, options);
+        status = runOnConsole(session, outputs, options, states.get());
         if (options.verify && status < exitStatusOfSignal(0)) {
             std::cout << verified(options, checks) << '\n';
             status = exitOk;
@@ -261,6 +274,14 @@ int runVev(int argc, const char* const argv[])
         else std::cerr << "vev: " << runFailure(error) << '\n';
     }
     const int signal = *stopSignalFlag();
+    // The moment is the keyboard read there: a program that ended before it
+    // (its last key ended it, or a stopping error) never showed it.
+    if (options.headless && options.seek && !snapshots.seekWritten && !snapshots.failed && signal == 0 &&
+        status != exitCheckFailed) {
+        std::cerr << "vev: --seek " << *options.seek
+                  << ": the program ended before that moment's keyboard read: there is nothing to show there\n";
+        if (status == exitOk) status = exitRunFailed;
+    }
     status = outputs.close(status, std::cerr, signal == SIGPIPE);
     if (signal != 0 && status == exitStatusOfSignal(signal))
         std::cerr << "vev: ended by " << signalName(signal)

@@ -83,14 +83,17 @@ private:
 
 class RecordingOutput final : public RunOutput {
 public:
-    RecordingOutput(const fs::path& file, bool headless)
-        : RunOutput(OutputReport::Output::recording, "--record", file), headless_(headless)
+    RecordingOutput(const fs::path& file, bool headless, const SessionClock& clock)
+        : RunOutput(OutputReport::Output::recording, "--record", file), headless_(headless), clock_(clock)
     {
     }
 
     void start(int fd) override
     {
         recorder_ = std::make_unique<SessionRecorder>(fd, name(), recordingHeading(headless_ ? "headless" : "in the window"));
+        // A headless session has no time of its own to keep: its keys come
+        // as fast as it reads them.
+        if (clock_.realTime()) recorder_->keepTime([&clock = clock_] { return clock.keyTime(); });
     }
     void observe(Console& console) override { console.addObserver(*recorder_); }
     std::optional<std::string> finish() override
@@ -103,6 +106,7 @@ public:
 
 private:
     bool headless_;
+    const SessionClock& clock_;
     std::unique_ptr<SessionRecorder> recorder_;
 };
 
@@ -187,7 +191,7 @@ SessionOutputs::~SessionOutputs() = default;
 const std::vector<std::unique_ptr<RunOutput>>& SessionOutputs::choose(const Options& options)
 {
     if (options.traceFile) files_.push_back(std::make_unique<TraceOutput>(*options.traceFile));
-    if (options.recordFile) files_.push_back(std::make_unique<RecordingOutput>(*options.recordFile, options.headless));
+    if (options.recordFile) files_.push_back(std::make_unique<RecordingOutput>(*options.recordFile, options.headless, clock_));
     if (options.captureFile) files_.push_back(std::make_unique<FilmOutput>(*options.captureFile, clock_));
     if (options.announceFile) {
         auto announce = std::make_unique<AnnounceOutput>(*options.announceFile);

@@ -1,6 +1,7 @@
 #include "record/script_recorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -110,9 +111,22 @@ void ScriptRecorder::keyTaken(const Key& key)
     checkInterval_ = readsPerCheck;
     if (key == keys::enter) lineTyped_ = true;
     addWaits();
+    addTime(false);
     put(keyItem(key));
     ++keysRecorded_;
     itemsDone();
+}
+
+// A key within a tenth of a second of the last {at} goes without one of its
+// own: the keys of a typed word, or of a held key's repeats, would each have
+// one, and a replay types them right after it, which nobody tells apart.
+void ScriptRecorder::addTime(bool atEnd)
+{
+    if (!keyTime_) return;
+    const int hundredths = static_cast<int>(std::clamp(std::lround(keyTime_() * 100), 0L, long{latestAt}));
+    if (timeWritten_ && hundredths - *timeWritten_ < (atEnd ? 1 : closestTimes)) return;
+    timeWritten_ = hundredths;
+    put(atItem(hundredths));
 }
 
 void ScriptRecorder::emptyPoll()
@@ -159,10 +173,25 @@ void ScriptRecorder::screenshotSaved(const Console& console, const std::string& 
     itemsDone();
 }
 
+void ScriptRecorder::markMade(const Console& /*console*/, const std::string& name)
+{
+    addWaits();
+    put(markItem(name));
+    itemsDone();
+}
+
+void ScriptRecorder::checkpoint(const Console& console)
+{
+    addWaits();
+    if (!checkedThisRead_) addCheck(console);
+    itemsDone();
+}
+
 void ScriptRecorder::runEnding(const Console& console)
 {
     addWaits();
     if (!checkedThisRead_) addCheck(console);
+    addTime(true);
     itemsDone();
 }
 

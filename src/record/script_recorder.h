@@ -4,7 +4,8 @@
 // key the program takes, as the script syntax writes it (Enter as a newline,
 // so each typed answer stands on its own line), {wait N} for each run of N
 // polls that found no key, {clock HH:MM:SS.CC} wherever the time of day the
-// program read changed, {shot NAME} for the window's screenshots, and
+// program read changed, {shot NAME} for the window's screenshots, {mark NAME}
+// for its marks, and
 // {check HEX} of what the console showed, for a replay to compare: after
 // each typed line, at each screen that waits for an answer, before each key
 // a poll takes, at each screenshot, at the end, and 1,000 reads after a key
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +46,18 @@ public:
     // A screenshot was saved within the current keyboard read: its {shot}
     // goes before that read's key.
     void screenshotSaved(const Console& console, const std::string& name) override;
+    // A mark goes before that read's key too; it needs no check.
+    void markMade(const Console& console, const std::string& name) override;
+    // The recording so far is to be kept as it stands (a saved state): the
+    // waits not yet written and a check of this read.
+    void checkpoint(const Console& console);
+
+    // A recording made in real time writes when each key came, by `keyTime`
+    // (seconds since the session began), as {at S.CC} before the key, unless
+    // it came within closestTimes hundredths of the last {at}; and once more
+    // at the end: the session's length.
+    static constexpr int closestTimes = 10;
+    void keepTime(std::function<double()> keyTime) { keyTime_ = std::move(keyTime); }
 
     // The keys and the checks recorded so far.
     int64_t keysRecorded() const { return keysRecorded_; }
@@ -68,6 +82,7 @@ protected:
 
 private:
     void addCheck(const Console& console);
+    void addTime(bool atEnd);
     bool pictureChanged(const Console& console);
 
     int64_t emptyPolls_ = 0;
@@ -83,6 +98,8 @@ private:
     size_t lineLength_ = 0;        // characters since the last line end
     int64_t keysRecorded_ = 0;
     int64_t checksRecorded_ = 0;
+    std::function<double()> keyTime_;
+    std::optional<int> timeWritten_; // the hundredths of the last {at}
 };
 
 // The comment a recording starts with: what made it and when (UTC).

@@ -109,6 +109,8 @@ public:
     // A host saved a screenshot `name` (without its extension): the
     // observers hear of it.
     void screenshotSaved(const std::string& name) { observers_.screenshotSaved(name); }
+    // A host marked the moment `name`: a recording keeps it as {mark NAME}.
+    void markMade(const std::string& name) { observers_.markMade(name); }
 
     // Each program operation, as it returns, writes one line to `trace`
     // (screen/trace_writer.h says when a file gets them); nullptr: none.

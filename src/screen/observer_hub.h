@@ -94,6 +94,10 @@ public:
     {
         for (SessionObserver* observer : all_) observer->screenshotSaved(console_, name);
     }
+    void markMade(const std::string& name)
+    {
+        for (SessionObserver* observer : all_) observer->markMade(console_, name);
+    }
     void runEnding()
     {
         for (SessionObserver* observer : all_) observer->runEnding(console_);

@@ -136,6 +136,9 @@ public:
     // A host saved a screenshot, named `name`, within the current
     // keyboard read (the window's F12).
     virtual void screenshotSaved(const Console& /*console*/, const std::string& /*name*/) {}
+    // A host marked this moment of the session, named `name` (the window's
+    // Alt+M), within the current keyboard read.
+    virtual void markMade(const Console& /*console*/, const std::string& /*name*/) {}
     // The run is about to end (before the console returns to its start mode,
     // which clears the screen).
     virtual void runEnding(const Console& /*console*/) {}

@@ -100,7 +100,7 @@ std::string unknownNameHint(std::string_view body)
     const size_t blank = body.find(' ');
     const std::string_view word = body.substr(0, blank);
     const std::string_view loweredWord = std::string_view(lowered).substr(0, blank);
-    static constexpr std::array<std::string_view, 3> itemWords = {"wait", "shot", "clock"};
+    static constexpr std::array<std::string_view, 5> itemWords = {"wait", "shot", "clock", "mark", "at"};
     std::vector<std::string_view> names;
     if (blank == std::string_view::npos) {
         for (const NamedKey& named : namedKeys()) names.push_back(named.name);
@@ -117,6 +117,22 @@ std::string unknownNameHint(std::string_view body)
         return "; did you mean {" + *nearest + std::string(blank == std::string_view::npos ? "" : body.substr(blank)) +
                "}?";
     return "";
+}
+
+// "12.05": whole seconds, a point and two digits, at most latestAt hundredths.
+std::optional<int> atHundredths(std::string_view text)
+{
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos || point == 0 || point > 8 || text.size() != point + 3) return std::nullopt;
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(text.substr(0, point)) || !digits(text.substr(point + 1))) return std::nullopt;
+    long long hundredths = 0;
+    for (char c : text)
+        if (c != '.') hundredths = hundredths * 10 + (c - '0');
+    if (hundredths > latestAt) return std::nullopt;
+    return static_cast<int>(hundredths);
 }
 
 // `body` is the text between the braces; `position` that of the opening
@@ -148,6 +164,22 @@ std::optional<ScriptStep> braceStep(std::string_view body, size_t position)
         if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter))
             throw KeyScriptError(position, "the name of " + quoted + " must be letters, digits, - and _ only");
         return ScriptStep{ScriptStep::Kind::Shot, {}, 0, std::string(name)};
+    }
+
+    if (body.starts_with("mark ")) {
+        const std::string_view name = body.substr(5);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter))
+            throw KeyScriptError(position, "the name of " + quoted + " must be letters, digits, - and _ only");
+        return ScriptStep{ScriptStep::Kind::Mark, {}, 0, std::string(name)};
+    }
+
+    if (body.starts_with("at ")) {
+        const std::optional<int> hundredths = atHundredths(body.substr(3));
+        if (!hundredths)
+            throw KeyScriptError(position, "the time of " + quoted +
+                                               " must be seconds with two decimals, such as 12.05, from 0.00 to " +
+                                               std::to_string(latestAt / 100) + ".00");
+        return ScriptStep{ScriptStep::Kind::At, {}, *hundredths, {}};
     }
 
     if (body.starts_with("clock ")) {
@@ -249,6 +281,16 @@ void KeyScript::push_back(const ScriptStep& step, ScriptPlace place)
         value = checkBit | static_cast<uint32_t>(checks_.size());
         checks_.push_back(CheckItem{step.check, place});
         break;
+    case ScriptStep::Kind::Mark:
+        packedKind = sideKind;
+        value = markBit | static_cast<uint32_t>(marks_.size());
+        marks_.push_back(step.name);
+        break;
+    case ScriptStep::Kind::At:
+        packedKind = sideKind;
+        value = checkBit | markBit | static_cast<uint32_t>(times_.size());
+        times_.push_back(static_cast<uint32_t>(std::clamp(step.polls, 0, latestAt)));
+        break;
     default: value = static_cast<uint32_t>(std::max(step.polls, 0)); break;
     }
     steps_.push_back(Packed{packedKind, value});
@@ -263,6 +305,7 @@ Key KeyScript::key(size_t index) const
 int KeyScript::count(size_t index) const
 {
     const ScriptStep::Kind stepKind = kind(index);
+    if (stepKind == ScriptStep::Kind::At) return static_cast<int>(times_[steps_[index].value & ~(checkBit | markBit)]);
     const bool counted = stepKind == ScriptStep::Kind::Wait || stepKind == ScriptStep::Kind::Clock;
     return counted ? static_cast<int>(steps_[index].value) : 0;
 }
@@ -274,6 +317,7 @@ ScriptStep KeyScript::operator[](size_t index) const
     case ScriptStep::Kind::Shot:
         return ScriptStep{ScriptStep::Kind::Shot, {}, 0, names_[static_cast<size_t>(steps_[index].value)]};
     case ScriptStep::Kind::Check: return ScriptStep{ScriptStep::Kind::Check, {}, 0, {}, check(index)};
+    case ScriptStep::Kind::Mark: return ScriptStep{ScriptStep::Kind::Mark, {}, 0, markName(index)};
     default: return ScriptStep{kind(index), {}, count(index), {}};
     }
 }
@@ -355,6 +399,15 @@ std::string keyItem(const Key& key)
 std::string waitItem(int polls) { return "{wait " + std::to_string(polls) + "}"; }
 
 std::string shotItem(std::string_view name) { return "{shot " + std::string(name) + "}"; }
+
+std::string markItem(std::string_view name) { return "{mark " + std::string(name) + "}"; }
+
+std::string atItem(int hundredths)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "{at %d.%02d}", hundredths / 100, hundredths % 100);
+    return text;
+}
 
 std::string clockItem(int hundredths)
 {

@@ -32,6 +32,9 @@ public:
     // call costs more than the poll itself.
     virtual bool pacesPolls() const { return false; }
     virtual int readsPerLook() const { return 1; }
+    // Whether the platform plays a script's keys at their recorded times
+    // (scriptTimeDue), asked once too.
+    virtual bool followsScriptTime() const { return false; }
 
     // A poll (a keyboard read that does not block), before the script plays
     // at it: a platform that paces polls holds it back here.
@@ -39,6 +42,10 @@ public:
     // The script typed a key or waited a poll at this keyboard read, one in
     // readsPerLook(): the platform may show the picture and look at its events.
     virtual void scriptPlayed(SessionRunner& /*session*/, Console& /*console*/) {}
+    // The script's next key came `seconds` into the recorded session (its
+    // {at}): a platform that follows the script's time holds it back until
+    // its turn, showing frames and answering events meanwhile.
+    virtual void scriptTimeDue(SessionRunner& /*session*/, Console& /*console*/, double /*seconds*/) {}
     // The script is used up (at the keyboard read that found so).
     virtual void scriptUsedUp(SessionRunner& /*session*/) {}
     // A keyboard read after the script: the platform's own keyboard, with

@@ -38,7 +38,7 @@ void ScriptPlayer::playDueItems(const ConsoleState& state, bool takeShots)
             compare(state, next_);
         } else if (kind == ScriptStep::Kind::Clock) {
             clock_ = script_.count(next_) / 100.0;
-        } else {
+        } else if (kind != ScriptStep::Kind::Mark && kind != ScriptStep::Kind::At) {
             break;
         }
     }
@@ -90,6 +90,16 @@ void ScriptPlayer::skipPolls(int64_t polls)
         ++next_;
         setDueClocks();
     }
+}
+
+std::optional<double> ScriptPlayer::dueTime() const
+{
+    for (size_t i = next_; i < script_.size(); ++i) {
+        const ScriptStep::Kind kind = script_.kind(i);
+        if (kind == ScriptStep::Kind::KeyPress || kind == ScriptStep::Kind::Wait) break;
+        if (kind == ScriptStep::Kind::At) return script_.count(i) / 100.0;
+    }
+    return std::nullopt;
 }
 
 bool ScriptPlayer::usedUp() const

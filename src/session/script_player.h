@@ -76,6 +76,12 @@ public:
     int64_t checksHeld() const { return checksHeld_; }
     size_t checks() const { return script_.checks(); }
 
+    // The {at} due at this keyboard read, before its key is typed: the
+    // recorded session's time, in seconds, when that key came. A platform
+    // that replays in real time waits for it; nothing else heeds it.
+    std::optional<double> dueTime() const;
+    bool keepsTime() const { return script_.keepsTime(); }
+
     // No key and no wait left; snapshots at the very end are written by the
     // next keyboardRead.
     bool usedUp() const;

@@ -16,6 +16,18 @@ SessionClock::SessionClock(Pace pace) : pace_(pace), realStart_(monotonicSeconds
 
 double SessionClock::now() const { return nowAfterPolls(0); }
 
+double SessionClock::keyTime() const
+{
+    if (!scriptTime_) return now();
+    if (!scriptEndedAt_) return *scriptTime_;
+    return *scriptTime_ + monotonicSeconds() - *scriptEndedAt_;
+}
+
+void SessionClock::scriptEnded()
+{
+    if (!scriptEndedAt_) scriptEndedAt_ = monotonicSeconds();
+}
+
 double SessionClock::nowAfterPolls(int64_t polls) const
 {
     if (pace_.realTime) return monotonicSeconds() - realStart_;

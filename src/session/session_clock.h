@@ -9,6 +9,7 @@
 // so that a headless run keeps the same time whenever and wherever it runs.
 
 #include <cstdint>
+#include <optional>
 
 #include "screen/console_state.h"
 
@@ -35,12 +36,22 @@ public:
     double nowAfterPolls(int64_t polls) const;
     bool realTime() const { return pace_.realTime; }
 
+    // When a key comes, in the time a recording keeps ({at}): while a
+    // script that keeps time plays, the time of its last {at}; after it,
+    // that time and the real time since the script ended; without one,
+    // now().
+    double keyTime() const;
+    void scriptTimeReached(double seconds) { scriptTime_ = seconds; }
+    void scriptEnded();
+
     // The console whose reads make a headless session's time.
     void follow(const ConsoleState& console) { counts_ = &console.counts; }
 
 private:
     Pace pace_;
     double realStart_;
+    std::optional<double> scriptTime_;
+    std::optional<double> scriptEndedAt_; // the real time the script ended
     const ConsoleCounts* counts_ = nullptr;
 };
 

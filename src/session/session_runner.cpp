@@ -19,7 +19,9 @@ SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> p
       stopSignal_(options.stopSignal),
       pacesPolls_(platform_->pacesPolls()),
       skipStillPasses_(options.skipStillPasses),
-      readsPerLook_(std::max(platform_->readsPerLook(), 1))
+      readsPerLook_(std::max(platform_->readsPerLook(), 1)),
+      keepsTime_(player_.keepsTime()),
+      followsTime_(keepsTime_ && options.followScriptTime && platform_->followsScriptTime())
 {
 }
 
@@ -56,6 +58,7 @@ bool SessionRunner::playRead(Console& console, bool blocking)
 {
     if (!blocking && pacesPolls_) platform_->pacePoll(*this, console);
     if (playing_) {
+        if (keepsTime_) keepScriptTime(console);
         ScriptPlayer::Read read = ScriptPlayer::Read::UsedUp;
         try {
             read = player_.keyboardRead(console);
@@ -87,6 +90,17 @@ void SessionRunner::stopDifferingReplay(Console& console, const CheckFailed& fai
         if (!platform_->keyboardRead(*this, console, true)) throw RunEnded{exitCheckFailed};
     }
     console.discardTypedKeys();
+}
+
+// The recorded time of the key due at this read: the session's clock keeps
+// it (a recording of the replay writes it again), and a platform that follows
+// it waits for it.
+void SessionRunner::keepScriptTime(Console& console)
+{
+    const std::optional<double> due = player_.dueTime();
+    if (!due) return;
+    sessionClock_.scriptTimeReached(*due);
+    if (followsTime_) platform_->scriptTimeDue(*this, console, *due);
 }
 
 void SessionRunner::scriptPlayed(Console& console)
@@ -156,6 +170,7 @@ void SessionRunner::typeKey(Console& console, Key key)
 void SessionRunner::endScript(Console& console)
 {
     playing_ = false;
+    sessionClock_.scriptEnded();
     for (Key key : heldKeys_) console.typeKey(key);
     heldKeys_.clear();
 }

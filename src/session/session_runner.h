@@ -36,6 +36,9 @@ struct SessionOptions {
     // through a wait of the script, or while the platform rests: false runs
     // every poll, to compare with and to measure.
     bool skipStillPasses = true;
+    // Whether a platform that can (the window) plays the script's keys at
+    // the times its {at} items give; false plays them as fast as it can.
+    bool followScriptTime = true;
 };
 
 // The console's host: a session on a platform.
@@ -89,6 +92,7 @@ private:
     bool playRead(Console& console, bool blocking);
     void scriptPlayed(Console& console);
     void stopDifferingReplay(Console& console, const CheckFailed& failed);
+    void keepScriptTime(Console& console);
     // The platform looks at this read of the script's (one in readsPerLook_).
     bool lookDue() const { return readsSinceLook_ + 1 >= readsPerLook_; }
     [[noreturn]] void endRun(const Console& console, int exitStatus, int signal);
@@ -105,6 +109,8 @@ private:
     bool skipStillPasses_;
     int readsPerLook_;
     int readsSinceLook_ = 0;
+    bool keepsTime_;   // the script has {at} items
+    bool followsTime_; // and the platform waits for them
     bool playing_ = true;
     bool endedAtRead_ = false; // the run ended at a keyboard read: by the platform, a signal, or a used-up script
     bool differed_ = false;    // a check of the script did not hold

@@ -86,7 +86,7 @@ ITEM_HEAD = re.compile(r"\{(\{|#|[a-z0-9]+)")
 # Sample values for the placeholders of the manual's items.
 # A check must hold where it stands: this is the start screen's, which the
 # program shows at its first keyboard read.
-SAMPLES = {"N": "1", "NAME": "x", "HH:MM:SS.CC": "12:00:00.00", "any text": "note",
+SAMPLES = {"N": "1", "NAME": "x", "HH:MM:SS.CC": "12:00:00.00", "S.CC": "1.50", "any text": "note",
            "HHHHHHHHHHHHHHHH": "060a18d3e9a64bb8"}
 
 

@@ -104,11 +104,22 @@ TEST(KeyMap, WindowKeysActOnThePressOnlyAndNeverReachTheProgram)
         {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_LALT | KMOD_NUM, WindowCommand::ToggleFullscreen},
         {"F12", SDL_SCANCODE_F12, KMOD_NONE, WindowCommand::Screenshot},
         {"Shift+F12", SDL_SCANCODE_F12, KMOD_LSHIFT, WindowCommand::Screenshot},
+        {"Alt+M", SDL_SCANCODE_M, KMOD_LALT, WindowCommand::Mark},
+        {"Alt+Shift+M", SDL_SCANCODE_M, KMOD_RALT | KMOD_LSHIFT, WindowCommand::Mark},
+        {"Pause", SDL_SCANCODE_PAUSE, KMOD_NONE, WindowCommand::Pause},
+        {"Alt+S", SDL_SCANCODE_S, KMOD_LALT, WindowCommand::SaveState},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, false), (KeyAction{Key{}, c.command})) << c.name;
         EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, true), KeyAction{}) << c.name << " held down";
     }
+    // The replay's speed steps on with the key held down.
+    for (const Case& c : {Case{"Alt+Up", SDL_SCANCODE_UP, KMOD_LALT, WindowCommand::Faster},
+                          Case{"Alt+Down", SDL_SCANCODE_DOWN, KMOD_RALT, WindowCommand::Slower}})
+        for (const bool repeat : {false, true})
+            EXPECT_EQ(mapKeyDown(c.scancode, c.modifiers, repeat), (KeyAction{Key{}, c.command})) << c.name;
+    EXPECT_EQ(mapKeyDown(SDL_SCANCODE_UP, KMOD_NONE, false), KeyAction{keys::special(keys::Special::Up)})
+        << "Up without Alt is the program's";
 }
 
 TEST(KeyMap, TextInputTypesPrintableAsciiOnly)
@@ -180,6 +191,9 @@ TEST(KeyboardTranslator, EachKeypadPressTypesOneKey)
         {"text that is not the keypad's echo is typed", {down(SDL_SCANCODE_KP_6), text("x")}, keysOf("6x")},
         {"an echo is swallowed once only", {down(SDL_SCANCODE_KP_2, KMOD_NUM), text("22")}, keysOf("22")},
         {"letters and Enter", {down(SDL_SCANCODE_Q), text("q"), down(SDL_SCANCODE_RETURN)}, keysOf("q\r")},
+        {"Alt+M types no m", {down(SDL_SCANCODE_M, KMOD_LALT), text("m"), down(SDL_SCANCODE_M), text("m")}, keysOf("m")},
+        {"Alt+Shift+M types no M", {down(SDL_SCANCODE_M, KMOD_LALT | KMOD_LSHIFT), text("M")}, {}},
+        {"Alt+M held down", {down(SDL_SCANCODE_M, KMOD_LALT), text("m"), down(SDL_SCANCODE_M, KMOD_LALT, true), text("m")}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(typedBy(c.events), c.expected) << c.name;
 }

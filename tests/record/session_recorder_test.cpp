@@ -11,6 +11,7 @@
 #include "script/key_script.h"
 #include "script/screen_check.h"
 #include "record/session_recorder.h"
+#include "record/state_recorder.h"
 #include "script_checks.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
@@ -86,6 +87,69 @@ TEST_F(RecorderFixture, WritesTheSessionAsAScriptThatParsesBack)
         {Kind::Check, {}, 0, {}, shown},   {Kind::KeyPress, Key('q'), 0, {}}, {Kind::Wait, {}, 2, {}},
         {Kind::Check, {}, 0, {}, shown}};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(parsed[i + 1], expected[i]) << "step " << i + 1;
+}
+
+// A mark stands where it was made, between the waits before it and the key
+// of its read, and adds no check of its own.
+TEST_F(RecorderFixture, AMarkGoesBeforeTheKeyOfItsRead)
+{
+    SessionRecorder recorder(openNew(file), file.string(), "h");
+    console.addObserver(recorder);
+    console.pollKey();
+    console.pollKey();
+    console.markMade("1");
+    t.host.type("x");
+    console.pollKey();
+    console.markMade("2");
+    console.endRun();
+    recorder.finish();
+    EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{wait 2}{mark 1}{check}x{mark 2}{check}");
+}
+
+// Made in real time, a recording says when each key came: before the key,
+// unless within a tenth of a second of the last time written; and at the end.
+TEST_F(RecorderFixture, KeepsTheTimeEachKeyCameAndTheEnd)
+{
+    SessionRecorder recorder(openNew(file), file.string(), "h");
+    double seconds = 0;
+    recorder.keepTime([&] { return seconds; });
+    console.addObserver(recorder);
+    const auto take = [&](double at, const char* key) {
+        seconds = at;
+        t.host.type(key);
+        console.pollKey();
+    };
+    take(1.234, "a");
+    take(1.30, "b");  // within a tenth of the last
+    take(1.334, "c"); // a tenth after it
+    console.pollKey();
+    seconds = 7.5;
+    console.endRun();
+    recorder.finish();
+    EXPECT_EQ(test::replaceChecks(fileText(file), "{check}"), "{# h}{check}{at 1.23}ab{at 1.33}c{wait 1}{check}{at 7.50}");
+    EXPECT_TRUE(parseKeyScript(fileText(file)).keepsTime());
+}
+
+// A saved state is the recording so far with a check of this read, the
+// waits up to it written; the recording goes on after it, the next state
+// holding the first.
+TEST_F(RecorderFixture, AStateIsTheRecordingSoFarWithACheckOfTheMoment)
+{
+    StateRecorder states("a state");
+    console.addObserver(states);
+    t.host.type("x");
+    console.pollKey();
+    console.pollKey();
+    console.pollKey();
+    const std::string first = states.stateHere(console);
+    EXPECT_EQ(test::replaceChecks(first, "{check}"), "{# a state}{check}x{wait 2}{check}");
+    const KeyScript script = parseKeyScript(first);
+    EXPECT_EQ(script.check(script.size() - 1), screenCheck(console.state()));
+    t.host.type("y");
+    console.pollKey();
+    const std::string second = states.stateHere(console);
+    EXPECT_TRUE(second.starts_with(first)) << second;
+    EXPECT_EQ(test::replaceChecks(second.substr(first.size()), "{check}"), "y{check}");
 }
 
 // A key is recorded when the program takes it, so keys that a stopping error

@@ -15,6 +15,8 @@ ScriptStep press(const Key& key) { return ScriptStep{Kind::KeyPress, key, 0, {}}
 ScriptStep press(char c) { return press(Key(c)); }
 ScriptStep wait(int polls) { return ScriptStep{Kind::Wait, {}, polls, {}}; }
 ScriptStep shot(const std::string& name) { return ScriptStep{Kind::Shot, {}, 0, name}; }
+ScriptStep mark(const std::string& name) { return ScriptStep{Kind::Mark, {}, 0, name}; }
+ScriptStep at(int hundredths) { return ScriptStep{Kind::At, {}, hundredths, {}}; }
 ScriptStep clock(int hundredths) { return ScriptStep{Kind::Clock, {}, hundredths, {}}; }
 ScriptStep check(uint64_t value) { return ScriptStep{Kind::Check, {}, 0, {}, value}; }
 
@@ -58,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{wait 007}", {wait(7)}},
         ScriptCase{"{shot menu}", {shot("menu")}},
         ScriptCase{"{shot Menu-2_b}", {shot("Menu-2_b")}},
+        ScriptCase{"x{mark 1}{shot 1}{mark Start-2_b}{wait 5}", {press('x'), mark("1"), shot("1"), mark("Start-2_b"), wait(5)}},
+        ScriptCase{"{at 0.00}x{at 12.05}{wait 2}{at 10000000.00}", {at(0), press('x'), at(1205), wait(2), at(1'000'000'000)}},
         // Braces inside a name end at the first '}'.
         ScriptCase{"{shot a}}", {shot("a"), press('}')}},
         // The clock: hundredths since midnight.
@@ -170,6 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         // snapshot names: letters, digits, - and _ only
         ErrorCase{"{shot}", 1}, ErrorCase{"{shot }", 1}, ErrorCase{"{shot a.b}", 1}, ErrorCase{"{shot ../x}", 1},
         ErrorCase{"{shot a b}", 1}, ErrorCase{"ok{shot ok}{shot no/}", 12},
+        // mark names likewise
+        ErrorCase{"{mark}", 1}, ErrorCase{"{mark }", 1}, ErrorCase{"x{mark a:b}", 2}, ErrorCase{"{Mark 1}", 1},
+        // times: seconds with two decimals, up to 10,000,000 s
+        ErrorCase{"{at}", 1}, ErrorCase{"{at 1}", 1}, ErrorCase{"{at 1.5}", 1}, ErrorCase{"{at .50}", 1},
+        ErrorCase{"{at 1.500}", 1}, ErrorCase{"{at -1.00}", 1}, ErrorCase{"{at 10000000.01}", 1}, ErrorCase{"{at 1:00.00}", 1},
         // the clock: HH:MM:SS.CC, two digits each, in range
         ErrorCase{"{clock}", 1}, ErrorCase{"{clock }", 1}, ErrorCase{"x{clock 24:00:00.00}", 2},
         ErrorCase{"{clock 12:60:00.00}", 1}, ErrorCase{"{clock 1:02:03.04}", 1}, ErrorCase{"{clock 12:00:00}", 1},
@@ -208,12 +217,16 @@ TEST(KeyScriptItems, EveryKeyAScriptCanTypeIsWrittenSoThatItParsesBack)
 TEST(KeyScriptItems, WaitsShotsClocksAndCommentsParseBack)
 {
     const std::string script = waitItem(1) + waitItem(1'000'000'000) + shotItem("vev-20261223-180000") +
-                               clockItem(0) + clockItem(4500525) + clockItem(8639999) +
+                               clockItem(0) + clockItem(4500525) + clockItem(8639999) + markItem("12") + atItem(0) +
+                               atItem(1205) + atItem(1'000'000'000) +
                                commentItem("recorded } here {") + "x";
     EXPECT_EQ(clockItem(4500525), "{clock 12:30:05.25}");
     EXPECT_EQ(commentItem("a}b"), "{# a)b}");
     EXPECT_EQ(parseKeyScript(script), (KeyScript{wait(1), wait(1'000'000'000), shot("vev-20261223-180000"), clock(0),
-                                                 clock(4500525), clock(8639999), press('x')}));
+                                                 clock(4500525), clock(8639999), mark("12"), at(0), at(1205),
+                                                 at(1'000'000'000), press('x')}));
+    EXPECT_EQ(markItem("12"), "{mark 12}");
+    EXPECT_EQ(atItem(1205), "{at 12.05}");
 }
 
 // A check is written whole, in lower case, and knows where it stands, for

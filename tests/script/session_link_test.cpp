@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"every item kind",
                   "{# vev 1.0 recorded this session headless on 2026-12-23 at 18:24:35 UTC}3\n10\n4\n1\nn\n"
                   "{clock 18:24:35.45}8\n {wait 30}4{wait 20}{up}{down}{left}{right}{home}{end}{pgup}{pgdn}{ins}"
-                  "{del}{f1}{f10}{esc}{tab}{bs}{{}+-*/{shot vev-20261223-182435}q11\n  "},
+                  "{del}{f1}{f10}{esc}{tab}{bs}{{}+-*/{shot vev-20261223-182435}{mark 1}q11\n  "},
         RoundTrip{"300-character lines", repeated(std::string(300, 'x') + "\n", 30'000)},
         RoundTrip{"a megabyte of waits", repeated("{wait 1000000000}", 1 << 20)},
         RoundTrip{"bytes no script holds", everyByte()},

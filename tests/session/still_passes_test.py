@@ -7,6 +7,9 @@ listener hears must be the same bytes. Sessions whose display loop flickers
 without the outputs that need the picture to stand still through a skipped
 pass, so that both ways of skipping are compared. A wait of billions of polls
 at a still scene must end at all: run straight it would take an hour.
+Marks ({mark NAME}) and times ({at S.CC}) are compared the same way: a
+session with them before its waits and shots gives the bytes the session
+without them gives.
 
 Run by CTest (still_passes); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/session/still_passes_test.py --vev build/src/vev
@@ -120,3 +123,36 @@ def test_a_wait_of_billions_of_polls_at_a_still_scene_ends(vev, tmp_path):
                               text=True, timeout=600)
     if verified.returncode != 0:
         raise Failure(f"the recording does not replay: {verified.stderr.strip()}")
+
+
+def with_marks(text):
+    """The script with a {mark} and a time ({at}) before each wait and shot,
+    and both at its start and end: as a recording made in real time has
+    them, but more."""
+    marked = []
+    for number, part in enumerate(text.split("{wait ")):
+        marked.append(part if number == 0 else f"{{mark w{number}}}{{at {number}.25}}{{wait " + part)
+    text = "".join(marked)
+    text = text.replace("{shot ", "{mark s}{shot ")
+    return "{at 0.00}{mark start}" + text + "{mark end}{at 99999.99}"
+
+
+@pytest.mark.parametrize("name", SESSIONS.keys())
+def test_marks_and_times_change_no_output(vev, tmp_path, name):
+    """Headless, a recording's times are not waited for: the run is as fast
+    as without them (a wait for each would outlast the test's timeout)."""
+    session = SESSIONS[name]
+    if session is None:
+        with open(os.path.join(KEPT, name[len("kept "):] + ".keys")) as f:
+            session = f.read()
+    (tmp_path / "marked.keys").write_text(with_marks(session))
+    (tmp_path / "plain.keys").write_text(session)
+    marked = run(vev, str(tmp_path / "marked"), ["--keys-file", str(tmp_path / "marked.keys")], ALL_OUTPUTS)
+    plain = run(vev, str(tmp_path / "plain"), ["--keys-file", str(tmp_path / "plain.keys")], ALL_OUTPUTS)
+    if plain[0] not in (0, 1):
+        raise Failure(f"{name}: the run without marks ended with status {plain[0]}: {plain[1]}")
+    if marked != plain:
+        raise Failure(f"{name}: status and messages {marked} with marks, {plain} without")
+    found = differences(str(tmp_path / "marked"), str(tmp_path / "plain"))
+    if found:
+        raise Failure(f"{name}: " + "; ".join(found))

@@ -2,8 +2,8 @@
 
 Starts Xvfb, types a session with xdotool into `vev --record --capture
 --trace` (random colours on a cube, so that the clock matters; the display
-loop with moves; an F12 screenshot), then replays the recorded file headless
-and in the window and compares the traces line for line and the screenshot
+loop with moves; an F12 screenshot; an Alt+M mark, said in the title), then
+replays the recorded file headless and in the window and compares the traces line for line and the screenshot
 with the replay's snapshot. What filming costs the display loop's step rate
 in the window is bench/figures.py's figure.
 
@@ -34,6 +34,7 @@ SESSION = [
     ([("key", "KP_4")], 0.3),
     ([("key", "Num_Lock"), ("key", "KP_8")], 0.3),
     ([("key", "F12")], 0.5),
+    ([("key", "alt+m")], 0.0),
     ([("type", "q")], 0.3),
     ([("type", "11"), ("key", "Return")], 0.3),
     ([("key", "space")], 0.3),
@@ -41,6 +42,15 @@ SESSION = [
 ]
 # The keys the program takes from it, as the recording writes them.
 SESSION_KEYS = "2\n10\n4\n1\nn\n1\n1\n8\n 48q11\n  "
+
+
+def wait_title(window, prefix, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if (window.window.get_wm_name() or "").startswith(prefix):
+            return
+        time.sleep(0.02)
+    raise Failure(f"the title never began {prefix!r} (it is {window.window.get_wm_name()!r})")
 
 
 def lines(path):
@@ -67,6 +77,8 @@ def record_session(vev, env, display_name, work):
         for actions, pause in SESSION:
             window.press(actions)
             time.sleep(pause)
+            if ("key", "alt+m") in actions:
+                wait_title(window, "Vev - mark 1 made", 10)
         status = window.wait_end(10)
         err = window.process.stderr.read().decode()
         if status != 0:
@@ -79,10 +91,13 @@ def record_session(vev, env, display_name, work):
     with open(os.path.join(work, "session.keys")) as f:
         script = f.read()
     name = os.path.splitext(os.path.basename(shots[0]))[0]
-    keys = re.sub(r"\{(wait|clock|shot|check|#)[^}]*\}", "", script)
+    keys = re.sub(r"\{(wait|clock|shot|check|mark|at|#)[^}]*\}", "", script)
     if keys != SESSION_KEYS:
         raise Failure(f"the window took the keys {keys!r}, not {SESSION_KEYS!r}:\n{script}")
-    for item in ("{# vev 1.0 recorded this session in the window on ", "{clock ", "{shot " + name + "}", "2\n{check "):
+    if "vev: mark 1 made" not in err:
+        raise Failure(f"vev did not say it made mark 1: {err.strip()!r}")
+    for item in ("{# vev 1.0 recorded this session in the window on ", "{clock ", "{shot " + name + "}", "2\n{check ",
+                 "{mark 1}"):
         if item not in script:
             raise Failure(f"the recording lacks {item!r}:\n{script}")
     with open(os.path.join(work, "session.gif"), "rb") as f:

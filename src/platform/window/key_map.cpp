@@ -61,6 +61,11 @@ WindowCommand commandOf(SDL_Scancode scancode, Uint16 modifiers)
     if (scancode == SDL_SCANCODE_F11) return WindowCommand::ToggleFullscreen;
     if (isEnter(scancode) && (modifiers & KMOD_ALT)) return WindowCommand::ToggleFullscreen;
     if (scancode == SDL_SCANCODE_F12) return WindowCommand::Screenshot;
+    if (scancode == SDL_SCANCODE_M && (modifiers & KMOD_ALT)) return WindowCommand::Mark;
+    if (scancode == SDL_SCANCODE_S && (modifiers & KMOD_ALT)) return WindowCommand::SaveState;
+    if (scancode == SDL_SCANCODE_PAUSE) return WindowCommand::Pause;
+    if (scancode == SDL_SCANCODE_UP && (modifiers & KMOD_ALT)) return WindowCommand::Faster;
+    if (scancode == SDL_SCANCODE_DOWN && (modifiers & KMOD_ALT)) return WindowCommand::Slower;
     return WindowCommand::None;
 }
 
@@ -69,7 +74,8 @@ WindowCommand commandOf(SDL_Scancode scancode, Uint16 modifiers)
 KeyAction mapKeyDown(SDL_Scancode scancode, Uint16 modifiers, bool repeat)
 {
     const WindowCommand command = commandOf(scancode, modifiers);
-    if (command != WindowCommand::None) return repeat ? KeyAction{} : KeyAction{Key{}, command};
+    const bool repeats = command == WindowCommand::Faster || command == WindowCommand::Slower;
+    if (command != WindowCommand::None) return repeat && !repeats ? KeyAction{} : KeyAction{Key{}, command};
 
     for (const CharacterKey& entry : characterKeys)
         if (entry.scancode == scancode) return KeyAction{Key(entry.character)};
@@ -93,6 +99,10 @@ KeyAction KeyboardTranslator::keyDown(SDL_Scancode scancode, Uint16 modifiers, b
     keypadEcho_.clear();
     KeyAction action = mapKeyDown(scancode, modifiers, repeat);
     if (isKeypad(scancode) && action.key) keypadEcho_.push_back(action.key.character());
+    if (commandOf(scancode, modifiers) != WindowCommand::None && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+        const char letter = static_cast<char>((modifiers & KMOD_SHIFT ? 'A' : 'a') + (scancode - SDL_SCANCODE_A));
+        keypadEcho_.push_back(letter);
+    }
     return action;
 }
 

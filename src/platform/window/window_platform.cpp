@@ -10,6 +10,8 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -50,6 +52,8 @@ public:
 
     double realTimeOfDay() override { return systemTimeOfDay(); }
     bool pacesPolls() const override { return loop_.paced(); }
+    bool followsScriptTime() const override { return true; }
+    void scriptTimeDue(SessionRunner& session, Console& console, double seconds) override;
     void pacePoll(SessionRunner& session, Console& console) override;
     void scriptPlayed(SessionRunner& session, Console& console) override;
     bool keyboardRead(SessionRunner& session, Console& console, bool blocking) override;
@@ -77,6 +81,10 @@ private:
     void toggleFullscreen();
     void fillScreenUnmanaged();
     void saveScreenshot(Console& console);
+    void markMoment(Console& console);
+    void saveState(const Console& console);
+    void pause(SessionRunner& session, Console& console);
+    void changeSpeed(bool faster);
     void showTitle(const std::string& title, double seconds);
     double wakeTime(const Console& console, double from);
 
@@ -98,6 +106,11 @@ private:
     // end of each rest to the next.
     PollRate pollRate_;
     std::string restingTitle_ = windowTitle; // what a title notice gives way to
+    int marksMade_ = 0;
+    std::function<std::string(const Console&)> stateHere_;
+    ReplayPace replayPace_;
+    bool paused_ = false;
+    double pausedSeconds_ = 0; // all the pauses so far
 };
 
 WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
@@ -109,7 +122,9 @@ WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
           options.speed, [this] { return now(); },
           [this](const Console& console, const Look& look) { present(console, look); }),
       fullscreen_(options.fullscreen),
-      windowedSize_(initialWindowSize(options.scale))
+      windowedSize_(initialWindowSize(options.scale)),
+      stateHere_(options.stateHere),
+      replayPace_(options.idleLimit, now())
 {
     const auto& palette = vgaPalette();
     for (size_t i = 0; i < palette.size(); ++i)
@@ -149,6 +164,17 @@ void WindowPlatform::pacePoll(SessionRunner& session, Console& console)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     });
+}
+
+// The replay's key waits for its recorded time, the window showing frames and
+// answering events meanwhile (a pause holds it, a change of speed takes
+// effect at once).
+void WindowPlatform::scriptTimeDue(SessionRunner& session, Console& console, double seconds)
+{
+    for (double wait = replayPace_.waitFor(seconds, now()); wait > 0; wait = replayPace_.waitFor(seconds, now()))
+        sleepOnEvents(session, console, std::min(now() + wait, wakeTime(console, now())));
+    replayPace_.played(seconds, now());
+    pollRate_.stopped();
 }
 
 // The script types; the window still shows it and answers to events.
@@ -205,8 +231,11 @@ int64_t WindowPlatform::stillPolls(SessionRunner& session, Console& console, int
     pollRate_.stopped();
     if (!console.state().keyQueue.empty()) return 0;
     const double start = now();
+    const double pausedBefore = pausedSeconds_;
     sleepOnEvents(session, console, wakeTime(console, start));
-    const int64_t passes = std::min(pollRate_.pollsIn(now() - start) / passPolls, mostPolls / passPolls);
+    // A pause meanwhile counts no polls.
+    const double rested = std::max(now() - start - (pausedSeconds_ - pausedBefore), 0.0);
+    const int64_t passes = std::min(pollRate_.pollsIn(rested) / passPolls, mostPolls / passPolls);
     return passes * passPolls;
 }
 
@@ -234,6 +263,14 @@ void WindowPlatform::handleEvent(const SDL_Event& event, SessionRunner& session,
         if (action.key) session.typeKey(console, action.key);
         if (action.command == WindowCommand::ToggleFullscreen) toggleFullscreen();
         if (action.command == WindowCommand::Screenshot) saveScreenshot(console);
+        if (action.command == WindowCommand::Mark) markMoment(console);
+        if (action.command == WindowCommand::SaveState) saveState(console);
+        if (action.command == WindowCommand::Faster || action.command == WindowCommand::Slower)
+            changeSpeed(action.command == WindowCommand::Faster);
+        if (action.command == WindowCommand::Pause) {
+            if (paused_) paused_ = false; // the pause below, further up the stack, ends
+            else pause(session, console);
+        }
         break;
     }
     case SDL_TEXTINPUT:
@@ -339,6 +376,76 @@ void WindowPlatform::saveScreenshot(Console& console)
         return;
     }
     console.screenshotSaved(file.stem().string()); // a recording replays it as {shot NAME}
+}
+
+// Marks are numbered in the order made, from 1: a name short enough to say
+// in the title and to seek to (--seek mark:N).
+void WindowPlatform::markMoment(Console& console)
+{
+    const std::string name = std::to_string(++marksMade_);
+    console.markMade(name);
+    std::cerr << "vev: mark " << name << " made\n";
+    showTitle(std::string(windowTitle) + " - mark " + name + " made", titleNoticeSeconds);
+}
+
+// The program stands still where it is, at a keyboard read, until Pause
+// again: no poll is counted meanwhile, and the window shows the picture and
+// answers its other events (keys typed wait for the program, as ever).
+void WindowPlatform::pause(SessionRunner& session, Console& console)
+{
+    paused_ = true;
+    const double start = now();
+    const std::string resting = restingTitle_;
+    restingTitle_ = std::string(windowTitle) + " - paused (Pause goes on)";
+    SDL_SetWindowTitle(window_, restingTitle_.c_str());
+    titleRestoreAt_.reset();
+    std::cerr << "vev: paused\n";
+    while (paused_) sleepOnEvents(session, console, wakeTime(console, now()));
+    const double held = now() - start;
+    pausedSeconds_ += held;
+    replayPace_.heldFor(held);
+    pollRate_.stopped();
+    restingTitle_ = resting;
+    showTitle(std::string(windowTitle) + " - going on", titleNoticeSeconds);
+    std::cerr << "vev: going on\n";
+}
+
+void WindowPlatform::changeSpeed(bool faster)
+{
+    const bool changed = faster ? replayPace_.faster() : replayPace_.slower();
+    const std::string speed = replayPace_.speedName();
+    std::cerr << "vev: replay speed " << speed << (changed ? "" : faster ? " (the fastest)" : " (the slowest)") << '\n';
+    showTitle(std::string(windowTitle) + " - replay speed " + speed, titleNoticeSeconds);
+}
+
+// The state is written whole or not at all: a new file, never one of the
+// same name (a second state within the second gets -2, -3, ...).
+void WindowPlatform::saveState(const Console& console)
+{
+    if (!stateHere_) return;
+    const std::time_t clockNow = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&clockNow, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "vev-state-%Y%m%d-%H%M%S", &local);
+    std::filesystem::path file;
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        file = std::string(stamp) + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".keys";
+        if (!std::filesystem::exists(file)) break;
+    }
+    const std::string state = stateHere_(console);
+    std::ofstream out(file, std::ios::binary);
+    out << state;
+    out.close();
+    if (!out) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        std::cerr << "vev: state not saved: cannot write " << file.string() << '\n';
+        showTitle(std::string(windowTitle) + " - state not saved (see the terminal)", titleNoticeSeconds);
+        return;
+    }
+    std::cerr << "vev: state saved as " << std::filesystem::absolute(file).string() << '\n';
+    showTitle(std::string(windowTitle) + " - state saved as " + file.string(), titleNoticeSeconds);
 }
 
 // A replay that no longer shows what was recorded stops there: the title
