@@ -45,6 +45,9 @@ from vevtest import Failure  # noqa: E402
 from vevtest.pictures import gif_seconds  # noqa: E402
 from vevtest.runner import CLOCK, display_loop_script, paced_run  # noqa: E402
 
+# The costs of steps are of steps run: a still scene's passes go by unrun
+# otherwise (--every-poll, everypoll=1 on the page).
+EVERY_POLL = ["--every-poll"]
 PACED_STEPS, PACED_SPEED = 1000, 500
 BUSY_POLLS, BUSY_ROUNDS = 1_000_000, 7  # presenting's cost: display-loop steps, timed runs a side
 CAPTURE_POLLS = 1_000_000
@@ -116,7 +119,7 @@ def presenting_cost(vev, env):
     meet the same spells, and a spell only ever adds time."""
     def command(polls, headless):
         return [vev] + (["--headless"] if headless else []) + ["--keys", display_loop_script(polls),
-                                                                "--clock", CLOCK]
+                                                                "--clock", CLOCK] + EVERY_POLL
 
     def best(polls, rounds):
         times = {True: [], False: []}
@@ -141,7 +144,7 @@ def filming_cost(vev, env, work):
 
     def cpu(steps, capture):
         script = "2{enter}10{enter}4{enter}1{enter}n{enter}8{enter} %sq11{enter}  " % (moves if steps > 1 else "")
-        command = [vev, "--keys", script, "--clock", CLOCK] + (["--capture", "cost.gif"] if capture else [])
+        command = [vev, "--keys", script, "--clock", CLOCK] + EVERY_POLL + (["--capture", "cost.gif"] if capture else [])
         return child_cpu(command, env, cwd=work)
 
     best = {}
@@ -165,7 +168,7 @@ def announcing_cost(vev, env, work, headless):
 
     def cpu(polls, announce):
         command = [vev] + (["--headless"] if headless else []) + ["--keys", display_loop_script(polls),
-                                                                "--clock", CLOCK]
+                                                                "--clock", CLOCK] + EVERY_POLL
         heard = os.path.join(work, f"heard-{next(names)}.txt")
         try:
             return child_cpu(command + (["--announce", heard] if announce else []), env)
@@ -375,7 +378,7 @@ def open_with_readers(page, server, script, readers):
     added = page.send("Page.addScriptToEvaluateOnNewDocument",
                       source=f"window.vevBenchReaders = {readers};")["identifier"]
     try:
-        open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK)
+        open_page(page, server.url + "?keys=" + script.replace("%", "%25") + "&clock=" + CLOCK + "&everypoll=1")
         deadline = time.monotonic() + 30
         while not (workers := worker_threads(page) - before):
             if time.monotonic() > deadline:
@@ -414,7 +417,7 @@ def page_run_cpu(server, script, readers=ALL_READERS):
 
 
 def native_run_cpu(vev, script):
-    return child_cpu([vev, "--headless", "--keys", script, "--clock", CLOCK], None)
+    return child_cpu([vev, "--headless", "--keys", script, "--clock", CLOCK] + EVERY_POLL, None)
 
 
 def rounds_in_turns(sides, rounds, show):

@@ -56,10 +56,14 @@ public:
     void keyboardRead(const Console& console, Read read) override
     {
         if (read == Read::Typing) return send(console);
-        // The time first: the picture's version costs a comparison.
-        if (read == Read::Poll && clock_.now() - sentAt_ < pollSeconds) return;
+        // The time first, since the last look: the picture's version costs a
+        // comparison after each drawing.
+        if (read == Read::Poll) {
+            const double now = clock_.now();
+            if (now - lookedAt_ < pollSeconds) return;
+            lookedAt_ = now;
+        }
         if (console.pictureVersion() == checkedVersion_) return;
-        if (read == Read::Poll) sentAt_ = clock_.now();
         send(console);
     }
     void runEnding(const Console& console) override { send(console); }
@@ -78,7 +82,7 @@ private:
     const SessionClock& clock_;
     int64_t pollsPerClockRead_;
     uint64_t checkedVersion_ = ~uint64_t{0};
-    double sentAt_ = -1e9;
+    double lookedAt_ = -1e9;
     std::string sent_ = "-";
 };
 
@@ -89,6 +93,7 @@ SessionOptions sessionOptions(PageOptions& options)
     session.takeShot = pageShots(options.replay);
     session.clock = options.clock;
     session.pace.realTime = true; // what a person watches
+    session.skipStillPasses = !options.everyPoll;
     return session;
 }
 

@@ -171,9 +171,11 @@ TEST_F(RecordFixture, AFullDiskEndsTheRunWithWhatWasWrittenStillReadable)
 // recording are finished there too.
 TEST_F(RecordFixture, ASignalEndsTheRunWithBothFilesFinished)
 {
+    // Every poll run: the still display loop would go through its wait at
+    // once, and the run end before the signal.
     const RunResult result = runVev(folder,
-                                    {"--headless", "--keys", "3\n10\n4\n1\nn\n8\n {wait 1000000000}", "--record",
-                                     "session.keys", "--capture", "film.gif"},
+                                    {"--headless", "--every-poll", "--keys", "3\n10\n4\n1\nn\n8\n {wait 1000000000}",
+                                     "--record", "session.keys", "--capture", "film.gif"},
                                     0, SignalWhen{SIGTERM, folder / "session.keys", "} "}); // the space after 8's check
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
     EXPECT_EQ(result.err, "vev: ended by SIGTERM; the recording and the film are complete\n" +

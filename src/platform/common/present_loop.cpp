@@ -27,7 +27,10 @@ void PresentLoop::presentIfDue(const Console& console, bool aboutToSleep, double
 {
     if (!policy_.frameDue(t, aboutToSleep)) return;
     const Look look = looks_.lookOf(console, t);
-    if (!policy_.needsPresent(look)) return;
+    if (!policy_.needsPresent(look)) {
+        policy_.looked(t);
+        return;
+    }
     show_(console, look);
     policy_.presented(look, t);
 }

@@ -60,7 +60,7 @@ void PresentPolicy::pumped(double now)
 
 bool PresentPolicy::frameDue(double now, bool aboutToSleep) const
 {
-    return aboutToSleep || now - lastPresent_ >= frameInterval;
+    return aboutToSleep || now - lastLook_ >= frameInterval;
 }
 
 bool PresentPolicy::needsPresent(const Look& look) const
@@ -72,7 +72,7 @@ void PresentPolicy::presented(const Look& look, double now)
 {
     shown_ = look;
     valid_ = true;
-    lastPresent_ = now;
+    lastLook_ = now;
 }
 
 double PollPacer::releaseTime(double now) const

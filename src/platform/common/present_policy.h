@@ -60,8 +60,11 @@ public:
 
     // May a frame be shown now? Always before sleeping on events, so that the
     // picture a prompt waits on is on the screen; otherwise once a frame
-    // interval has passed since the last one.
+    // interval has passed since the last look at the picture (shown or found
+    // the same: its version costs a comparison after each drawing).
     bool frameDue(double now, bool aboutToSleep) const;
+    // The picture was looked at, at `now`, and found as shown.
+    void looked(double now) { lastLook_ = now; }
     // Does `look` differ from what the window shows?
     bool needsPresent(const Look& look) const;
     void presented(const Look& look, double now);
@@ -71,7 +74,7 @@ public:
 private:
     double lastPump_ = -1e9;
     int pollsSincePump_ = 0;
-    double lastPresent_ = -1e9;
+    double lastLook_ = -1e9;
     Look shown_{};
     bool valid_ = false;
 };

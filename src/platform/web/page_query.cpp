@@ -74,7 +74,7 @@ std::string shown(std::string_view value)
 // quoted and short.
 std::string nameShown(const std::string& name)
 {
-    const bool known = name == "keys" || name == "clock" || name == "speed" || name == "mute";
+    const bool known = name == "keys" || name == "clock" || name == "speed" || name == "mute" || name == "everypoll";
     return known ? name : shown(name);
 }
 
@@ -119,8 +119,11 @@ PageQuery readQuery(std::string_view query, std::set<std::string>& seen)
         } else if (*name == "mute") {
             if (*value != "0" && *value != "1") return refused(*name, "expected 1 or 0, got " + shown(*value));
             options.mute = *value == "1";
+        } else if (*name == "everypoll") {
+            if (*value != "0" && *value != "1") return refused(*name, "expected 1 or 0, got " + shown(*value));
+            options.everyPoll = *value == "1";
         } else {
-            return refused(shown(*name), "unknown parameter (the page takes keys, clock, speed and mute)");
+            return refused(shown(*name), "unknown parameter (the page takes keys, clock, speed, mute and everypoll)");
         }
     }
     return PageQuery{std::move(options), {}};

@@ -27,6 +27,7 @@ struct PageOptions {
     std::optional<double> clock;  // clock=: fixed time of day, seconds since midnight
     double speed = 0;             // speed=: keyboard polls per second at most; 0: no limit
     bool mute = false;            // mute=1: no bell
+    bool everyPoll = false;       // everypoll=1: a still loop's passes are run, not skipped (--every-poll)
     bool operator==(const PageOptions&) const = default;
 };
 
