@@ -55,6 +55,9 @@ public:
 
     // Lets every output watch `console`: the trace is written by it.
     void observe(Console& console) { session_.observe(console); }
+    // The session starts again (a restart in the window): see
+    // RunOutput::startAgain; then observe() the new console.
+    void startAgain() { session_.startAgain(); }
 
     // Finishes every output, flushes and closes every file. Returns
     // `status`, or 3 when a file could not be written whole after a run that

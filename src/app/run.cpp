@@ -41,7 +41,7 @@ namespace {
 // The platform the run's session plays on: the window, or none. Null when
 // the window cannot be opened, or this build has none (after one line on
 // standard error).
-std::unique_ptr<Platform> makePlatform(const Options& options, StateRecorder* states)
+std::unique_ptr<Platform> makePlatform(const Options& options, std::unique_ptr<StateRecorder>& states)
 {
     if (options.headless) return std::make_unique<HeadlessPlatform>();
 #if VEV_HAS_WINDOW
@@ -51,7 +51,8 @@ std::unique_ptr<Platform> makePlatform(const Options& options, StateRecorder* st
     window.mute = options.mute;
     window.speed = options.speed;
     window.idleLimit = options.idleLimit;
-    if (states != nullptr) window.stateHere = [states](const Console& console) { return states->stateHere(console); };
+    // Through the holder: a restarted session keeps a new one.
+    if (states) window.stateHere = [&states](const Console& console) { return states->stateHere(console); };
     std::string error;
     std::unique_ptr<Platform> platform = openWindowPlatform(window, error);
     if (!platform) std::cerr << (error.empty() ? "vev: cannot open the window; try --headless" : error) << '\n';
@@ -116,6 +117,33 @@ int runOnConsole(SessionRunner& session, OutputFiles& outputs, const Options& op
         console.addObserver(*progress);
     }
     return session.play(console, runProgram);
+}
+
+// The window keeps the session in memory for its saved states (Alt+S), with
+// the times of its keys.
+std::unique_ptr<StateRecorder> sessionMemory(const SessionRunner& session)
+{
+    auto states = std::make_unique<StateRecorder>(recordingHeading("in the window") + " (a saved state)");
+    states->keepTime([&session] { return session.clock().keyTime(); });
+    return states;
+}
+
+// The session on a console, and again on a new one as often as the platform
+// restarts it (Restart): the recording starts again with it, and so does
+// the session kept in memory, each of them made again by the script that
+// the restart plays.
+int runSession(SessionRunner& session, OutputFiles& outputs, const Options& options,
+               std::unique_ptr<StateRecorder>& states)
+{
+    for (;;) {
+        try {
+            return runOnConsole(session, outputs, options, states.get());
+        } catch (Restart& restart) {
+            session.restart(std::move(restart.script));
+            outputs.startAgain();
+            if (states) states = sessionMemory(session);
+        }
+    }
 }
 
 // What --verify says when the replay showed what was recorded.
@@ -238,13 +266,14 @@ int runVev(int argc, const char* const argv[])
         std::cout << verified(options, checks) << '\n';
         return std::cout.flush() ? exitOk : exitRunFailed;
     }
-    // The window keeps the session in memory for its saved states (Alt+S).
+    // Made once the session is: it keeps the session's time.
     std::unique_ptr<StateRecorder> states;
-    if (!options.headless) states = std::make_unique<StateRecorder>(recordingHeading("in the window") + " (a saved state)");
-    std::unique_ptr<Platform> platform = makePlatform(options, states.get());
+    if (!options.headless) states = std::make_unique<StateRecorder>("");
+    std::unique_ptr<Platform> platform = makePlatform(options, states);
     if (!platform) return exitBadCommandLine;
     SnapshotCount snapshots;
     SessionRunner session(sessionOptions(options, snapshots), std::move(platform));
+    if (states) states = sessionMemory(session);
     // After the platform: the window's library answers SIGINT and SIGTERM itself.
     catchStopSignals();
 
@@ -259,7 +288,7 @@ int runVev(int argc, const char* const argv[])
 
     int status = 0;
     try {
-        status = runOnConsole(session, outputs, options, states.get());
+        status = runSession(session, outputs, options, states);
         if (options.verify && status < exitStatusOfSignal(0)) {
             std::cout << verified(options, checks) << '\n';
             status = exitOk;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <system_error>
 
 #include "announce/announce_file.h"
@@ -95,7 +96,24 @@ public:
         // as fast as it reads them.
         if (clock_.realTime()) recorder_->keepTime([&clock = clock_] { return clock.keyTime(); });
     }
-    void observe(Console& console) override { console.addObserver(*recorder_); }
+    void observe(Console& console) override
+    {
+        if (!stopped_) console.addObserver(*recorder_);
+    }
+    // A file that cannot be emptied (a pipe) keeps the session up to the
+    // restart, and records no more.
+    void startAgain() override
+    {
+        const std::optional<int> fd = recorder_->emptiedForRestart();
+        if (!fd) {
+            if (!stopped_)
+                std::cerr << "vev: " << name() << ": the session started again, which a pipe cannot record; "
+                          << "it keeps the session up to there\n";
+            stopped_ = true;
+            return;
+        }
+        start(*fd);
+    }
     std::optional<std::string> finish() override
     {
         recorder_->finish();
@@ -108,6 +126,7 @@ private:
     bool headless_;
     const SessionClock& clock_;
     std::unique_ptr<SessionRecorder> recorder_;
+    bool stopped_ = false; // by a restart it could not record
 };
 
 class FilmOutput final : public RunOutput {
@@ -226,6 +245,11 @@ void SessionOutputs::observe(Console& console)
 {
     for (const auto& output : files_) output->observe(console);
     if (announcer_) console.addObserver(*announcer_);
+}
+
+void SessionOutputs::startAgain()
+{
+    for (const auto& output : files_) output->startAgain();
 }
 
 int SessionOutputs::close(int status, std::ostream& err, bool closedPipe, std::vector<OutputReport>& reports)

@@ -69,6 +69,10 @@ public:
     // when it cannot start there (a device that takes no bytes).
     virtual void start(int fd) = 0;
     virtual void observe(Console&) {}
+    // The session starts again (a restart in the window), for a new console
+    // to observe: a recording starts again too, so that it replays to where
+    // the restarted session is; the other outputs go on.
+    virtual void startAgain() {}
     // Finishes the output and closes its file: what it holds ("312 keys, 41
     // checks"), or nothing when a write failed during the run, which has
     // said so then. Throws OutputError when it could not be written whole.
@@ -108,6 +112,8 @@ public:
 
     // Lets the outputs and the announcer watch `console`.
     void observe(Console& console);
+    // The session starts again (RunOutput::startAgain), on a console to observe next.
+    void startAgain();
 
     // Finishes and closes them all, adding to `reports`, and gives the speech
     // a moment to hand over its last lines. Returns `status`, or 3 when one

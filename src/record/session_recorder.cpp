@@ -70,6 +70,16 @@ void SessionRecorder::flush()
     lineEnds_.clear();
 }
 
+std::optional<int> SessionRecorder::emptiedForRestart()
+{
+    if (closed_ || failed_) return std::nullopt;
+    if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) return std::nullopt;
+    buffer_.clear();
+    lineEnds_.clear();
+    closed_ = true;
+    return fd_;
+}
+
 void SessionRecorder::finish()
 {
     if (closed_) return;

@@ -4,6 +4,7 @@
 // items of record/script_recorder.h). The file is written as the session goes
 // and starts with a comment saying what recorded it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     // given up at a stop: see writer/output_writer.h); the file keeps the
     // script up to its last whole line.
     void finish();
+    // Empties the file for a recording that starts again (the session was
+    // restarted) and hands it back, this recorder writing no more: only a
+    // file that can be cut back to nothing can; otherwise nothing changes.
+    std::optional<int> emptiedForRestart();
     // A write failed, or the file was given up: it is not whole.
     bool failed() const { return failed_; }
 

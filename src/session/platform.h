@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "script/key_script.h"
+
 namespace vev {
 
 class Console;
@@ -17,6 +19,14 @@ struct CheckFailed;
 //
 // A platform may end the run by throwing RunEnded where its events say so
 // (the window was closed); the session ends it as it ends every run.
+// Thrown by a platform to start the program again from `script`, played as
+// fast as it can and then the platform's keyboard, on the same platform (the
+// same window): the host catches it beyond the program and begins the
+// session anew (SessionRunner::restart), with a new console.
+struct Restart {
+    KeyScript script;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -76,6 +86,9 @@ public:
     // Such a replay stopped at `failed`: the platform says so where its
     // viewer looks (the title, the page's bar).
     virtual void replayDiffers(SessionRunner& /*session*/, Console& /*console*/, const CheckFailed& /*failed*/) {}
+    // The session begins again (Restart): what the platform kept of the one
+    // before (a pause, a replay's pace) no longer holds.
+    virtual void sessionRestarted(SessionRunner& /*session*/) {}
     // The program has ended, whichever way: the platform's last look at it.
     virtual void runFinished(SessionRunner& /*session*/, Console& /*console*/) {}
 };

@@ -11,6 +11,7 @@ namespace vev {
 
 SessionRunner::SessionRunner(SessionOptions options, std::unique_ptr<Platform> platform)
     : platform_(std::move(platform)),
+      pace_(options.pace),
       sessionClock_(options.pace),
       player_(std::move(options.script), options.takeShot),
       takeShot_(std::move(options.takeShot)),
@@ -187,6 +188,23 @@ void SessionRunner::endRun(const Console& console, int exitStatus, int signal)
     throw RunEnded{exitStatus, signal};
 }
 
+void SessionRunner::restart(KeyScript script)
+{
+    // In place: the outputs keep a reference to the session's clock.
+    sessionClock_ = SessionClock(pace_);
+    player_ = ScriptPlayer(std::move(script), takeShot_);
+    realClock_.reset();
+    readsSinceLook_ = 0;
+    keepsTime_ = player_.keepsTime();
+    followsTime_ = false;
+    playing_ = true;
+    endedAtRead_ = false;
+    differed_ = false;
+    heldKeys_.clear();
+    endedWhileStill_.reset();
+    platform_->sessionRestarted(*this);
+}
+
 int SessionRunner::play(Console& console, const std::function<int(Console&)>& program)
 {
     sessionClock_.follow(console.state());
@@ -196,6 +214,8 @@ int SessionRunner::play(Console& console, const std::function<int(Console&)>& pr
     } catch (const RunEnded& ended) {
         // The program handles the end of the run itself; this is a safety net.
         status = ended.exitStatus;
+    } catch (const Restart&) {
+        throw; // the program has not finished: it begins again
     } catch (...) {
         platform_->runFinished(*this, console);
         throw;

@@ -74,6 +74,12 @@ public:
     // let through; then gives the platform its last look, on every way out.
     int play(Console& console, const std::function<int(Console&)>& program);
 
+    // Begins the session again from `script`, for a new console: the
+    // script plays as fast as it can, then the platform's keyboard; the
+    // session's time starts again (the script's {at}s, if any, give it).
+    // The platform stays, and hears of it (Platform::sessionRestarted).
+    void restart(KeyScript script);
+
     // For the platform:
     // A key from the platform's keyboard: it waits while the script plays,
     // then reaches the console in the order it was typed.
@@ -98,6 +104,7 @@ private:
     [[noreturn]] void endRun(const Console& console, int exitStatus, int signal);
 
     std::unique_ptr<Platform> platform_;
+    SessionClock::Pace pace_;
     SessionClock sessionClock_;
     ScriptPlayer player_;
     ScriptPlayer::ShotTaker takeShot_;

@@ -63,6 +63,7 @@ WindowCommand commandOf(SDL_Scancode scancode, Uint16 modifiers)
     if (scancode == SDL_SCANCODE_F12) return WindowCommand::Screenshot;
     if (scancode == SDL_SCANCODE_M && (modifiers & KMOD_ALT)) return WindowCommand::Mark;
     if (scancode == SDL_SCANCODE_S && (modifiers & KMOD_ALT)) return WindowCommand::SaveState;
+    if (scancode == SDL_SCANCODE_L && (modifiers & KMOD_ALT)) return WindowCommand::LoadState;
     if (scancode == SDL_SCANCODE_PAUSE) return WindowCommand::Pause;
     if (scancode == SDL_SCANCODE_UP && (modifiers & KMOD_ALT)) return WindowCommand::Faster;
     if (scancode == SDL_SCANCODE_DOWN && (modifiers & KMOD_ALT)) return WindowCommand::Slower;

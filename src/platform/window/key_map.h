@@ -14,7 +14,7 @@
 namespace vev {
 
 // Keys that act on the window itself and never reach the program.
-enum class WindowCommand { None, ToggleFullscreen, Screenshot, Mark, Pause, Faster, Slower, SaveState };
+enum class WindowCommand { None, ToggleFullscreen, Screenshot, Mark, Pause, Faster, Slower, SaveState, LoadState };
 
 struct KeyAction {
     Key key;                                     // for the console's key queue (none: no key)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -65,6 +66,7 @@ public:
     void replayDiffers(SessionRunner& session, Console& console, const CheckFailed& failed) override;
     // Keys still waiting in the window's events were typed ahead too.
     void collectTypedKeys(SessionRunner& session, Console& console) override { pumpEvents(session, console); }
+    void sessionRestarted(SessionRunner& session) override;
 
     // A first, black frame, so the window never shows what lay in its memory.
     void presentBlank();
@@ -83,6 +85,7 @@ private:
     void saveScreenshot(Console& console);
     void markMoment(Console& console);
     void saveState(const Console& console);
+    void loadState();
     void pause(SessionRunner& session, Console& console);
     void changeSpeed(bool faster);
     void showTitle(const std::string& title, double seconds);
@@ -111,6 +114,8 @@ private:
     ReplayPace replayPace_;
     bool paused_ = false;
     double pausedSeconds_ = 0; // all the pauses so far
+    double idleLimit_;
+    std::string restartNotice_; // what the title says once the session has started again
 };
 
 WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
@@ -124,7 +129,8 @@ WindowPlatform::WindowPlatform(const WindowOptions& options, SdlWindow sdl)
       fullscreen_(options.fullscreen),
       windowedSize_(initialWindowSize(options.scale)),
       stateHere_(options.stateHere),
-      replayPace_(options.idleLimit, now())
+      replayPace_(options.idleLimit, now()),
+      idleLimit_(options.idleLimit)
 {
     const auto& palette = vgaPalette();
     for (size_t i = 0; i < palette.size(); ++i)
@@ -265,6 +271,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event, SessionRunner& session,
         if (action.command == WindowCommand::Screenshot) saveScreenshot(console);
         if (action.command == WindowCommand::Mark) markMoment(console);
         if (action.command == WindowCommand::SaveState) saveState(console);
+        if (action.command == WindowCommand::LoadState) loadState();
         if (action.command == WindowCommand::Faster || action.command == WindowCommand::Slower)
             changeSpeed(action.command == WindowCommand::Faster);
         if (action.command == WindowCommand::Pause) {
@@ -446,6 +453,50 @@ void WindowPlatform::saveState(const Console& console)
     }
     std::cerr << "vev: state saved as " << std::filesystem::absolute(file).string() << '\n';
     showTitle(std::string(windowTitle) + " - state saved as " + file.string(), titleNoticeSeconds);
+}
+
+// The newest state by name, which holds the time it was saved at; none in
+// the folder, or one that is no key script, changes nothing but the title.
+void WindowPlatform::loadState()
+{
+    std::optional<std::filesystem::path> newest;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("vev-state-") || !name.ends_with(".keys") || !entry.is_regular_file(error)) continue;
+        if (!newest || name > newest->filename().string()) newest = entry.path().filename();
+    }
+    if (!newest) {
+        std::cerr << "vev: no state to load: no vev-state-*.keys in this folder\n";
+        showTitle(std::string(windowTitle) + " - no state to load in this folder", titleNoticeSeconds);
+        return;
+    }
+    std::ifstream in(*newest, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KeyScript script;
+    try {
+        if (!in && !in.eof()) throw std::runtime_error("cannot read it");
+        script = parseKeyScript(text);
+    } catch (const std::exception& failure) {
+        std::cerr << "vev: state not loaded: " << newest->string() << ": " << failure.what() << '\n';
+        showTitle(std::string(windowTitle) + " - state not loaded (see the terminal)", titleNoticeSeconds);
+        return;
+    }
+    std::cerr << "vev: loading the state " << std::filesystem::absolute(*newest).string() << '\n';
+    restartNotice_ = std::string(windowTitle) + " - state " + newest->string() + " loaded";
+    throw Restart{std::move(script)};
+}
+
+// What this window kept of the session before no longer holds; what it
+// shows does not change until the new session draws.
+void WindowPlatform::sessionRestarted(SessionRunner& /*session*/)
+{
+    paused_ = false;
+    replayPace_ = ReplayPace(idleLimit_, now());
+    pollRate_.stopped();
+    restingTitle_ = windowTitle;
+    showTitle(restartNotice_, titleNoticeSeconds);
+    loop_.policy().invalidate();
 }
 
 // A replay that no longer shows what was recorded stops there: the title
