@@ -3,7 +3,8 @@
 keyboard then is the viewer's and Share gives the whole session; a replayed
 link shared again is the native recording; a session typed on the page
 replays; a key stops a slow replay; a replay that no longer matches stops at
-its check; the sample links read, the damaged ones run nothing; refusals
+its check; a session with its times replays in real time, its pauses
+no longer than the idle limit; the sample links read, the damaged ones run nothing; refusals
 beside a link; the longest link; long sessions replay with the page
 answering; a script's clock; Share keeps speed=.
 
@@ -249,6 +250,30 @@ def test_shared_stopped_replay(page, server, vev, scratch):
     press(page, typed("q"))
     menu = replay_finals(vev, scratch, b"3\n10\n4\n1\nn\n8\n q")
     expect_one_of(page, scratch, menu)
+
+
+# A key that came eight seconds after the one before it, as a window's
+# recording says with {at}.
+TIMED = b"{at 0.00}3\n10\n{at 8.00}4\n1\nn\n"
+
+
+def test_shared_real_time(page, server, vev, scratch):
+    """A link whose session keeps its times ({at}) replays in real time, its
+    long pause cut to the idle limit (2 s), or kept whole under idle=0; either
+    way to the headless end. Only the lower bounds are the page's to keep on
+    any machine; the upper one is six seconds wide of it."""
+    final = replay_finals(vev, scratch, TIMED)
+    link = vev_link(vev, scratch, TIMED, server.url)
+    base, fragment = link.split("#", 1)
+    for query, at_least, below in (("", 2.0, 8.0), ("?idle=0", 8.0, None)):
+        started = time.monotonic()
+        open_link(page, base + query + "#" + fragment)
+        wait_replayed(page, timeout=60)
+        took = time.monotonic() - started
+        if took < at_least or (below is not None and took >= below):
+            raise Failure(f"the timed replay{query and ' under ' + query} took {took:.1f} s, not "
+                          f"{at_least:.0f} s or more" + (f" and under {below:.0f} s" if below else ""))
+        expect_one_of(page, scratch, final)
 
 
 def test_shared_replay_that_differs(page, server, vev, scratch):

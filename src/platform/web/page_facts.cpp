@@ -102,7 +102,7 @@ int main(int argc, char** argv)
            "// The longest value each of the address's parameters can mean (keys= has\n"
            "// none), and the most of a name or value a refusal quotes.\n"
            "export const longestValues = Object.freeze({ clock: " << longestClockValue << ", speed: "
-        << longestSpeedValue << ", mute: " << longestMuteValue << " });\n"
+        << longestSpeedValue << ", mute: " << longestMuteValue << ", idle: " << longestIdleValue << " });\n"
            "export const longestQuoted = " << longestQuoted << ";\n\n"
            "// The replay's states, by the program's numbers for them.\n"
            "export const replayStates = Object.freeze([";

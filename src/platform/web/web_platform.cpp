@@ -12,6 +12,7 @@
 #include "platform/common/bell_tone.h"
 #include "platform/common/poll_rate.h"
 #include "platform/common/present_loop.h"
+#include "platform/common/replay_pace.h"
 #include "platform/common/system_clock.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_frames.h"
@@ -32,6 +33,10 @@ public:
 
     double realTimeOfDay() override { return systemTimeOfDay(); }
     bool pacesPolls() const override { return loop_.paced(); }
+    // A link's recorded session plays as long as it took (but for its long
+    // pauses); keys= plays as fast as it can.
+    bool followsScriptTime() const override { return replay_; }
+    void scriptTimeDue(SessionRunner& session, Console& console, double seconds) override;
     // A look at the page calls out of the program: one in so many reads.
     int readsPerLook() const override { return pollsPerLook; }
     void pacePoll(SessionRunner& session, Console& console) override;
@@ -72,6 +77,7 @@ private:
     bool waiting_ = false;
     bool watchingKeys_ = false; // a paced poll of a replay wakes for a key, which stops it
     PollRate pollRate_; // the loop's pace while it runs, for the polls a rest stands for
+    ReplayPace replayPace_;
     IndexedImage shown_;
     IndexedImage next_;
 };
@@ -81,7 +87,8 @@ WebPlatform::WebPlatform(const PageOptions& options)
       mute_(options.mute),
       loop_(
           options.speed, [this] { return now(); },
-          [this](const Console& console, const Look& look) { present(console, look); })
+          [this](const Console& console, const Look& look) { present(console, look); }),
+      replayPace_(options.idleLimit, now())
 {
     std::array<uint8_t, 256 * 3> rgb{};
     const auto& palette = vgaPalette();
@@ -157,6 +164,23 @@ void WebPlatform::waitForKeys(SessionRunner& session, Console& console)
     vevPageWait(change ? *change - t : -1, 1); // nothing blinks: no limit
     takeKeys(session, console);
     if (console.state().keyQueue.size() > 0) setWaiting(false);
+}
+
+// The replay's key waits for its recorded time, the picture shown and
+// blinking meanwhile; a key typed meanwhile stops the replay there, before
+// the key it waited for.
+void WebPlatform::scriptTimeDue(SessionRunner& session, Console& console, double seconds)
+{
+    for (double wait = replayPace_.waitFor(seconds, now()); wait > 0; wait = replayPace_.waitFor(seconds, now())) {
+        if (vevPageKeysWaiting() != 0) return stopReplay(session, console);
+        const double t = now();
+        reportReplay(session, ReplayState::Replaying);
+        loop_.presentIfDue(console, true, t);
+        const std::optional<double> change = loop_.nextChange(console, t);
+        vevPageWait(change ? std::min(wait, *change - t) : wait, 1);
+    }
+    replayPace_.played(seconds, now());
+    pollRate_.stopped();
 }
 
 // Holds the poll back until its turn under speed=, showing frames meanwhile.
