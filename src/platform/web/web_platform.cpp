@@ -63,6 +63,8 @@ private:
     void takeKeys(SessionRunner& session, Console& console);
     void followReplay(SessionRunner& session, Console& console);
     void stopReplay(SessionRunner& session, Console& console);
+    bool followControl(SessionRunner& session, Console& console);
+    bool holdPaused(SessionRunner& session, Console& console);
     void reportEnd(const SessionRunner& session, ReplayState state);
     void reportReplay(const SessionRunner& session, ReplayState state);
     void setWaiting(bool waiting);
@@ -71,6 +73,7 @@ private:
     double started_ = vevPageNow();
     bool replay_;
     int64_t reportedShare_ = -1; // the replay's progress last reported, in thousandths
+    ReplayState reportedState_ = ReplayState::Replaying;
     bool mute_;
     PresentLoop loop_;
     int pollsSinceLook_ = 0;
@@ -171,13 +174,17 @@ void WebPlatform::waitForKeys(SessionRunner& session, Console& console)
 // the key it waited for.
 void WebPlatform::scriptTimeDue(SessionRunner& session, Console& console, double seconds)
 {
+    // The viewer's pause or speed takes effect within a tenth of a second.
+    constexpr double longestWait = 0.1;
+    if (!followControl(session, console)) return;
     for (double wait = replayPace_.waitFor(seconds, now()); wait > 0; wait = replayPace_.waitFor(seconds, now())) {
         if (vevPageKeysWaiting() != 0) return stopReplay(session, console);
         const double t = now();
         reportReplay(session, ReplayState::Replaying);
         loop_.presentIfDue(console, true, t);
         const std::optional<double> change = loop_.nextChange(console, t);
-        vevPageWait(change ? std::min(wait, *change - t) : wait, 1);
+        vevPageWait(std::min(change ? std::min(wait, *change - t) : wait, longestWait), 1);
+        if (!followControl(session, console)) return;
     }
     replayPace_.played(seconds, now());
     pollRate_.stopped();
@@ -212,7 +219,39 @@ void WebPlatform::followReplay(SessionRunner& session, Console& console)
         stopReplay(session, console);
         return;
     }
+    if (followControl(session, console)) reportReplay(session, ReplayState::Replaying);
+}
+
+// The viewer's speed and pause, from the replay bar; false when a key typed
+// while paused stopped the replay.
+bool WebPlatform::followControl(SessionRunner& session, Console& console)
+{
+    const int control = vevPageReplayControl();
+    replayPace_.choose(static_cast<size_t>(control >> 1));
+    return (control & 1) == 0 || holdPaused(session, console);
+}
+
+// Paused, the program stands still at this read of the replay, no poll
+// counted, and the picture holds as it was shown (a blink stops too) until
+// the viewer plays on; a key stops the replay here, as it would have while
+// it played.
+bool WebPlatform::holdPaused(SessionRunner& session, Console& console)
+{
+    constexpr double pauseLook = 0.1;
+    const double start = now();
+    reportReplay(session, ReplayState::Paused);
+    while ((vevPageReplayControl() & 1) != 0) {
+        if (vevPageKeysWaiting() != 0) {
+            stopReplay(session, console);
+            return false;
+        }
+        vevPageWait(pauseLook, 1);
+    }
+    replayPace_.heldFor(now() - start);
+    pollRate_.stopped();
+    replayPace_.choose(static_cast<size_t>(vevPageReplayControl() >> 1));
     reportReplay(session, ReplayState::Replaying);
+    return true;
 }
 
 void WebPlatform::stopReplay(SessionRunner& session, Console& console)
@@ -244,8 +283,9 @@ void WebPlatform::reportReplay(const SessionRunner& session, ReplayState state)
     const int64_t steps = session.player().steps();
     const int64_t played = session.player().played();
     const int64_t share = steps > 0 ? played * 1000 / steps : 1000;
-    if (state == ReplayState::Replaying && share == reportedShare_) return;
+    if (state == ReplayState::Replaying && state == reportedState_ && share == reportedShare_) return;
     reportedShare_ = share;
+    reportedState_ = state;
     vevPageReplay(static_cast<double>(played), static_cast<double>(steps), static_cast<int>(state));
 }
 
