@@ -54,7 +54,9 @@ public:
     virtual void scriptPlayed(SessionRunner& /*session*/, Console& /*console*/) {}
     // The script's next key came `seconds` into the recorded session (its
     // {at}): a platform that follows the script's time holds it back until
-    // its turn, showing frames and answering events meanwhile.
+    // its turn, showing frames and answering events meanwhile. It may end
+    // the script there (a viewer's key stops the page's replay): the read
+    // then goes to the platform's keyboard.
     virtual void scriptTimeDue(SessionRunner& /*session*/, Console& /*console*/, double /*seconds*/) {}
     // The script is used up (at the keyboard read that found so).
     virtual void scriptUsedUp(SessionRunner& /*session*/) {}

@@ -60,6 +60,8 @@ bool SessionRunner::playRead(Console& console, bool blocking)
     if (!blocking && pacesPolls_) platform_->pacePoll(*this, console);
     if (playing_) {
         if (keepsTime_) keepScriptTime(console);
+        // A viewer's key may stop a replay while its key waits for its time.
+        if (!playing_) return platform_->keyboardRead(*this, console, blocking);
         ScriptPlayer::Read read = ScriptPlayer::Read::UsedUp;
         try {
             read = player_.keyboardRead(console);

@@ -70,7 +70,7 @@ test('a refused parameter can be left out, and only it', async () => {
      { search: 'keys=3{enter}&mute=1', hash: '' }],
     ['?keys={nope}&speed=5', '', 'vev: the link\'s keys: character 1: unknown name "{nope}"', { search: 'speed=5', hash: '' }],
     ['?colour=red&speed=5&size=2', '', 'vev: the link\'s "colour": unknown parameter (the page takes keys, clock, ' +
-     'speed, mute and everypoll)', { search: 'speed=5', hash: '' }],
+     'speed, mute, everypoll and idle)', { search: 'speed=5', hash: '' }],
     ['?speed=5', '#r=1.x.y&speed=5', 'vev: the link\'s speed: given more than once',
      { search: 'speed=5', hash: 'r=1.x.y' }],
     ['?keys=3', '#r=1.x.y', 'vev: the link holds both a recorded session and keys=; it may hold one or the other',

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { pageModule } from './modules.mjs';
 
-const { Shared } = await pageModule('protocol.js');
+const { CONTROL_AT_START, Posted, Shared } = await pageModule('protocol.js');
 
 test('keys go round the ring in order, and a full ring drops them', () => {
   const page = new Shared();
@@ -37,6 +37,28 @@ test('the pending polls count only once every send they follow has arrived', () 
   assert.equal(page.pendingPolls(2), 0, 'a send still on its way');
   worker.publishRecording(2 ** 40, 2 ** 50);
   assert.equal(page.pendingPolls(2 ** 40), 2 ** 50);
+});
+
+test('the replay\'s control reaches the worker either way, from its start value, and wakes a sleep for keys', async () => {
+  const page = new Shared();
+  const worker = new Shared(page.buffer);
+  assert.equal(worker.control(), CONTROL_AT_START);
+  page.setControl(1 + 2 * 6);
+  assert.equal(worker.control(), 13);
+  assert.equal(page.pendingKeys(), 0, 'a control is no key');
+
+  const posted = [];
+  const pageSide = new Posted({ post: (message) => posted.push(message), tell: () => {} });
+  const workerSide = new Posted({ post: () => {}, tell: () => {} });
+  assert.equal(workerSide.control(), CONTROL_AT_START);
+  const sleeping = workerSide.sleep(60000, true);
+  pageSide.setControl(5);
+  assert.equal(pageSide.pendingKeys(), 0, 'a control is no key');
+  for (const message of posted) workerSide.received(message);
+  await sleeping;
+  assert.equal(workerSide.control(), 5);
+  assert.equal(workerSide.keys.length, 0, 'a control is no key');
+  workerSide.close();
 });
 
 test('a sleep without a key ends at its time, and one with a key waiting returns at once', () => {

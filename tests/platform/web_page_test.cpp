@@ -11,8 +11,9 @@ namespace {
 
 TEST(PageQuery, ReadsEveryParameterInAnyOrder)
 {
-    const PageQuery query = readPageQuery("?speed=500&mute=1&clock=12:34:56.78&keys=3{enter}8{enter}");
+    const PageQuery query = readPageQuery("?speed=500&mute=1&idle=0.5&clock=12:34:56.78&keys=3{enter}8{enter}");
     ASSERT_TRUE(query.options) << query.refusal;
+    EXPECT_EQ(query.options->idleLimit, 0.5);
     EXPECT_EQ(query.options->script, parseKeyScript("3{enter}8{enter}"));
     EXPECT_EQ(query.options->clock, 45296.78);
     EXPECT_EQ(query.options->speed, 500.0);
@@ -69,6 +70,9 @@ TEST(PageQuery, RefusesBadParametersWithAMessageNamingThem)
         {"speed=fast", "vev: the link's speed: expected a number above 0"},
         {"speed=", "vev: the link's speed: expected a number above 0"},
         {"mute=yes", "vev: the link's mute: expected 1 or 0, got \"yes\""},
+        {"idle=-1", "vev: the link's idle: expected seconds, 0 or more, got \"-1\""},
+        {"idle=1e400", "vev: the link's idle: expected seconds, 0 or more"},
+        {"idle=", "vev: the link's idle: expected seconds, 0 or more"},
         {"keys=a&keys=b", "vev: the link's keys: given more than once"},
         {"colour=red", "vev: the link's \"colour\": unknown parameter"},
         {"keys=%zz", "vev: the link's keys: a '%' that is not followed by two hex digits"},

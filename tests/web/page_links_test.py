@@ -3,7 +3,9 @@
 keyboard then is the viewer's and Share gives the whole session; a replayed
 link shared again is the native recording; a session typed on the page
 replays; a key stops a slow replay; a replay that no longer matches stops at
-its check; the sample links read, the damaged ones run nothing; refusals
+its check; a session with its times replays in real time, its pauses
+no longer than the idle limit; the replay bar's pause holds the picture,
+its speed choice goes as fast as possible; the sample links read, the damaged ones run nothing; refusals
 beside a link; the longest link; long sessions replay with the page
 answering; a script's clock; Share keeps speed=.
 
@@ -27,8 +29,8 @@ import zlib
 from vevtest import Failure
 from vevtest import pictures as xshots  # the snapshots' PNG files and the comparison
 from vevtest.links import sample_links
-from vevtest.page import (KEYPAD_4_NUMLOCK_OFF, KEYPAD_8_NUMLOCK_ON, MATCH_TIMEOUT, canvas_picture, open_link, press,
-                          state, tap, typed)
+from vevtest.page import (KEYPAD_4_NUMLOCK_OFF, KEYPAD_8_NUMLOCK_ON, MATCH_TIMEOUT, axe_violations, canvas_picture,
+                          open_link, press, state, tap, typed)
 from vevtest.runner import CLOCK
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -249,6 +251,88 @@ def test_shared_stopped_replay(page, server, vev, scratch):
     press(page, typed("q"))
     menu = replay_finals(vev, scratch, b"3\n10\n4\n1\nn\n8\n q")
     expect_one_of(page, scratch, menu)
+
+
+# A key that came eight seconds after the one before it, as a window's
+# recording says with {at}.
+TIMED = b"{at 0.00}3\n10\n{at 8.00}4\n1\nn\n"
+
+
+def test_shared_real_time(page, server, vev, scratch):
+    """A link whose session keeps its times ({at}) replays in real time, its
+    long pause cut to the idle limit (2 s), or kept whole under idle=0; either
+    way to the headless end. Only the lower bounds are the page's to keep on
+    any machine; the upper one is six seconds wide of it."""
+    final = replay_finals(vev, scratch, TIMED)
+    link = vev_link(vev, scratch, TIMED, server.url)
+    base, fragment = link.split("#", 1)
+    for query, at_least, below in (("", 2.0, 8.0), ("?idle=0", 8.0, None)):
+        started = time.monotonic()
+        open_link(page, base + query + "#" + fragment)
+        wait_replayed(page, timeout=60)
+        took = time.monotonic() - started
+        if took < at_least or (below is not None and took >= below):
+            raise Failure(f"the timed replay{query and ' under ' + query} took {took:.1f} s, not "
+                          f"{at_least:.0f} s or more" + (f" and under {below:.0f} s" if below else ""))
+        expect_one_of(page, scratch, final)
+
+
+def accessible_name(page, selector):
+    """The name the browser's accessibility tree gives the element: what a
+    screen reader says of it."""
+    root = page.send("DOM.getDocument", depth=0)["root"]["nodeId"]
+    node = page.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+    tree = page.send("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"]
+    return tree[0].get("name", {}).get("value", "")
+
+
+def test_shared_paused_replay(page, server, vev, scratch, axe_source):
+    """The replay bar's controls are named for screen readers and taken from
+    the keyboard, and axe-core finds no violation on the paused page; Enter
+    on Pause holds the replay, its picture byte for byte and the canvas
+    paused, until Play goes on from where it stood."""
+    script = b"3\n10\n4\n1\nn\n8\n {wait 3000}q"
+    open_link(page, vev_link(vev, scratch, script, server.url, speed=100))
+    page.wait_for("document.getElementById('replay').dataset.state === 'replaying' && "
+                  "Number(document.getElementById('replay').dataset.played) > 100", 20, "the replay under way")
+    names = {selector: accessible_name(page, selector) for selector in ("#replay-play", "#replay-speed")}
+    if names != {"#replay-play": "Pause the replay", "#replay-speed": "Speed"}:
+        raise Failure(f"the replay's controls are named {names}")
+    page.evaluate("document.getElementById('replay-play').focus()")
+    press(page, [("Enter", "Enter", "\r", 13)])
+    page.wait_for("document.getElementById('screen').dataset.state === 'paused' && "
+                  "document.getElementById('replay').dataset.state === 'paused'", 5, "the replay to pause")
+    if accessible_name(page, "#replay-play") != "Play the replay":
+        raise Failure("the paused replay's button does not say Play")
+    held = canvas_picture(page)
+    played = replay_bar(page)["played"]
+    for _ in range(5):
+        time.sleep(0.3)
+        now = canvas_picture(page)
+        if (now.width, now.height, now.data) != (held.width, held.height, held.data):
+            raise Failure("the paused replay's picture changed")
+    if replay_bar(page)["played"] != played or state(page) != "paused":
+        raise Failure(f"the paused replay went on: {replay_bar(page)}, the canvas {state(page)}")
+    violations = axe_violations(page, axe_source)
+    if violations:
+        raise Failure("axe-core on the paused replay: " + ", ".join(violations))
+    press(page, [("Enter", "Enter", "\r", 13)])
+    page.wait_for(f"document.getElementById('replay').dataset.state === 'replaying' && "
+                  f"Number(document.getElementById('replay').dataset.played) > {played}", 10, "the replay to go on")
+    if state(page) == "paused":
+        raise Failure("the canvas still says paused")
+
+
+def test_shared_replay_speed(page, server, vev, scratch):
+    """As fast as possible, from the speed choice, a timed replay waits for
+    none of its times (the eight seconds it would keep under idle=0)."""
+    base, fragment = vev_link(vev, scratch, TIMED, server.url).split("#", 1)
+    open_link(page, base + "?idle=0#" + fragment)
+    page.evaluate("(() => { const speed = document.getElementById('replay-speed'); "
+                  "speed.value = String(speed.options.length - 1); "
+                  "speed.dispatchEvent(new Event('change')); })()")
+    wait_replayed(page, timeout=6)
+    expect_one_of(page, scratch, replay_finals(vev, scratch, TIMED))
 
 
 def test_shared_replay_that_differs(page, server, vev, scratch):

@@ -17,6 +17,7 @@ public:
     // The speeds Alt+Up and Alt+Down step through; 0 is as fast as possible.
     static constexpr std::array<double, 7> speeds = {0.25, 0.5, 1, 2, 4, 16, 0};
     static constexpr double defaultIdleLimit = 2.0;
+    static constexpr size_t startingSpeed = 2; // 1x
 
     // `idleLimit`: the longest pause kept, in recorded seconds (0: none);
     // `start`: the real time the replay starts at.
@@ -34,6 +35,11 @@ public:
     // One step up or down the speeds; false at either end.
     bool faster();
     bool slower();
+    // speeds[index]; an index past them changes nothing.
+    void choose(size_t index)
+    {
+        if (index < speeds.size()) speedIndex_ = index;
+    }
     double speed() const { return speeds[speedIndex_]; }
     // "1/4x", "2x", "as fast as possible".
     std::string speedName() const;
@@ -42,7 +48,7 @@ private:
     double idleLimit_;
     double lastRecorded_ = 0; // the recorded time of the key played last
     double lastReal_;         // and the real time it was played at
-    size_t speedIndex_ = 2;   // 1x
+    size_t speedIndex_ = startingSpeed;
 };
 
 } // namespace vev

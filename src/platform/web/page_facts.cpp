@@ -14,6 +14,7 @@
 #include "platform/web/page_frames.h"
 #include "platform/web/page_query.h"
 #include "platform/web/page_replay.h"
+#include "platform/common/replay_pace.h"
 #include "output/screenshot.h"
 #include "screen/keys.h"
 #include "script/key_script.h"
@@ -102,12 +103,17 @@ int main(int argc, char** argv)
            "// The longest value each of the address's parameters can mean (keys= has\n"
            "// none), and the most of a name or value a refusal quotes.\n"
            "export const longestValues = Object.freeze({ clock: " << longestClockValue << ", speed: "
-        << longestSpeedValue << ", mute: " << longestMuteValue << " });\n"
+        << longestSpeedValue << ", mute: " << longestMuteValue << ", idle: " << longestIdleValue << " });\n"
            "export const longestQuoted = " << longestQuoted << ";\n\n"
            "// The replay's states, by the program's numbers for them.\n"
            "export const replayStates = Object.freeze([";
     for (size_t i = 0; i < pageReplayStateNames.size(); ++i) out << (i ? ", '" : "'") << pageReplayStateNames[i] << "'";
-    out << "]);\n";
+    out << "]);\n\n"
+           "// The replay's speeds, as vevPageReplayControl counts them (0: as fast as\n"
+           "// possible), and the one a replay starts at.\n"
+           "export const replaySpeeds = Object.freeze([";
+    for (size_t i = 0; i < ReplayPace::speeds.size(); ++i) out << (i ? ", " : "") << ReplayPace::speeds[i];
+    out << "]);\nexport const replaySpeedAtStart = " << ReplayPace::startingSpeed << ";\n";
     out.close();
     if (!out) {
         std::cerr << "page_facts: cannot write " << argv[1] << "\n";

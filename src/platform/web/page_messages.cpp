@@ -122,6 +122,10 @@ const std::vector<Message>& pageMessages()
          "How far the replay of that session is: `played` of `steps` keys and wait\npolls; `state` a "
          "PageReplayState (page_replay.h).",
          {{"played", Kind::number}, {"steps", Kind::number}, {"state", Kind::integer}}},
+        {"replayControl", Way::asked,
+         "The viewer's choice for that session's replay: 1 when it is paused, plus\ntwice the index of its speed "
+         "in ReplayPace::speeds.",
+         {}, Returns::integer},
         {"replayDiffers", Way::batched,
          "The replay of that session stopped at a check that did not hold: the one\nline that says where and what "
          "(the next vevPageReplay says Differs).",

@@ -38,15 +38,23 @@ std::optional<std::string> percentDecoded(std::string_view text)
     return decoded;
 }
 
-// A decimal number above 0 written plainly ("500", "0.5"), as --speed takes.
-std::optional<double> positiveNumber(const std::string& text)
+// A decimal number of 0 or more written plainly ("0", "2", "0.5").
+std::optional<double> plainNumber(const std::string& text, size_t longest)
 {
-    if (text.empty() || text.size() > longestSpeedValue) return std::nullopt;
+    if (text.empty() || text.size() > longest) return std::nullopt;
     for (char c : text)
         if ((c < '0' || c > '9') && c != '.') return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !(value > 0) || !std::isfinite(value)) return std::nullopt;
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A decimal number above 0 written plainly ("500", "0.5"), as --speed takes.
+std::optional<double> positiveNumber(const std::string& text)
+{
+    const std::optional<double> value = plainNumber(text, longestSpeedValue);
+    if (!value || !(*value > 0)) return std::nullopt;
     return value;
 }
 
@@ -74,7 +82,8 @@ std::string shown(std::string_view value)
 // quoted and short.
 std::string nameShown(const std::string& name)
 {
-    const bool known = name == "keys" || name == "clock" || name == "speed" || name == "mute" || name == "everypoll";
+    const bool known = name == "keys" || name == "clock" || name == "speed" || name == "mute" || name == "everypoll" ||
+                       name == "idle";
     return known ? name : shown(name);
 }
 
@@ -122,8 +131,12 @@ PageQuery readQuery(std::string_view query, std::set<std::string>& seen)
         } else if (*name == "everypoll") {
             if (*value != "0" && *value != "1") return refused(*name, "expected 1 or 0, got " + shown(*value));
             options.everyPoll = *value == "1";
+        } else if (*name == "idle") {
+            const std::optional<double> limit = plainNumber(*value, longestIdleValue);
+            if (!limit) return refused(*name, "expected seconds, 0 or more, got " + shown(*value));
+            options.idleLimit = *limit;
         } else {
-            return refused(shown(*name), "unknown parameter (the page takes keys, clock, speed, mute and everypoll)");
+            return refused(shown(*name), "unknown parameter (the page takes keys, clock, speed, mute, everypoll and idle)");
         }
     }
     return PageQuery{std::move(options), {}};

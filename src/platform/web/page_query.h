@@ -19,6 +19,7 @@ namespace vev {
 inline constexpr size_t longestClockValue = std::string_view("HH:MM:SS.CC").size();
 inline constexpr size_t longestSpeedValue = 32;
 inline constexpr size_t longestMuteValue = 1;
+inline constexpr size_t longestIdleValue = 32;
 inline constexpr size_t longestQuoted = 40;
 
 struct PageOptions {
@@ -28,6 +29,7 @@ struct PageOptions {
     double speed = 0;             // speed=: keyboard polls per second at most; 0: no limit
     bool mute = false;            // mute=1: no bell
     bool everyPoll = false;       // everypoll=1: a still loop's passes are run, not skipped (--every-poll)
+    double idleLimit = 2;         // idle=: a link's replay keeps no pause longer, in seconds; 0: every pause
     bool operator==(const PageOptions&) const = default;
 };
 
@@ -40,7 +42,7 @@ struct PageQuery {
 };
 
 // Reads the query of the page's address, with or without its leading '?':
-// "keys=SCRIPT&clock=HH:MM:SS.CC&speed=N&mute=1", in any order, each at most
+// "keys=SCRIPT&clock=HH:MM:SS.CC&speed=N&mute=1&idle=S", in any order, each at most
 // once. Values are percent-decoded; a '+' stays a plus (the key script needs
 // it for the keypad's +), so a blank is written %20. Unknown names, bad
 // escapes and bad values are refused, as the command line refuses them.

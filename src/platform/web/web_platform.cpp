@@ -12,6 +12,7 @@
 #include "platform/common/bell_tone.h"
 #include "platform/common/poll_rate.h"
 #include "platform/common/present_loop.h"
+#include "platform/common/replay_pace.h"
 #include "platform/common/system_clock.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_frames.h"
@@ -32,6 +33,10 @@ public:
 
     double realTimeOfDay() override { return systemTimeOfDay(); }
     bool pacesPolls() const override { return loop_.paced(); }
+    // A link's recorded session plays as long as it took (but for its long
+    // pauses); keys= plays as fast as it can.
+    bool followsScriptTime() const override { return replay_; }
+    void scriptTimeDue(SessionRunner& session, Console& console, double seconds) override;
     // A look at the page calls out of the program: one in so many reads.
     int readsPerLook() const override { return pollsPerLook; }
     void pacePoll(SessionRunner& session, Console& console) override;
@@ -58,6 +63,8 @@ private:
     void takeKeys(SessionRunner& session, Console& console);
     void followReplay(SessionRunner& session, Console& console);
     void stopReplay(SessionRunner& session, Console& console);
+    bool followControl(SessionRunner& session, Console& console);
+    bool holdPaused(SessionRunner& session, Console& console);
     void reportEnd(const SessionRunner& session, ReplayState state);
     void reportReplay(const SessionRunner& session, ReplayState state);
     void setWaiting(bool waiting);
@@ -66,12 +73,14 @@ private:
     double started_ = vevPageNow();
     bool replay_;
     int64_t reportedShare_ = -1; // the replay's progress last reported, in thousandths
+    ReplayState reportedState_ = ReplayState::Replaying;
     bool mute_;
     PresentLoop loop_;
     int pollsSinceLook_ = 0;
     bool waiting_ = false;
     bool watchingKeys_ = false; // a paced poll of a replay wakes for a key, which stops it
     PollRate pollRate_; // the loop's pace while it runs, for the polls a rest stands for
+    ReplayPace replayPace_;
     IndexedImage shown_;
     IndexedImage next_;
 };
@@ -81,7 +90,8 @@ WebPlatform::WebPlatform(const PageOptions& options)
       mute_(options.mute),
       loop_(
           options.speed, [this] { return now(); },
-          [this](const Console& console, const Look& look) { present(console, look); })
+          [this](const Console& console, const Look& look) { present(console, look); }),
+      replayPace_(options.idleLimit, now())
 {
     std::array<uint8_t, 256 * 3> rgb{};
     const auto& palette = vgaPalette();
@@ -159,6 +169,27 @@ void WebPlatform::waitForKeys(SessionRunner& session, Console& console)
     if (console.state().keyQueue.size() > 0) setWaiting(false);
 }
 
+// The replay's key waits for its recorded time, the picture shown and
+// blinking meanwhile; a key typed meanwhile stops the replay there, before
+// the key it waited for.
+void WebPlatform::scriptTimeDue(SessionRunner& session, Console& console, double seconds)
+{
+    // The viewer's pause or speed takes effect within a tenth of a second.
+    constexpr double longestWait = 0.1;
+    if (!followControl(session, console)) return;
+    for (double wait = replayPace_.waitFor(seconds, now()); wait > 0; wait = replayPace_.waitFor(seconds, now())) {
+        if (vevPageKeysWaiting() != 0) return stopReplay(session, console);
+        const double t = now();
+        reportReplay(session, ReplayState::Replaying);
+        loop_.presentIfDue(console, true, t);
+        const std::optional<double> change = loop_.nextChange(console, t);
+        vevPageWait(std::min(change ? std::min(wait, *change - t) : wait, longestWait), 1);
+        if (!followControl(session, console)) return;
+    }
+    replayPace_.played(seconds, now());
+    pollRate_.stopped();
+}
+
 // Holds the poll back until its turn under speed=, showing frames meanwhile.
 // Keys typed meanwhile wait for the next look, but for a key that stops a
 // replay: a slow replay would take many seconds to get there.
@@ -188,7 +219,39 @@ void WebPlatform::followReplay(SessionRunner& session, Console& console)
         stopReplay(session, console);
         return;
     }
+    if (followControl(session, console)) reportReplay(session, ReplayState::Replaying);
+}
+
+// The viewer's speed and pause, from the replay bar; false when a key typed
+// while paused stopped the replay.
+bool WebPlatform::followControl(SessionRunner& session, Console& console)
+{
+    const int control = vevPageReplayControl();
+    replayPace_.choose(static_cast<size_t>(control >> 1));
+    return (control & 1) == 0 || holdPaused(session, console);
+}
+
+// Paused, the program stands still at this read of the replay, no poll
+// counted, and the picture holds as it was shown (a blink stops too) until
+// the viewer plays on; a key stops the replay here, as it would have while
+// it played.
+bool WebPlatform::holdPaused(SessionRunner& session, Console& console)
+{
+    constexpr double pauseLook = 0.1;
+    const double start = now();
+    reportReplay(session, ReplayState::Paused);
+    while ((vevPageReplayControl() & 1) != 0) {
+        if (vevPageKeysWaiting() != 0) {
+            stopReplay(session, console);
+            return false;
+        }
+        vevPageWait(pauseLook, 1);
+    }
+    replayPace_.heldFor(now() - start);
+    pollRate_.stopped();
+    replayPace_.choose(static_cast<size_t>(vevPageReplayControl() >> 1));
     reportReplay(session, ReplayState::Replaying);
+    return true;
 }
 
 void WebPlatform::stopReplay(SessionRunner& session, Console& console)
@@ -220,8 +283,9 @@ void WebPlatform::reportReplay(const SessionRunner& session, ReplayState state)
     const int64_t steps = session.player().steps();
     const int64_t played = session.player().played();
     const int64_t share = steps > 0 ? played * 1000 / steps : 1000;
-    if (state == ReplayState::Replaying && share == reportedShare_) return;
+    if (state == ReplayState::Replaying && state == reportedState_ && share == reportedShare_) return;
     reportedShare_ = share;
+    reportedState_ = state;
     vevPageReplay(static_cast<double>(played), static_cast<double>(steps), static_cast<int>(state));
 }
 

@@ -62,7 +62,7 @@ export function sharedSpeed(search, fragment) {
 
 // The page's own names and the program's.
 const FRAGMENT_NAMES = ['r', 'speed'];
-const PROGRAM_NAMES = ['keys', 'clock', 'speed', 'mute', 'everypoll'];
+const PROGRAM_NAMES = ['keys', 'clock', 'speed', 'mute', 'everypoll', 'idle'];
 
 // The address's query and fragment (without their '?' and '#') without the
 // parameters that `refusal`, the page's or the program's message, refused:

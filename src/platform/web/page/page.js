@@ -24,7 +24,7 @@ const keypad = document.getElementById('keypad');
 const screen = new Screen(canvas);
 const screenText = new ScreenText(document.getElementById('screen-text'), document.getElementById('spoken'));
 const status = new Status(canvas);
-const replayBar = new ReplayBar(document.getElementById('replay'));
+const replayBar = new ReplayBar(document.getElementById('replay'), (control) => program.setControl(control));
 const sharePanel = new SharePanel();
 const bell = new Bell();
 const recording = new Recording();
@@ -82,7 +82,13 @@ const program = new Program({
     status.failed(message);
     program.stop();
   },
-  replay(progress) { replayBar.show({ ...progress, state: replayStates[progress.state] }); },
+  // A paused replay holds its picture: the canvas says so while it does.
+  replay(progress) {
+    const state = replayStates[progress.state];
+    replayBar.show({ ...progress, state });
+    if (state === 'paused') status.state = 'paused';
+    else if (status.state === 'paused') status.state = 'running';
+  },
   replayDiffers({ message }) { replayBar.differs(message); },
   recorded({ bytes, sends }) { recording.add(bytes, sends); },
   spoken({ line }) { screenText.say(line); },
@@ -158,7 +164,8 @@ function copyScreen() {
 // space), not the program's.
 function onControl() {
   const focused = document.activeElement;
-  return focused !== null && focused !== canvas && focused !== document.body && focused.closest('button, input') !== null;
+  return focused !== null && focused !== canvas && focused !== document.body &&
+    focused.closest('button, input, select') !== null;
 }
 
 // F6, which the program never needs, moves the keyboard out of the screen to

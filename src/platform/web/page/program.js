@@ -58,6 +58,11 @@ export class Program {
     return this.keys !== null && this.keys.putKey(code);
   }
 
+  // The replay's pause and speed (vevPageReplayControl's value).
+  setControl(value) {
+    if (this.keys) this.keys.setControl(value);
+  }
+
   // The recording's empty polls after its items, given how many sends the
   // page has received.
   pendingPolls(received) {

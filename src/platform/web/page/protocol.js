@@ -7,9 +7,12 @@
 // and now and then its look at the keys, suspend it on a promise (JavaScript
 // Promise Integration) so that they come in (Posted).
 
+import { replaySpeedAtStart } from './facts.js';
+
 // The layout of the shared memory, in 32-bit words from the start: the keys
 // written by the page, the keys taken by the worker, the ring's slots, then a
-// word nobody changes (the worker sleeps on it for a fixed time); then, 8-byte
+// word nobody changes (the worker sleeps on it for a fixed time), the
+// viewer's control of a replay (vevPageReplayControl's); then, 8-byte
 // aligned, two 64-bit words: the recording's sends so far and the empty polls
 // pending after them.
 const RING_SLOTS = 256; // keys typed and not yet taken by the program
@@ -17,7 +20,10 @@ const WRITTEN = 0;
 const TAKEN = 1;
 const FIRST_SLOT = 2;
 const STILL = FIRST_SLOT + RING_SLOTS;
-const RECORD_AT = 8 * Math.ceil((4 * (STILL + 1)) / 8);
+const CONTROL = STILL + 1;
+const RECORD_AT = 8 * Math.ceil((4 * (CONTROL + 1)) / 8);
+// A replay plays, at its starting speed, until the viewer says otherwise.
+export const CONTROL_AT_START = 2 * replaySpeedAtStart;
 const SHARED_BYTES = RECORD_AT + 16;
 
 // The page's start message to the worker: `shared` a Shared, or null where
@@ -30,10 +36,11 @@ export function startMessage(shared, query, replay, readers) {
 
 // The memory the page and the worker share, from either side.
 export class Shared {
-  constructor(buffer = new SharedArrayBuffer(SHARED_BYTES)) {
-    this.buffer = buffer;
-    this.ring = new Int32Array(buffer, 0, STILL + 1);
-    this.record = new BigInt64Array(buffer, RECORD_AT, 2);
+  constructor(buffer = null) {
+    this.buffer = buffer || new SharedArrayBuffer(SHARED_BYTES);
+    this.ring = new Int32Array(this.buffer, 0, CONTROL + 1);
+    this.record = new BigInt64Array(this.buffer, RECORD_AT, 2);
+    if (!buffer) this.ring[CONTROL] = CONTROL_AT_START;
   }
 
   // ---- the page's side
@@ -52,6 +59,12 @@ export class Shared {
     Atomics.store(this.ring, WRITTEN, (written + 1) | 0);
     Atomics.notify(this.ring, WRITTEN);
     return true;
+  }
+
+  // The replay's pause and speed: a worker asleep until a key wakes to it.
+  setControl(value) {
+    Atomics.store(this.ring, CONTROL, value);
+    Atomics.notify(this.ring, WRITTEN);
   }
 
   // The empty polls after the recording's items, when the page has received
@@ -87,6 +100,10 @@ export class Shared {
     return Atomics.load(this.ring, WRITTEN) !== this.ring[TAKEN];
   }
 
+  control() {
+    return Atomics.load(this.ring, CONTROL);
+  }
+
   // Sleeps `milliseconds` (Infinity: no limit) or, when `wakeOnKey`, until a
   // key comes; at once if one waits.
   sleep(milliseconds, wakeOnKey) {
@@ -120,7 +137,8 @@ const LOOK_MS = 4;
 // program; otherwise its value.
 export class Posted {
   constructor({ post, tell }) {
-    Object.assign(this, { post, tell, typed: 0, taken: 0, polls: null, keys: [], wake: null, lookedAt: 0, tasks: [] });
+    Object.assign(this, { post, tell, typed: 0, taken: 0, polls: null, keys: [], wake: null, lookedAt: 0, tasks: [],
+                          controlled: CONTROL_AT_START });
   }
 
   // ---- the page's side
@@ -137,6 +155,10 @@ export class Posted {
     return true;
   }
 
+  setControl(value) {
+    this.post({ control: value });
+  }
+
   heard(item) {
     if (item.type === 'keysTaken') this.taken = item.taken;
     else this.polls = item;
@@ -148,9 +170,16 @@ export class Posted {
 
   // ---- the worker's side
 
-  received({ key }) {
-    this.keys.push(key);
+  received({ key, control }) {
+    if (control !== undefined) this.controlled = control;
+    else this.keys.push(key);
     if (this.wake) this.wake();
+  }
+
+  // The newest control the page posted: it came in at the program's last
+  // suspension (a paused replay sleeps, briefly, between looks at it).
+  control() {
+    return this.controlled;
   }
 
   takeKeys(target, at, capacity) {

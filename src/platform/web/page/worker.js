@@ -101,6 +101,7 @@ function pageSide(keys, replay, readers) {
     // program until they resolve.
     takeKeys: (codes, capacity) => keys.takeKeys(codes, 0, capacity),
     keysWaiting: () => keys.keysWaiting(),
+    replayControl: () => keys.control(),
     // Everything so far reaches the page before the program sleeps.
     wait: (seconds, wakeOnKey) => {
       outbox.send();
