@@ -10,11 +10,12 @@ Run by CTest (web_page_server); needs no browser and no built page.
 """
 
 import http.client
-import importlib.util
+import importlib.machinery
 import os
 import socket
 import subprocess
 import time
+import types
 
 import pytest
 
@@ -24,9 +25,9 @@ SECRET = "a file outside the served folder"
 
 def server_module():
     """The server's own settings (its timeout and limits), read without starting it."""
-    spec = importlib.util.spec_from_file_location("serve_page", SERVER)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType("serve_page")
+    module.__file__ = SERVER
+    importlib.machinery.SourceFileLoader("serve_page", SERVER).exec_module(module)
     return module
 
 
