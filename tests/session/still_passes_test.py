@@ -22,14 +22,9 @@ import subprocess
 import pytest
 
 from vevtest import Failure
+from vevtest.runner import CUBE, DISPLAY, END, KEPT, TEXTURED
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-KEPT = os.path.join(os.path.dirname(HERE), "sessions", "1.0")
 
-CUBE = "3{enter}10{enter}4{enter}1{enter}n{enter}"
-DISPLAY = "8{enter} "
-END = "q11{enter}  "
-TEXTURED = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
 # Two figures in the same place, each in random colours: the picture changes
 # from poll to poll, though each pass ends where it began.
 FLICKER = ("3{enter}10{enter}4{enter}1{enter}n{enter}4{enter}2{enter}n{enter}"

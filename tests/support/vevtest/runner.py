@@ -1,6 +1,7 @@
 """Runs of the native vev, mostly headless, whose pictures and files the
 other platforms are held to."""
 
+import os
 import re
 import subprocess
 import time
@@ -8,6 +9,16 @@ import time
 from . import Failure
 
 CLOCK = "12:00:00.00"  # the clock the reference runs start at, so that their pictures repeat
+
+# What the sessions of the tests are made of: three objects of ten lines and
+# a rectangle figure, or a textured face shown; the display loop entered;
+# the loop left and the run ended.
+CUBE = "3{enter}10{enter}4{enter}1{enter}n{enter}"
+TEXTURED = "3{enter}10{enter}4{enter}1{enter}y{enter}12{enter}1{enter}1{enter}2{enter}"
+DISPLAY = "8{enter} "
+END = "q11{enter}  "
+# The recordings kept from version 1.0 (tests/sessions).
+KEPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sessions", "1.0")
 
 
 def run_vev(vev, args, what="vev", timeout=60, **options):
