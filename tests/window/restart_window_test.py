@@ -1,12 +1,11 @@
-"""Alt+L loads the newest saved state in the window, and Alt+Left rewinds.
+"""Alt+L loads the newest saved state in the window.
 
-Both start the program again from a key script in the same window, played as
-fast as it can, then live: Alt+L from the newest vev-state-*.keys in the
-current folder (none there: the title says so and nothing else happens),
-Alt+Left from the session's recording cut back five seconds. The picture
-shown then is the one shown at that moment before, and the run's --record
-recording, started again with the restarted script, --verify's and holds the
-keys of the session as it stands, without what was undone.
+It starts the program again from the newest vev-state-*.keys in the current
+folder (none there: the title says so and nothing else happens) in the same
+window, played as fast as it can, then live. The picture shown then is the
+one shown when the state was saved, and the run's --record recording,
+started again with the state's script, --verify's and holds the keys of the
+session as it stands.
 
 Run by CTest (window_restart); alone:
   /usr/bin/python3 -m pytest -c tests/pytest.ini tests/window/restart_window_test.py --vev build/src/vev
@@ -17,17 +16,9 @@ import subprocess
 import time
 
 from vevtest import Failure
-from vevtest.display import Window
+from vevtest.display import TYPED_CUBE_AND_MOVES as TYPED, Window
 from vevtest.pictures import differences, read_png
 
-TYPED = [
-    ([("type", "3"), ("key", "Return"), ("type", "10"), ("key", "Return")], 0.5),
-    ([("type", "4"), ("key", "Return"), ("type", "1"), ("key", "Return"), ("type", "n"), ("key", "Return")], 0.3),
-    ([("type", "8"), ("key", "Return")], 0.3),
-    ([("key", "space")], 0.5),
-    ([("key", "KP_4")], 0.3),
-    ([("key", "KP_6"), ("key", "KP_6")], 0.5),
-]
 QUIT = [("type", "q"), ("type", "11"), ("key", "Return"), ("key", "space"), ("key", "space")]
 
 

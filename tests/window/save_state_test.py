@@ -16,17 +16,9 @@ import subprocess
 import time
 
 from vevtest import Failure
-from vevtest.display import Window
+from vevtest.display import TYPED_CUBE_AND_MOVES as TYPED, Window
 from vevtest.pictures import differences, read_png, sample
 
-TYPED = [
-    ([("type", "3"), ("key", "Return"), ("type", "10"), ("key", "Return")], 0.5),
-    ([("type", "4"), ("key", "Return"), ("type", "1"), ("key", "Return"), ("type", "n"), ("key", "Return")], 0.3),
-    ([("type", "8"), ("key", "Return")], 0.3),
-    ([("key", "space")], 0.5),
-    ([("key", "KP_4")], 0.3),
-    ([("key", "KP_6"), ("key", "KP_6")], 0.5),
-]
 
 
 def wait_title(window, prefix, seconds):

@@ -252,3 +252,16 @@ class Window:
             self.process.kill()
             self.process.wait()
         self.display.close()
+
+
+# A session typed into the window with pauses for it to follow: three objects
+# of ten lines, a rectangle figure, the display loop, and moves; each press
+# with the seconds to wait after it.
+TYPED_CUBE_AND_MOVES = [
+    ([("type", "3"), ("key", "Return"), ("type", "10"), ("key", "Return")], 0.5),
+    ([("type", "4"), ("key", "Return"), ("type", "1"), ("key", "Return"), ("type", "n"), ("key", "Return")], 0.3),
+    ([("type", "8"), ("key", "Return")], 0.3),
+    ([("key", "space")], 0.5),
+    ([("key", "KP_4")], 0.3),
+    ([("key", "KP_6"), ("key", "KP_6")], 0.5),
+]
